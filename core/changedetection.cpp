@@ -1,0 +1,93 @@
+#include "core/changedetection.h"
+
+#include "core/form.h"
+#include "core/formfields.h"
+#include "core/readerlibrary.h"
+#include "ui_frmmain.h"
+
+using formfields::value;
+
+void ChangeDetection::CheckUpdate() {
+    if (f.state.FirstLoad == 1)
+        return;
+    bool& matches = f.state.DeviceUpdated;
+    matches = true;
+
+    // Fetched afresh for every comparison; results are not checked (a record that
+    // could not be fetched holds zeros and is compared as such).
+    Record idDisp, idBits, flags, time, flags2, flags3, idDisp2, idDisp3, led;
+    f.lib.GetIDDispParms(idDisp);
+    f.lib.GetIDBitCnts(idBits);
+    f.lib.GetFlags(flags);
+    f.lib.GetTimeParms(time);
+    f.lib.GetFlags2(flags2);
+    f.lib.GetFlags3(flags3);
+    f.lib.GetIDDispParms2(idDisp2);
+    f.lib.GetIDDispParms3(idDisp3);
+    f.lib.GetLEDCtrl(led);
+
+    const auto box = [&](const FlagCheckBox* b, const Record& r, int offset) {
+        if (b->state() != r.at(offset))
+            matches = false;
+    };
+    const auto field = [&](const QLineEdit* t, const Record& r, int offset) {
+        if (value(t) != r.at(offset))
+            matches = false;
+    };
+    const Ui::frmMain& ui = f.ui;
+
+    // An empty address field counts as 0.
+    if (value(ui.LuidEntry) != f.lib.GetLUID())
+        matches = false;
+    box(ui.bAppCtrlsLED, led, 0);
+    box(ui.iRedLEDState, led, 2);
+    box(ui.iGrnLEDState, led, 4);
+    box(ui.bDspHex, flags2, 2);
+    box(ui.bWiegInvData, flags2, 4);
+    box(ui.bBeepID, flags2, 10);
+    box(ui.bRevBytes, flags2, 12);
+    box(ui.bRevWiegBits, flags2, 8);
+    box(ui.bUseNumKP, flags3, 0);
+    box(ui.bSndSFON, flags3, 2);
+    box(ui.bSndSFFC, flags3, 4);
+    box(ui.bSndSFID, flags3, 6);
+    box(ui.bPrxProEm, flags3, 8);
+    box(ui.bUse64Bit, flags3, 10);
+    field(ui.iFACIDDelim, idDisp, 0);
+    field(ui.iELDelim, idDisp, 2);
+    field(ui.iIDDispLen, idDisp, 4);
+    field(ui.iFACDispLen, idDisp, 6);
+    field(ui.iLeadParityBitCnt, idBits, 0);
+    field(ui.iTrailParityBitCnt, idBits, 2);
+    field(ui.iIDBitCnt, idBits, 4);
+    field(ui.iTotalBitCnt, idBits, 6);
+    box(ui.bFixLenDsp, flags, 0);
+    box(ui.bFrcBitCntEx, flags, 2);
+    box(ui.bStripFac, flags, 4);
+    box(ui.bSndFac, flags, 6);
+    box(ui.bUseDelFac2Id, flags, 8);
+    box(ui.bNoUseELChar, flags, 10);
+    box(ui.bSndOnRx, flags, 12);
+    box(ui.bHaltKBSnd, flags, 14);
+    field(ui.iBitStrmTO, time, 0);
+    field(ui.iIDLockOutTm, time, 4);
+    field(ui.iIDHoldTO, time, 2);
+    field(ui.iIDLockOutTm, time, 4);
+    field(ui.iUSBKeyPrsTm, time, 6);
+    field(ui.iUSBKeyRlsTm, time, 8);
+    field(ui.iLeadChr0, idDisp2, 2);
+    field(ui.iLeadChr1, idDisp2, 4);
+    field(ui.iLeadChr2, idDisp2, 6);
+    field(ui.iTrailChr0, idDisp3, 2);
+    field(ui.iTrailChr1, idDisp3, 4);
+    field(ui.iTrailChr2, idDisp3, 6);
+    // The write sends these as well: a change to one of them alone must still count.
+    box(ui.IgnoreHW, flags2, 6);
+    field(ui.iTPCfgFlg3, time, 14);
+    if (ui.Option1->isChecked()) { // card-removed characters exist on RS-232 readers only
+        field(ui.iCrdGnChr0, idDisp2, 8);
+        field(ui.iCrdGnChr1, idDisp2, 10);
+    }
+
+    ui.ConfigChanged->setState(matches ? 0 : 1);
+}

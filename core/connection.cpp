@@ -1,0 +1,194 @@
+#include "core/connection.h"
+
+#include "core/form.h"
+#include "core/formfields.h"
+#include "core/readerlibrary.h"
+#include "core/startup.h"
+#include "ui/dialogs.h"
+#include "ui_frmmain.h"
+
+#include <QSaveFile>
+
+using formfields::value;
+
+void Connection::connectHandlers() {
+    QObject::connect(f.ui.CheckCnct, &QCheckBox::stateChanged, [this] { CheckCnct_Click(); });
+    QObject::connect(f.ui.CheckCnct232, &QCheckBox::stateChanged,
+                     [this] { CheckCnct232_Click(); });
+    QObject::connect(f.ui.ChangeReader, &QPushButton::clicked, [this] { ChangeReader_Click(); });
+}
+
+// Shows that no reader answers: neither kind ticked, the frame disabled.
+void Connection::connectionFailed() {
+    f.ui.DeviceFound->setEnabled(false);
+    f.ui.Option1->setAutoExclusive(false);
+    f.ui.Option2->setAutoExclusive(false);
+    f.ui.Option1->setChecked(false);
+    f.ui.Option2->setChecked(false);
+    f.ui.Option1->setAutoExclusive(true);
+    f.ui.Option2->setAutoExclusive(true);
+}
+
+void Connection::CheckCnct_Click() {
+    f.errors.ErReason(QStringLiteral("Ok"));
+    if (!f.ui.CheckCnct->isChecked()) {
+        if (!f.lib.USBDisconnect())
+            f.errors.ErReason(QStringLiteral("USBDisconnect"));
+        f.ui.Text1->clear();
+        return;
+    }
+    f.ui.CheckCnct232->setState(0);
+
+    qint32 versionWord = 0;
+    FirmwareVersion version; // all digits 0 when the connection fails
+    if (!f.lib.USBConnect(versionWord)) {
+        f.errors.ErReason(QStringLiteral("USB Connect"));
+        connectionFailed();
+        f.ui.CheckCnct->setState(0);
+        f.dialogs.notice(noUsbDeviceMessage());
+    } else {
+        version = FirmwareVersion::fromWord(versionWord);
+        f.ui.Text1->setText(version.text());
+        gateByFirmware(version);
+    }
+    gateLedAndKeypad(version);
+    gateAddressing(version);
+
+    if (!f.lib.ReadCfg())
+        f.errors.ErReason(QStringLiteral("ReadCfg"));
+    else
+        f.reading.Command3_Click();
+}
+
+void Connection::saveSearchRange() {
+    // Nothing reports a file that cannot be written: the search goes on regardless.
+    QSaveFile file(Startup::searchRangeFileName());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QByteArray::number(value(f.ui.ComMin)) + "\r\n" +
+               QByteArray::number(value(f.ui.ComMax)) + "\r\n");
+    file.commit();
+}
+
+// Searches the COM ports from ComMin to ComMax, or ComMin alone when ComMax is 0.
+bool Connection::searchRs232(qint32& versionWord) {
+    const qint16 first = value(f.ui.ComMin);
+    const qint16 last = value(f.ui.ComMax);
+    // A negative port number names no port: nothing is tried.
+    if (first < 0 || last < 0)
+        return false;
+    if (last == 0) {
+        const auto port = numbertext::strictValue16(f.ui.ComMin->text());
+        return port && f.lib.ComConnectPort(*port, versionWord);
+    }
+    f.lib.SetComSrchRange(first, last);
+    // A reader that has just been powered may miss the first search.
+    return f.lib.ComConnect(versionWord) || f.lib.ComConnect(versionWord);
+}
+
+void Connection::CheckCnct232_Click() {
+    saveSearchRange();
+    f.lib.SetDevTypeSrch(1);
+    f.errors.ErReason(QStringLiteral("Ok"));
+    f.ui.CPort->clear();
+    if (!f.ui.CheckCnct232->isChecked()) {
+        if (!f.lib.ComDisconnect())
+            f.errors.ErReason(QStringLiteral("COMDisconnect"));
+        f.lib.USBDisconnect();
+        f.ui.Text1->clear();
+        return;
+    }
+    f.ui.CheckCnct->setState(0);
+    f.lib.SetDevTypeSrch(1);
+
+    if (value(f.ui.ComMin) == 0) {
+        f.dialogs.notice(QStringLiteral("Must enter COM port!"));
+        f.ui.CheckCnct232->setState(0);
+        return;
+    }
+    qint32 versionWord = 0;
+    FirmwareVersion version;
+    if (!searchRs232(versionWord)) {
+        f.errors.ErReason(QStringLiteral("COM Connect"));
+        connectionFailed();
+        if (!f.lib.ComDisconnect())
+            f.errors.ErReason(QStringLiteral("COMDisconnect"));
+        f.ui.CheckCnct232->setState(0);
+        f.dialogs.notice(QStringLiteral(
+            "No RS-232 device found, please make sure reader is attached and powered!"));
+    } else {
+        version = FirmwareVersion::fromWord(versionWord);
+        f.ui.Text1->setText(version.text());
+        gateByFirmware(version);
+    }
+    gateLedAndKeypad(version);
+    gateAddressing(version);
+
+    if (f.lib.ReadCfg() || f.lib.ReadCfg())
+        f.reading.Command3_Click();
+    else
+        f.errors.ErReason(QStringLiteral("ReadCfg"));
+}
+
+void Connection::ChangeReader_Click() {
+    f.lib.SetActDev(static_cast<qint16>(f.ui.LuidList->currentIndex()));
+    if (!f.lib.ReadCfg())
+        f.errors.ErReason(QStringLiteral("ReadCfg"));
+    if (const qint16 word = f.lib.GetDID(); word != 0) {
+        const FirmwareVersion version = FirmwareVersion::fromWord(word);
+        f.ui.Text1->setText(version.text());
+        gateLedForChangedReader(version);
+        gateAddressing(version);
+        gateNoDevice(version);
+        if (!f.lib.ReadCfg())
+            f.errors.ErReason(QStringLiteral("ReadCfg"));
+        else
+            f.reading.Command3_Click();
+    }
+    f.reading.readcfg2();
+    // A reader just read counts as unchanged.
+    f.ui.ConfigChanged->setState(0);
+}
+
+void Connection::gateByFirmware(const FirmwareVersion& v) {
+    const bool from5 = v.major() >= 5;
+    for (QWidget* w : std::initializer_list<QWidget*>{f.ui.bSndSFFC, f.ui.Combo7, f.ui.Combo8,
+                                                      f.ui.Combo9, f.ui.Combo10, f.ui.bRevBytes})
+        w->setEnabled(from5);
+    f.ui.bUse64Bit->setEnabled(from5 && v.minor() > 5);
+}
+
+// A later successful connection to a newer reader enables again what an earlier
+// failed one (digits 0) disabled.
+void Connection::gateLedAndKeypad(const FirmwareVersion& v) {
+    const bool from21 = !v.isBelow(2, 1);
+    for (QWidget* w : std::initializer_list<QWidget*>{f.ui.bAppCtrlsLED, f.ui.iRedLEDState,
+                                                      f.ui.iGrnLEDState, f.ui.bUseNumKP})
+        w->setEnabled(from21);
+}
+
+void Connection::gateAddressing(const FirmwareVersion& v) {
+    const bool from2 = v.major() >= 2;
+    f.ui.LuidEntry->setEnabled(from2);
+    f.ui.LuidList->setEnabled(from2);
+    if (!from2) {
+        f.ui.bWiegInvData->setEnabled(true);
+        f.ui.IgnoreHW->setEnabled(true);
+    }
+}
+
+void Connection::gateLedForChangedReader(const FirmwareVersion& v) {
+    if (!v.isBelow(2, 1))
+        return;
+    f.ui.bAppCtrlsLED->setEnabled(false);
+    f.ui.iRedLEDState->setEnabled(false);
+    f.ui.iGrnLEDState->setEnabled(false);
+    f.ui.IgnoreHW->setEnabled(true);
+}
+
+void Connection::gateNoDevice(const FirmwareVersion& v) {
+    if (v.major() >= 1)
+        return;
+    connectionFailed();
+    f.dialogs.notice(noUsbDeviceMessage());
+}

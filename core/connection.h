@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/firmwareversion.h"
+
+class Form;
+
+// Connecting to a reader, the RS-232 search, "Change Reader", and which options the
+// reader's firmware supports.
+class Connection {
+public:
+    explicit Connection(Form& form) : f(form) {}
+
+    void connectHandlers();
+
+    void CheckCnct_Click();
+    void CheckCnct232_Click();
+    void ChangeReader_Click();
+
+    static QString noUsbDeviceMessage() {
+        return QStringLiteral(
+            "No device found, please make sure reader is attached and powered!");
+    }
+
+private:
+    void saveSearchRange();
+    bool searchRs232(qint32& versionWord);
+    void showNoDevice();
+    void connectionFailed();
+
+    // The version gating rows, applied with the digits of the reader just connected.
+    void gateByFirmware(const FirmwareVersion& v);    // 5.x features
+    void gateLedAndKeypad(const FirmwareVersion& v);  // 2.1 features
+    void gateAddressing(const FirmwareVersion& v);    // 2.x features
+    void gateLedForChangedReader(const FirmwareVersion& v);
+    void gateNoDevice(const FirmwareVersion& v);
+
+    Form& f;
+};

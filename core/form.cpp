@@ -1,0 +1,18 @@
+#include "core/form.h"
+
+#include "ui_frmmain.h"
+
+Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogService& dialogs_)
+    : window(window_), ui(ui_), lib(lib_), dialogs(dialogs_), errors(*this), startup(*this),
+      changes(*this), reading(*this), connection(*this), keystrokes(*this), options(*this) {
+    connection.connectHandlers();
+    reading.connectHandlers();
+    keystrokes.connectHandlers();
+    options.connectHandlers();
+}
+
+Form::~Form() = default;
+
+bool Form::isConnected() const {
+    return ui.CheckCnct->state() == 1 || ui.CheckCnct232->state() == 1;
+}

@@ -1,0 +1,145 @@
+#include "core/numbertext.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace numbertext {
+namespace {
+
+struct Scan {
+    double value = 0;
+    qsizetype length = 0; // characters taken from the text
+    bool hasDigits = false;
+};
+
+bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+int digitValue(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    const QChar upper = c.toUpper();
+    if (upper >= u'A' && upper <= u'F')
+        return upper.unicode() - u'A' + 10;
+    return -1;
+}
+
+// "&H1A", "&O17": the digits of the radix after the prefix, as many as there are.
+Scan scanRadix(const QString& text, int radix) {
+    Scan scan;
+    qsizetype i = 2;
+    for (; i < text.size(); ++i) {
+        const int digit = digitValue(text.at(i));
+        if (digit < 0 || digit >= radix)
+            break;
+        scan.value = scan.value * radix + digit;
+        scan.hasDigits = true;
+    }
+    scan.length = i;
+    return scan;
+}
+
+// Sign, digits, one decimal point, exponent introduced by E or D.
+Scan scanDecimal(const QString& text) {
+    Scan scan;
+    std::string ascii;
+    qsizetype i = 0;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+        ascii += static_cast<char>(text.at(i++).unicode());
+    for (; i < text.size() && isDecimalDigit(text.at(i)); ++i) {
+        ascii += static_cast<char>(text.at(i).unicode());
+        scan.hasDigits = true;
+    }
+    if (i < text.size() && text.at(i) == u'.') {
+        ascii += '.';
+        ++i;
+        for (; i < text.size() && isDecimalDigit(text.at(i)); ++i) {
+            ascii += static_cast<char>(text.at(i).unicode());
+            scan.hasDigits = true;
+        }
+    }
+    if (!scan.hasDigits)
+        return Scan{};
+    scan.length = i;
+    // An exponent counts only when digits follow its letter (and optional sign).
+    if (i < text.size() && QStringLiteral("EeDd").contains(text.at(i))) {
+        qsizetype j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text.at(j) == u'+' || text.at(j) == u'-'))
+            exponent += static_cast<char>(text.at(j++).unicode());
+        const qsizetype firstDigit = j;
+        for (; j < text.size() && isDecimalDigit(text.at(j)); ++j)
+            exponent += static_cast<char>(text.at(j).unicode());
+        if (j > firstDigit) {
+            ascii += exponent;
+            scan.length = j;
+        }
+    }
+    scan.value = std::strtod(ascii.c_str(), nullptr);
+    return scan;
+}
+
+Scan scanNumber(const QString& text) {
+    if (text.size() >= 2 && text.at(0) == u'&') {
+        const QChar kind = text.at(1).toUpper();
+        if (kind == u'H')
+            return scanRadix(text, 16);
+        if (kind == u'O')
+            return scanRadix(text, 8);
+        return Scan{};
+    }
+    return scanDecimal(text);
+}
+
+QString withoutBlanks(const QString& text) {
+    QString compact;
+    compact.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t' && c != u'\n')
+            compact += c;
+    return compact;
+}
+
+std::optional<double> wholeNumber(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const Scan scan = scanNumber(trimmed);
+    if (!scan.hasDigits || scan.length != trimmed.size())
+        return std::nullopt;
+    return scan.value;
+}
+
+std::optional<qint16> fit16(double value) {
+    if (!std::isfinite(value) || value < std::numeric_limits<qint16>::min() ||
+        value > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(value);
+}
+
+} // namespace
+
+double leadingValue(const QString& text) { return scanNumber(withoutBlanks(text)).value; }
+
+double roundHalfEven(double value) { return std::nearbyint(value); }
+
+qint16 value16(const QString& text) {
+    return fit16(roundHalfEven(leadingValue(text))).value_or(0);
+}
+
+std::optional<qint16> strictValue16(const QString& text) {
+    const auto number = wholeNumber(text);
+    if (!number)
+        return std::nullopt;
+    return fit16(roundHalfEven(*number));
+}
+
+std::optional<qint16> strictFloorValue16(const QString& text) {
+    const auto number = wholeNumber(text);
+    if (!number)
+        return std::nullopt;
+    return fit16(std::floor(*number));
+}
+
+bool isNumber(const QString& text) { return wholeNumber(text).has_value(); }
+
+} // namespace numbertext

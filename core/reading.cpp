@@ -1,0 +1,339 @@
+#include "core/reading.h"
+
+#include "core/form.h"
+#include "core/formfields.h"
+#include "core/readerlibrary.h"
+#include "format/keystroketables.h"
+#include "ui/dialogs.h"
+#include "ui_frmmain.h"
+
+using formfields::setNumber;
+using formfields::value;
+
+namespace {
+constexpr int kTrackedReaders = 16;
+}
+
+void Reading::connectHandlers() {
+    QObject::connect(f.ui.Command3, &QPushButton::clicked, [this] { Command3_Click(); });
+}
+
+void Reading::Command3_Click() {
+    const int activeIndex = f.lib.GetActDev();
+    const QString previousAddress =
+        activeIndex >= 0 && activeIndex < f.ui.LuidList->count()
+            ? f.ui.LuidList->itemText(activeIndex)
+            : QString();
+    if (!f.isConnected()) {
+        f.dialogs.notice(QStringLiteral("Not connected!"));
+        return;
+    }
+    const int count = enumerateReaders(true);
+    if (!previousAddress.isEmpty()) {
+        // The reader that was active before stays active. No ReadCfg here: the library
+        // keeps the records the enumeration read for each reader.
+        const qint16 address = numbertext::value16(previousAddress);
+        for (int i = 0; i < count && i < kTrackedReaders; ++i)
+            if (f.state.LuidTable[static_cast<std::size_t>(i + 1)] == address) {
+                f.lib.SetActDev(static_cast<qint16>(i));
+                readcfg2();
+            }
+    } else {
+        readcfg2();
+    }
+    formfields::selectPosition(f.ui.LuidList, f.lib.GetActDev());
+    if (f.state.FirstLoad == 1)
+        f.state.FirstLoad = 0;
+}
+
+int Reading::enumerateReaders(bool keepListWhenNone) {
+    setNumber(f.ui.DevCnt, f.lib.GetDevCnt());
+    const int count = value(f.ui.DevCnt);
+    if (count <= 0 && keepListWhenNone)
+        return count;
+    f.ui.LuidList->clear();
+    for (int i = 0; i < count; ++i) {
+        f.lib.SetActDev(static_cast<qint16>(i));
+        f.lib.ReadCfg();
+        if (i >= kTrackedReaders)
+            continue; // only the first 16 readers are tracked
+        const qint16 address = f.lib.GetLUID();
+        f.state.LuidTable[static_cast<std::size_t>(i + 1)] = address;
+        f.ui.LuidList->addItem(QString::number(address), address);
+    }
+    if (count > 0)
+        f.ui.LuidList->setCurrentIndex(0);
+    return count;
+}
+
+void Reading::readcfg2() { copyRecords(); }
+
+// A value the form cannot show ends the copy there. The fields after it keep their old
+// contents, so say so: a half-filled form must not pass for the reader's configuration.
+void Reading::reportStop(const QString& field, int number) {
+    f.ui.LastErr->setText(QStringLiteral("Read stopped at %1 %2").arg(field).arg(number));
+    f.dialogs.notice(QStringLiteral("The reader holds %1 for %2, which the form cannot show. "
+                                    "The configuration was read only up to this field.")
+                         .arg(number)
+                         .arg(field));
+}
+
+bool Reading::setBox(FlagCheckBox* box, const Record& record, int offset) {
+    if (formfields::setState(box, record.at(offset)))
+        return true;
+    reportStop(box->objectName(), record.at(offset));
+    return false;
+}
+
+bool Reading::selectPosition(QComboBox* list, int position) {
+    if (formfields::selectPosition(list, position))
+        return true;
+    reportStop(list->objectName(), position);
+    return false;
+}
+
+void Reading::fillLists(bool rs232) {
+    Ui::frmMain& ui = f.ui;
+    if (rs232) {
+        for (QComboBox* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
+                                ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
+            keystrokes::FillASCIIComboList(list);
+    } else {
+        // Card-removed characters exist on RS-232 readers only: Combo5 and Combo6 keep
+        // what they held.
+        for (QComboBox* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8,
+                                ui.Combo9, ui.Combo10})
+            keystrokes::FillComboList(list);
+    }
+}
+
+void Reading::showDeviceKind(bool rs232) {
+    f.ui.Option1->setChecked(rs232);
+    f.ui.Option2->setChecked(!rs232);
+    f.ui.DeviceFound->setEnabled(false);
+    if (rs232) {
+        QByteArray name("COMxxxxxxxxxxxxxxx");
+        setNumber(f.ui.CPort, f.lib.GetDevName(name));
+    }
+}
+
+bool Reading::copyRecords() {
+    Ui::frmMain& ui = f.ui;
+    const bool rs232 = f.lib.rf_GetDevType() != 0;
+    fillLists(rs232);
+    showDeviceKind(rs232);
+
+    Record idDisp;
+    if (!f.lib.GetIDDispParms(idDisp))
+        f.errors.ErReason(QStringLiteral("GetIDDispParms"));
+    setNumber(ui.iFACIDDelim, idDisp.at(0));
+    setNumber(ui.iELDelim, idDisp.at(2));
+    setNumber(ui.iIDDispLen, idDisp.at(4));
+    setNumber(ui.iFACDispLen, idDisp.at(6));
+
+    f.state.LastCodeIndex =
+        rs232 ? keystrokes::lastCodeIndexForAscii() : keystrokes::lastCodeIndexForUsb();
+    keystrokes::codeLookup(ui.Combo1, ui.iFACIDDelim->text(), f.state.LastCodeIndex);
+    keystrokes::codeLookup(ui.Combo2, ui.iELDelim->text(), f.state.LastCodeIndex);
+
+    Record led;
+    f.lib.GetLEDCtrl(led);
+    if (!setBox(ui.bAppCtrlsLED, led, 0))
+        return false;
+    if (formfields::isTicked(ui.bAppCtrlsLED)) {
+        if (!setBox(ui.iRedLEDState, led, 2) || !setBox(ui.iGrnLEDState, led, 4))
+            return false;
+    } else {
+        ui.iRedLEDState->setState(0);
+        ui.iGrnLEDState->setState(0);
+    }
+
+    Record idDisp2;
+    if (!f.lib.GetIDDispParms2(idDisp2))
+        f.errors.ErReason(QStringLiteral("GetIDDispParms2"));
+    setNumber(ui.iLeadChrCnt, idDisp2.at(0));
+    setNumber(ui.iLeadChr0, idDisp2.at(2));
+    setNumber(ui.iLeadChr1, idDisp2.at(4));
+    setNumber(ui.iLeadChr2, idDisp2.at(6));
+
+    Record idDisp3;
+    if (!f.lib.GetIDDispParms3(idDisp3))
+        f.errors.ErReason(QStringLiteral("GetIDDispParms3"));
+    setNumber(ui.iTrailChrCnt, idDisp3.at(0));
+    setNumber(ui.iTrailChr0, idDisp3.at(2));
+    setNumber(ui.iTrailChr1, idDisp3.at(4));
+    setNumber(ui.iTrailChr2, idDisp3.at(6));
+
+    if (!selectTrailingLists())
+        return false;
+    if (f.lib.rf_GetDevType() != 0) {
+        setNumber(ui.iCrdGnChr0, idDisp2.at(8));
+        setNumber(ui.iCrdGnChr1, idDisp2.at(10));
+    }
+    if (!selectLeadingLists() || !selectCardRemovedLists(rs232))
+        return false;
+
+    Record flags2;
+    if (!f.lib.GetFlags2(flags2))
+        f.errors.ErReason(QStringLiteral("GetFlags2"));
+    if (!setBox(ui.bBeepID, flags2, 10) || !setBox(ui.bRevBytes, flags2, 12) ||
+        !setBox(ui.bDspHex, flags2, 2) || !setBox(ui.IgnoreHW, flags2, 6))
+        return false;
+    // Only 1 ticks these two; any other value clears them.
+    ui.bWiegInvData->setState(flags2.at(4) == 1 ? 1 : 0);
+    ui.bRevWiegBits->setState(flags2.at(8) == 1 ? 1 : 0);
+
+    Record idBits;
+    if (!f.lib.GetIDBitCnts(idBits))
+        f.errors.ErReason(QStringLiteral("GetIDBitCnts"));
+    setNumber(ui.iLeadParityBitCnt, idBits.at(0));
+    setNumber(ui.iTrailParityBitCnt, idBits.at(2));
+    setNumber(ui.iIDBitCnt, idBits.at(4));
+    setNumber(ui.iTotalBitCnt, idBits.at(6));
+
+    Record flags;
+    if (!f.lib.GetFlags(flags))
+        f.errors.ErReason(QStringLiteral("GetFlags"));
+    int offset = 0;
+    for (FlagCheckBox* box : {ui.bFixLenDsp, ui.bFrcBitCntEx, ui.bStripFac, ui.bSndFac,
+                              ui.bUseDelFac2Id, ui.bNoUseELChar, ui.bSndOnRx, ui.bHaltKBSnd}) {
+        if (!setBox(box, flags, offset))
+            return false;
+        offset += 2;
+    }
+
+    Record time;
+    if (!f.lib.GetTimeParms(time))
+        f.errors.ErReason(QStringLiteral("GetTimeParms"));
+    setNumber(ui.iBitStrmTO, time.at(0));
+    setNumber(ui.iIDLockOutTm, time.at(4));
+    setNumber(ui.iIDHoldTO, time.at(2));
+    setNumber(ui.iIDLockOutTm, time.at(4));
+    setNumber(ui.iUSBKeyPrsTm, time.at(6));
+    setNumber(ui.iUSBKeyRlsTm, time.at(8));
+    setNumber(ui.iTPCfgFlg3, time.at(14));
+
+    enableDependentFields();
+
+    Record flags3;
+    f.lib.GetFlags3(flags3);
+    if (!setBox(ui.bUseNumKP, flags3, 0) || !setBox(ui.bSndSFON, flags3, 2))
+        return false;
+    // "Fac Hex" shows the reader's value only while the special format is on.
+    if (ui.bSndSFON->state() == 0) {
+        ui.bSndSFID->setState(0);
+        ui.bSndSFFC->setState(0);
+    } else if (ui.bSndSFON->state() == 1) {
+        ui.bSndSFID->setState(0);
+        if (!setBox(ui.bSndSFFC, flags3, 4))
+            return false;
+    }
+    return setBox(ui.bPrxProEm, flags3, 8) && setBox(ui.bUse64Bit, flags3, 10);
+}
+
+// The counts are read afresh at every test: the selection handlers rewrite them.
+bool Reading::selectTrailingLists() {
+    Ui::frmMain& ui = f.ui;
+    const qint16 last = f.state.LastCodeIndex;
+    if (value(ui.iTrailChrCnt) > 0) {
+        keystrokes::codeLookup(ui.Combo8, ui.iTrailChr0->text(), last);
+    } else if (!selectPosition(ui.Combo8, 0) || !selectPosition(ui.Combo9, 0) ||
+               !selectPosition(ui.Combo10, 0)) {
+        return false;
+    }
+    if (value(ui.iTrailChrCnt) > 1)
+        keystrokes::codeLookup(ui.Combo9, ui.iTrailChr1->text(), last);
+    if (value(ui.iTrailChrCnt) > 2)
+        keystrokes::codeLookup(ui.Combo10, ui.iTrailChr2->text(), last);
+    return true;
+}
+
+bool Reading::selectLeadingLists() {
+    Ui::frmMain& ui = f.ui;
+    const qint16 last = f.state.LastCodeIndex;
+    if (value(ui.iLeadChrCnt) > 0) {
+        keystrokes::codeLookup(ui.Combo3, ui.iLeadChr0->text(), last);
+    } else if (!selectPosition(ui.Combo3, 0) || !selectPosition(ui.Combo4, 0) ||
+               !selectPosition(ui.Combo7, 0)) {
+        return false;
+    }
+    if (value(ui.iLeadChrCnt) > 1)
+        keystrokes::codeLookup(ui.Combo4, ui.iLeadChr1->text(), last);
+    if (value(ui.iLeadChrCnt) > 2)
+        keystrokes::codeLookup(ui.Combo7, ui.iLeadChr2->text(), last);
+    return true;
+}
+
+bool Reading::selectCardRemovedLists(bool rs232) {
+    Ui::frmMain& ui = f.ui;
+    if (value(ui.iCrdGnChr0) > 0) {
+        keystrokes::codeLookup(ui.Combo5, ui.iCrdGnChr0->text(), f.state.LastCodeIndex);
+        if (value(ui.iCrdGnChr1) > 0) {
+            if (!selectPosition(ui.Combo6, value(ui.iCrdGnChr1)))
+                return false;
+            keystrokes::codeLookup(ui.Combo6, ui.iCrdGnChr1->text(), f.state.LastCodeIndex);
+            return true;
+        }
+        return selectPosition(ui.Combo6, 0);
+    }
+    if (!rs232) {
+        ui.Combo5->setEnabled(false);
+        ui.Combo6->setEnabled(false);
+        ui.bPrxProEm->setEnabled(false);
+        return true;
+    }
+    ui.Combo5->setEnabled(true);
+    ui.Combo6->setEnabled(true);
+    if (!selectPosition(ui.Combo5, 0) || !selectPosition(ui.Combo6, 0))
+        return false;
+    ui.bPrxProEm->setEnabled(true);
+    ui.bUse64Bit->setEnabled(true);
+    return true;
+}
+
+void Reading::enableDependentFields() {
+    Ui::frmMain& ui = f.ui;
+    using formfields::isTicked;
+    ui.iTotalBitCnt->setEnabled(isTicked(ui.bFrcBitCntEx));
+    ui.iIDDispLen->setEnabled(isTicked(ui.bFixLenDsp));
+    ui.iFACDispLen->setEnabled(isTicked(ui.bFixLenDsp));
+    ui.iIDBitCnt->setEnabled(isTicked(ui.bStripFac));
+    ui.bSndFac->setEnabled(isTicked(ui.bStripFac));
+    ui.bUseDelFac2Id->setEnabled(isTicked(ui.bSndFac));
+    ui.Combo1->setEnabled(isTicked(ui.bUseDelFac2Id));
+    if (isTicked(ui.bFixLenDsp)) {
+        ui.iIDDispLen->setEnabled(true);
+        ui.iFACDispLen->setEnabled(true);
+        ui.iIDBitCnt->setEnabled(true);
+    } else {
+        if (ui.bStripFac->state() == 0)
+            ui.iIDBitCnt->setEnabled(false);
+        ui.iIDDispLen->setEnabled(false);
+        ui.iFACDispLen->setEnabled(false);
+    }
+    ui.Combo2->setEnabled(!isTicked(ui.bNoUseELChar));
+    ui.iIDLockOutTm->setEnabled(!isTicked(ui.bSndOnRx));
+
+    // Quiet mode: the host fetches card data itself (GET ID).
+    const bool quiet = isTicked(ui.bHaltKBSnd);
+    ui.Command1->setEnabled(quiet);
+    if (quiet)
+        ui.Text2->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.bStripFac, ui.bSndFac, ui.bUseDelFac2Id,
+                                                      ui.Combo2, ui.bFixLenDsp})
+        w->setEnabled(!quiet);
+    if (quiet) {
+        ui.iIDBitCnt->setEnabled(false);
+        ui.bNoUseELChar->setEnabled(true);
+        ui.iIDDispLen->setEnabled(true);
+        ui.iFACDispLen->setEnabled(true);
+        return;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.iIDBitCnt, ui.iIDDispLen,
+                                                      ui.iFACDispLen, ui.Text4, ui.Text5,
+                                                      ui.Text6})
+        w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.Text4, ui.Text5, ui.Text6, ui.Label33,
+                                                      ui.Label34, ui.Label35})
+        w->setVisible(false);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class Form;
+class Record;
+class FlagCheckBox;
+class QComboBox;
+
+// Reading the active reader's configuration into the form.
+class Reading {
+public:
+    explicit Reading(Form& form) : f(form) {}
+
+    void connectHandlers();
+
+    // The Read: lists the attached readers, keeps the active one, copies its records.
+    void Command3_Click();
+    // Copies the active reader's records into the form; stops at the first value the
+    // form cannot take.
+    void readcfg2();
+    // Rebuilds DevCnt, LuidList and LuidTable. Returns the reader count.
+    // keepListWhenNone: the Read leaves the list alone when no reader is counted.
+    int enumerateReaders(bool keepListWhenNone);
+
+private:
+    bool copyRecords();
+    bool setBox(FlagCheckBox* box, const Record& record, int offset);
+    bool selectPosition(QComboBox* list, int position);
+    void fillLists(bool rs232);
+    void showDeviceKind(bool rs232);
+    bool selectTrailingLists();
+    bool selectLeadingLists();
+    bool selectCardRemovedLists(bool rs232);
+    void enableDependentFields();
+    void reportStop(const QString& field, int value);
+
+    Form& f;
+};

@@ -1,0 +1,72 @@
+#include "core/startup.h"
+
+#include "core/form.h"
+#include "core/numbertext.h"
+#include "core/readerlibrary.h"
+#include "ui_frmmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QSettings>
+
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+QString Startup::softwareVersion() {
+    return QStringLiteral("%1.%2.%3")
+        .arg(TORMELIN_VERSION_MAJOR)
+        .arg(TORMELIN_VERSION_MINOR)
+        .arg(TORMELIN_VERSION_PATCH);
+}
+
+void Startup::Load() {
+    QCoreApplication::setApplicationName(applicationTitle());
+    f.ui.sbStatusBar->hide();
+    f.ui.lblVersion->setText(softwareVersion());
+    qint16 major = 0, minor = 0, revision = 0;
+    if (f.lib.GetLibVersion(major, minor, revision))
+        f.ui.Text3->setText(QString::number(major) + QString::number(minor) +
+                            QString::number(revision));
+    else
+        f.errors.ErReason(QStringLiteral("GetLibVersion"));
+    f.ui.Command1->setEnabled(false);
+    f.state.FirstLoad = 1;
+    readSearchRange();
+}
+
+// Two lines, first and last COM port. A missing or unreadable file leaves the fields
+// with their initial texts, so that a search still has a sensible range.
+void Startup::readSearchRange() {
+    QFile file(searchRangeFileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const auto readLine = [&file](QLineEdit* field) {
+        if (file.atEnd())
+            return;
+        const QString line = QString::fromLatin1(file.readLine()).trimmed();
+        field->setText(numbertext::text(numbertext::value16(line)));
+    };
+    readLine(f.ui.ComMin);
+    readLine(f.ui.ComMax);
+}
+
+void Startup::Unload() {
+    // Other windows of the program go first, the most recently opened first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (*it != &f.window && (*it)->isVisible() && (*it)->isWindow())
+            (*it)->close();
+    if (f.window.isMinimized())
+        return;
+    const QRect frame = f.window.frameGeometry();
+    QSettings settings(QStringLiteral("Velcon"), applicationTitle());
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(QStringLiteral("MainLeft"), QString::number(frame.x() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("MainTop"), QString::number(frame.y() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("MainWidth"),
+                      QString::number(frame.width() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("MainHeight"),
+                      QString::number(frame.height() * kTwipsPerPixel));
+}

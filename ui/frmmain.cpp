@@ -1,0 +1,24 @@
+#include "ui/frmmain.h"
+
+#include "core/form.h"
+#include "ui/frmmain_layout.h"
+
+#include <QCloseEvent>
+#include <QSerialPort>
+
+FrmMain::FrmMain(ReaderLibrary& lib, DialogService& dialogs, QWidget* parent)
+    : QMainWindow(parent) {
+    ui.setupUi(this);
+    completeFrmMainLayout(this, ui);
+    MSComm1 = new QSerialPort(this);
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    form_ = std::make_unique<Form>(*this, ui, lib, dialogs);
+    form_->startup.Load();
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    form_->startup.Unload();
+    event->accept();
+}
