@@ -1,0 +1,126 @@
+// The rules by which field texts become the numbers a reader stores.
+#include "core/numbertext.h"
+#include "core/record.h"
+
+#include <QtTest>
+
+class TestNumberText : public QObject {
+    Q_OBJECT
+private slots:
+    void value16_data();
+    void value16();
+    void strictValue16_data();
+    void strictValue16();
+    void strictFloorValue16_data();
+    void strictFloorValue16();
+    void leadingValueKeepsFractions();
+    void recordIsSixteenZeroBytes();
+};
+
+void TestNumberText::value16_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("trailing letters") << "12abc" << 12;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("blank inside") << "1 2" << 12;
+    QTest::newRow("tab and line feed inside") << "\t1\n2 " << 12;
+    QTest::newRow("hex prefix") << "&H1A" << 26;
+    QTest::newRow("hex prefix lower case") << "&h1a" << 26;
+    QTest::newRow("octal prefix") << "&O17" << 15;
+    QTest::newRow("octal stops at 8") << "&O178" << 15;
+    QTest::newRow("ampersand alone") << "&" << 0;
+    QTest::newRow("above 16 bits") << "40000" << 0;
+    QTest::newRow("16-bit maximum") << "32767" << 32767;
+    QTest::newRow("16-bit minimum") << "-32768" << -32768;
+    QTest::newRow("rounds past the maximum") << "32767.5" << 0;
+    QTest::newRow("half to even, down") << "2.5" << 2;
+    QTest::newRow("half to even, up") << "3.5" << 4;
+    QTest::newRow("negative half to even") << "-0.5" << 0;
+    QTest::newRow("negative one and a half") << "-1.5" << -2;
+    QTest::newRow("exponent E") << "1E3" << 1000;
+    QTest::newRow("exponent D") << "1.5D1" << 15;
+    QTest::newRow("exponent without digits") << "7E" << 7;
+    QTest::newRow("exponent too big") << "1E400" << 0;
+    QTest::newRow("sign alone") << "-" << 0;
+    QTest::newRow("plus sign") << "+12" << 12;
+    QTest::newRow("point first") << ".6" << 1;
+    QTest::newRow("second point ends the number") << "1.2.3" << 1;
+    QTest::newRow("letters first") << "abc12" << 0;
+    QTest::newRow("initial field text") << "Text8" << 0;
+}
+
+void TestNumberText::value16() {
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(numbertext::value16(text), expected);
+}
+
+void TestNumberText::strictValue16_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << "3" << true << 3;
+    QTest::newRow("surrounding blanks") << "  2 " << true << 2;
+    QTest::newRow("trailing letters") << "12abc" << false << 0;
+    QTest::newRow("blank inside") << "1 2" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("half to even") << "2.5" << true << 2;
+    QTest::newRow("hex") << "&H10" << true << 16;
+    QTest::newRow("too big") << "40000" << false << 0;
+}
+
+void TestNumberText::strictValue16() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, expected);
+    const auto result = numbertext::strictValue16(text);
+    QCOMPARE(result.has_value(), valid);
+    if (valid)
+        QCOMPARE(*result, expected);
+}
+
+void TestNumberText::strictFloorValue16_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("rounds down") << "1500.7" << true << 1500;
+    QTest::newRow("negative rounds down") << "-0.5" << true << -1;
+    QTest::newRow("whole number") << "900" << true << 900;
+    QTest::newRow("not a number") << "abc" << false << 0;
+    QTest::newRow("trailing letters") << "900ms" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("too big") << "32768" << false << 0;
+    QTest::newRow("just fits after rounding down") << "32767.9" << true << 32767;
+}
+
+void TestNumberText::strictFloorValue16() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, expected);
+    const auto result = numbertext::strictFloorValue16(text);
+    QCOMPARE(result.has_value(), valid);
+    if (valid)
+        QCOMPARE(*result, expected);
+}
+
+// The keystroke and option rules compare unrounded numbers ("3. 1 2" reads as 3.12).
+void TestNumberText::leadingValueKeepsFractions() {
+    QCOMPARE(numbertext::leadingValue("3. 1 2"), 3.12);
+    QCOMPARE(numbertext::leadingValue(" 5. 6 1"), 5.61);
+    QCOMPARE(numbertext::leadingValue(""), 0.0);
+    QCOMPARE(numbertext::leadingValue("127.5"), 127.5);
+}
+
+void TestNumberText::recordIsSixteenZeroBytes() {
+    Record record;
+    for (int offset = 0; offset < 16; offset += 2)
+        QCOMPARE(record.at(offset), 0);
+    record.set(14, -2);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
+    // Little-endian: the low byte first.
+    QCOMPARE(bytes[14], 0xFE);
+    QCOMPARE(bytes[15], 0xFF);
+}
+
+QTEST_APPLESS_MAIN(TestNumberText)
+#include "tst_numbertext.moc"
