@@ -13,8 +13,7 @@ using formfields::value;
 
 void Connection::connectHandlers() {
     QObject::connect(f.ui.CheckCnct, &QCheckBox::stateChanged, [this] { CheckCnct_Click(); });
-    QObject::connect(f.ui.CheckCnct232, &QCheckBox::stateChanged,
-                     [this] { CheckCnct232_Click(); });
+    QObject::connect(f.ui.CheckCnct232, &QCheckBox::stateChanged, [this] { CheckCnct232_Click(); });
     QObject::connect(f.ui.ChangeReader, &QPushButton::clicked, [this] { ChangeReader_Click(); });
 }
 

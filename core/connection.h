@@ -17,8 +17,7 @@ public:
     void ChangeReader_Click();
 
     static QString noUsbDeviceMessage() {
-        return QStringLiteral(
-            "No device found, please make sure reader is attached and powered!");
+        return QStringLiteral("No device found, please make sure reader is attached and powered!");
     }
 
 private:
@@ -28,9 +27,9 @@ private:
     void connectionFailed();
 
     // The version gating rows, applied with the digits of the reader just connected.
-    void gateByFirmware(const FirmwareVersion& v);    // 5.x features
-    void gateLedAndKeypad(const FirmwareVersion& v);  // 2.1 features
-    void gateAddressing(const FirmwareVersion& v);    // 2.x features
+    void gateByFirmware(const FirmwareVersion& v);   // 5.x features
+    void gateLedAndKeypad(const FirmwareVersion& v); // 2.1 features
+    void gateAddressing(const FirmwareVersion& v);   // 2.x features
     void gateLedForChangedReader(const FirmwareVersion& v);
     void gateNoDevice(const FirmwareVersion& v);
 

@@ -13,9 +13,7 @@ struct FirmwareVersion {
     }
     int major() const { return d2; }
     int minor() const { return d3; }
-    bool isBelow(int major, int minor) const {
-        return d2 < major || (d2 == major && d3 < minor);
-    }
+    bool isBelow(int major, int minor) const { return d2 < major || (d2 == major && d3 < minor); }
 
     // "v " then d1 d2 "." d3 d4, each digit after one blank (a minus sign instead for a
     // negative one): 0x0312 gives "v  0 3. 1 2". Other code reads characters of this

@@ -10,7 +10,9 @@
 namespace formfields {
 
 // A text field's numeric value as the reader stores it.
-inline qint16 value(const QLineEdit* field) { return numbertext::value16(field->text()); }
+inline qint16 value(const QLineEdit* field) {
+    return numbertext::value16(field->text());
+}
 // A text field's number, unrounded, as the keystroke and option rules read it.
 inline double leadingValue(const QLineEdit* field) {
     return numbertext::leadingValue(field->text());
@@ -26,7 +28,9 @@ inline bool setState(FlagCheckBox* box, int state) {
     box->setState(state);
     return true;
 }
-inline bool isTicked(const FlagCheckBox* box) { return box->state() == 1; }
+inline bool isTicked(const FlagCheckBox* box) {
+    return box->state() == 1;
+}
 
 // Selects a list position; false (nothing selected) when the list has no such position.
 inline bool selectPosition(QComboBox* list, int position) {

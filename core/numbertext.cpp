@@ -14,7 +14,9 @@ struct Scan {
     bool hasDigits = false;
 };
 
-bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDecimalDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 int digitValue(QChar c) {
     if (c >= u'0' && c <= u'9')
@@ -118,9 +120,13 @@ std::optional<qint16> fit16(double value) {
 
 } // namespace
 
-double leadingValue(const QString& text) { return scanNumber(withoutBlanks(text)).value; }
+double leadingValue(const QString& text) {
+    return scanNumber(withoutBlanks(text)).value;
+}
 
-double roundHalfEven(double value) { return std::nearbyint(value); }
+double roundHalfEven(double value) {
+    return std::nearbyint(value);
+}
 
 qint16 value16(const QString& text) {
     return fit16(roundHalfEven(leadingValue(text))).value_or(0);
@@ -140,6 +146,8 @@ std::optional<qint16> strictFloorValue16(const QString& text) {
     return fit16(std::floor(*number));
 }
 
-bool isNumber(const QString& text) { return wholeNumber(text).has_value(); }
+bool isNumber(const QString& text) {
+    return wholeNumber(text).has_value();
+}
 
 } // namespace numbertext

@@ -32,6 +32,8 @@ std::optional<qint16> strictFloorValue16(const QString& text);
 bool isNumber(const QString& text);
 
 // Decimal text of a number: digits with a leading "-" for negatives, no blank.
-inline QString text(qint64 value) { return QString::number(value); }
+inline QString text(qint64 value) {
+    return QString::number(value);
+}
 
 } // namespace numbertext

@@ -20,10 +20,9 @@ void Reading::connectHandlers() {
 
 void Reading::Command3_Click() {
     const int activeIndex = f.lib.GetActDev();
-    const QString previousAddress =
-        activeIndex >= 0 && activeIndex < f.ui.LuidList->count()
-            ? f.ui.LuidList->itemText(activeIndex)
-            : QString();
+    const QString previousAddress = activeIndex >= 0 && activeIndex < f.ui.LuidList->count()
+                                        ? f.ui.LuidList->itemText(activeIndex)
+                                        : QString();
     if (!f.isConnected()) {
         f.dialogs.notice(QStringLiteral("Not connected!"));
         return;
@@ -66,7 +65,9 @@ int Reading::enumerateReaders(bool keepListWhenNone) {
     return count;
 }
 
-void Reading::readcfg2() { copyRecords(); }
+void Reading::readcfg2() {
+    copyRecords();
+}
 
 // A value the form cannot show ends the copy there. The fields after it keep their old
 // contents, so say so: a half-filled form must not pass for the reader's configuration.
@@ -329,9 +330,8 @@ void Reading::enableDependentFields() {
         ui.iFACDispLen->setEnabled(true);
         return;
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.iIDBitCnt, ui.iIDDispLen,
-                                                      ui.iFACDispLen, ui.Text4, ui.Text5,
-                                                      ui.Text6})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.iIDBitCnt, ui.iIDDispLen, ui.iFACDispLen,
+                                                      ui.Text4, ui.Text5, ui.Text6})
         w->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{ui.Text4, ui.Text5, ui.Text6, ui.Label33,
                                                       ui.Label34, ui.Label35})

@@ -65,8 +65,7 @@ void Startup::Unload() {
     settings.beginGroup(QStringLiteral("Settings"));
     settings.setValue(QStringLiteral("MainLeft"), QString::number(frame.x() * kTwipsPerPixel));
     settings.setValue(QStringLiteral("MainTop"), QString::number(frame.y() * kTwipsPerPixel));
-    settings.setValue(QStringLiteral("MainWidth"),
-                      QString::number(frame.width() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("MainWidth"), QString::number(frame.width() * kTwipsPerPixel));
     settings.setValue(QStringLiteral("MainHeight"),
                       QString::number(frame.height() * kTwipsPerPixel));
 }

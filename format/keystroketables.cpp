@@ -20,44 +20,16 @@ std::vector<Item> buildUsb() {
     addRun(items, u'A', u'Z', 132);
     addRun(items, u'1', u'9', 30);
     items.insert(items.end(),
-                 {{"0", 39},
-                  {"!", 158},
-                  {"@", 159},
-                  {"#", 160},
-                  {"$", 161},
-                  {"%", 162},
-                  {"^", 163},
-                  {"&", 164},
-                  {"*", 165},
-                  {"(", 166},
-                  {")", 167},
-                  {"ENTER", 40},
-                  {"ESC", 41},
-                  {"BKSPC", 42},
-                  {"TAB", 43},
-                  {"SPACE5", 44},
-                  {"- MINUS", 45},
-                  {"=", 46},
-                  {"[", 47},
-                  {"]", 48},
-                  {"\\\\", 49},
-                  {"; SEMICOLON", 51},
-                  {"' SNGLQUOTE", 52},
-                  {"`", 53},
-                  {", COMMA", 54},
-                  {". PERIOD", 55},
-                  {"/", 56},
-                  {"_ UNDERSCORE", 173},
-                  {"+", 174},
-                  {"{", 175},
-                  {"}", 176},
-                  {"|", 177},
-                  {": COLON", 179},
-                  {" DBLQUOTE", 180},
-                  {"~", 181},
-                  {"<", 182},
-                  {">", 183},
-                  {"?", 184}});
+                 {{"0", 39},        {"!", 158},          {"@", 159},          {"#", 160},
+                  {"$", 161},       {"%", 162},          {"^", 163},          {"&", 164},
+                  {"*", 165},       {"(", 166},          {")", 167},          {"ENTER", 40},
+                  {"ESC", 41},      {"BKSPC", 42},       {"TAB", 43},         {"SPACE5", 44},
+                  {"- MINUS", 45},  {"=", 46},           {"[", 47},           {"]", 48},
+                  {"\\\\", 49},     {"; SEMICOLON", 51}, {"' SNGLQUOTE", 52}, {"`", 53},
+                  {", COMMA", 54},  {". PERIOD", 55},    {"/", 56},           {"_ UNDERSCORE", 173},
+                  {"+", 174},       {"{", 175},          {"}", 176},          {"|", 177},
+                  {": COLON", 179}, {" DBLQUOTE", 180},  {"~", 181},          {"<", 182},
+                  {">", 183},       {"?", 184}});
     for (int n = 1; n <= 12; ++n)
         items.push_back({QStringLiteral("F%1").arg(n), 57 + n});
     items.insert(items.end(), {{"PRNTSCRN", 70},
@@ -117,9 +89,9 @@ std::vector<Item> buildAscii() {
                                                "US Unit Separator"};
     // Printable characters are shown as themselves, but for these names.
     static const std::pair<int, const char*> namedPrintables[] = {
-        {32, "SP Space"},      {34, "Double Quote"},  {39, "' SNGLQUOTE"}, {43, "+ PLUS"},
-        {44, ", COMMA"},       {45, "- MINUS"},       {58, ": COLON"},     {59, "; SEMICOLON"},
-        {95, "_ UNDERSCORE"},  {127, "DEL"}};
+        {32, "SP Space"},     {34, "Double Quote"}, {39, "' SNGLQUOTE"}, {43, "+ PLUS"},
+        {44, ", COMMA"},      {45, "- MINUS"},      {58, ": COLON"},     {59, "; SEMICOLON"},
+        {95, "_ UNDERSCORE"}, {127, "DEL"}};
     std::vector<Item> items;
     for (int code = 0; code < 128; ++code)
         items.push_back({code < 32 ? QString::fromLatin1(controlNames[code])
@@ -150,13 +122,21 @@ const std::vector<Item>& asciiVocabulary() {
     return items;
 }
 
-void FillComboList(QComboBox* list) { fill(list, usbVocabulary()); }
-void FillASCIIComboList(QComboBox* list) { fill(list, asciiVocabulary()); }
+void FillComboList(QComboBox* list) {
+    fill(list, usbVocabulary());
+}
+void FillASCIIComboList(QComboBox* list) {
+    fill(list, asciiVocabulary());
+}
 
 // The lookup reaches the last item of each vocabulary, so that a stored "NULL" (255)
 // or "DEL" (127), which the user can choose, is shown again when read back.
-qint16 lastCodeIndexForUsb() { return static_cast<qint16>(usbVocabulary().size() - 1); }
-qint16 lastCodeIndexForAscii() { return static_cast<qint16>(asciiVocabulary().size() - 1); }
+qint16 lastCodeIndexForUsb() {
+    return static_cast<qint16>(usbVocabulary().size() - 1);
+}
+qint16 lastCodeIndexForAscii() {
+    return static_cast<qint16>(asciiVocabulary().size() - 1);
+}
 
 void codeLookup(QComboBox* list, const QString& fieldText, qint16 lastCodeIndex) {
     if (!numbertext::isNumber(fieldText))

@@ -9,10 +9,11 @@ void OptionRules::connectHandlers() {
     Ui::frmMain& ui = f.ui;
     const auto checkUpdate = [this] { f.changes.CheckUpdate(); };
     for (FlagCheckBox* box :
-         {ui.bAppCtrlsLED, ui.bBeepID, ui.bPrxProEm, ui.bRevBytes, ui.bDspHex, ui.bRevWiegBits,
-          ui.bSndSFID, ui.bSndSFON, ui.bUse64Bit, ui.bUseNumKP, ui.bWiegInvData, ui.IgnoreHW,
-          ui.iGrnLEDState, ui.iRedLEDState, ui.bFixLenDsp, ui.bFrcBitCntEx, ui.bNoUseELChar,
-          ui.bSndFac, ui.bStripFac, ui.bUseDelFac2Id, ui.bSndOnRx, ui.bHaltKBSnd})
+         {ui.bAppCtrlsLED, ui.bBeepID,      ui.bPrxProEm,    ui.bRevBytes,    ui.bDspHex,
+          ui.bRevWiegBits, ui.bSndSFID,     ui.bSndSFON,     ui.bUse64Bit,    ui.bUseNumKP,
+          ui.bWiegInvData, ui.IgnoreHW,     ui.iGrnLEDState, ui.iRedLEDState, ui.bFixLenDsp,
+          ui.bFrcBitCntEx, ui.bNoUseELChar, ui.bSndFac,      ui.bStripFac,    ui.bUseDelFac2Id,
+          ui.bSndOnRx,     ui.bHaltKBSnd})
         QObject::connect(box, &QCheckBox::stateChanged, checkUpdate);
     QObject::connect(ui.bSndSFFC, &QCheckBox::stateChanged, [this] { bSndSFFC_Click(); });
     for (QLineEdit* field :

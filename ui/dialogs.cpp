@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 
-QString DialogService::applicationTitle() { return QCoreApplication::applicationName(); }
+QString DialogService::applicationTitle() {
+    return QCoreApplication::applicationName();
+}
 
 void DialogService::notice(const QString& text, const QString& title) {
     message({title.isEmpty() ? applicationTitle() : title, text, QMessageBox::NoIcon,

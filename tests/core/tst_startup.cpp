@@ -1,0 +1,158 @@
+// Loading and unloading the main window, and the failure report of library calls.
+#include "formfixture.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void loadShowsVersionsAndDisablesGetId();
+    void searchRangeFromFile_data();
+    void searchRangeFromFile();
+    void failingLibraryVersionIsReported();
+    void missingLibraryReportsWithoutCode();
+    void codeZeroOnlyRewritesStatus();
+    void multipleReadersHintComesFirst();
+    void pendingErrorShowsAtNextOk();
+    void unloadStoresPositionInTwips();
+    void unloadStoresNothingWhenMinimized();
+};
+
+void TestStartup::loadShowsVersionsAndDisablesGetId() {
+    FormFixture t;
+    t.start(QStringLiteral("library 1 2 10\n") + SimulatorFixture::usbReader());
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velcon Configuration Utility"));
+    QCOMPARE(t.ui().lblVersion->text(), QStringLiteral("4.4.1"));
+    QCOMPARE(t.ui().Text3->text(), QStringLiteral("1210"));
+    QVERIFY(!t.ui().Command1->isEnabled());
+    QVERIFY(t.ui().sbStatusBar->isHidden());
+    QCOMPARE(t.form().state.FirstLoad, 1);
+    QVERIFY(t.dialogs.shown().isEmpty());
+}
+
+void TestStartup::searchRangeFromFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("3 and 7") << QByteArray("3\r\n7\r\n") << "3"
+                             << "7";
+    QTest::newRow("no file keeps 1 and 4") << QByteArray() << "1"
+                                           << "4";
+    QTest::newRow("numeric values") << QByteArray(" 2x\r\n&H0A\r\n") << "2"
+                                    << "10";
+    QTest::newRow("one line only") << QByteArray("5\r\n") << "5"
+                                   << "4";
+}
+
+void TestStartup::searchRangeFromFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    FormFixture t;
+    if (!content.isNull()) {
+        QFile file(t.dir() + "/ComSpecPort.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    t.start();
+    QCOMPARE(t.ui().ComMin->text(), first);
+    QCOMPARE(t.ui().ComMax->text(), last);
+}
+
+void TestStartup::failingLibraryVersionIsReported() {
+    FormFixture t;
+    t.start(SimulatorFixture::usbReader(), QStringLiteral("GetLibVersion:1048580"));
+    QCOMPARE(t.ui().LastErr->text(), QStringLiteral("GetLibVersion 1048580"));
+    QCOMPARE(t.ui().Text3->text(), QString());
+    QCOMPARE(t.dialogs.shown().size(), 1);
+    const MessageBoxSpec& box = t.dialogs.shown().first().box;
+    QCOMPARE(box.title, QStringLiteral("Velcon USB Device Error"));
+    QCOMPARE(box.text, QStringLiteral("An error >GetLibVersion 1048580 < was encountered.  Do you "
+                                      "want to continue ?"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.defaultButton, QMessageBox::Cancel);
+}
+
+void TestStartup::missingLibraryReportsWithoutCode() {
+    qputenv("TORMELIN_READER_LIBRARY", "/nonexistent/libVelconAPI.so");
+    FormFixture t;
+    t.start();
+    qunsetenv("TORMELIN_READER_LIBRARY");
+    QCOMPARE(t.ui().LastErr->text(), QStringLiteral("GetLibVersion "));
+    QVERIFY(t.dialogs.shown().isEmpty());
+}
+
+void TestStartup::codeZeroOnlyRewritesStatus() {
+    FormFixture t;
+    t.start();
+    t.form().errors.ErReason(QStringLiteral("ReadCfg"));
+    QCOMPARE(t.ui().LastErr->text(), QStringLiteral("ReadCfg 0"));
+    QVERIFY(t.dialogs.shown().isEmpty());
+}
+
+void TestStartup::multipleReadersHintComesFirst() {
+    FormFixture t;
+    t.start(SimulatorFixture::usbReader(), QStringLiteral("GetLibVersion:1048578"));
+    t.dialogs.clear();
+    t.form().errors.ErReason(QStringLiteral("GetIDDispParms"));
+    QCOMPARE(t.dialogs.shown().size(), 2);
+    const MessageBoxSpec hint = t.dialogs.shown().at(0).box;
+    QCOMPARE(hint.text,
+             QStringLiteral(" There was an error, you may have attached multiple readers "
+                            "- Hint: ALL readers must be version > 2.0"));
+    QCOMPARE(hint.title, QStringLiteral("Velcon Configuration Utility"));
+    QCOMPARE(hint.buttons, QMessageBox::Ok);
+    QCOMPARE(t.dialogs.shown().at(1).box.title, QStringLiteral("Velcon USB Device Error"));
+    // Another reason with the same code shows only the error box.
+    t.dialogs.clear();
+    t.form().errors.ErReason(QStringLiteral("GetFlags"));
+    QCOMPARE(t.dialogs.titles(), QStringList{"Velcon USB Device Error"});
+}
+
+void TestStartup::pendingErrorShowsAtNextOk() {
+    FormFixture t;
+    t.start(SimulatorFixture::usbReader(), QStringLiteral("GetLibVersion:1048581"));
+    t.dialogs.clear();
+    t.form().errors.ErReason(QStringLiteral("Ok"));
+    QCOMPARE(t.ui().LastErr->text(), QStringLiteral("Ok 1048581"));
+    QCOMPARE(t.dialogs.titles(), QStringList{"Velcon USB Device Error"});
+}
+
+void TestStartup::unloadStoresPositionInTwips() {
+    QSettings settings(QStringLiteral("Velcon"), QStringLiteral("Velcon Configuration Utility"));
+    settings.clear();
+    settings.sync();
+    FormFixture t;
+    t.start();
+    t.window->show();
+    t.window->setGeometry(100, 60, 640, 560);
+    const QRect frame = t.window->frameGeometry();
+    t.window->close();
+    settings.sync();
+    settings.beginGroup(QStringLiteral("Settings"));
+    QCOMPARE(settings.value("MainLeft").toString(), QString::number(frame.x() * 15));
+    QCOMPARE(settings.value("MainTop").toString(), QString::number(frame.y() * 15));
+    QCOMPARE(settings.value("MainWidth").toString(), QString::number(frame.width() * 15));
+    QCOMPARE(settings.value("MainHeight").toString(), QString::number(frame.height() * 15));
+}
+
+void TestStartup::unloadStoresNothingWhenMinimized() {
+    QSettings settings(QStringLiteral("Velcon"), QStringLiteral("Velcon Configuration Utility"));
+    settings.clear();
+    settings.sync();
+    FormFixture t;
+    t.start();
+    t.window->showMinimized();
+    QVERIFY(t.window->isMinimized());
+    t.window->close();
+    settings.sync();
+    QVERIFY(settings.allKeys().isEmpty());
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
