@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPixmap>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdlib>
@@ -65,16 +64,49 @@ bool bitSet(double whole, int i) {
 // ("E" or "D"), blanks around it allowed. Anything else, the empty text included, is a type
 // mismatch. Magnitudes beyond the double range read as infinite.
 double readNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(
-        R"(^[ \t]*([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eEdD][+-]?[0-9]+)?)[ \t]*$)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
+    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    while (at < size && isBlank(text.at(at)))
+        ++at;
+    QByteArray number; // the number in the C locale's notation
+    if (at < size && (text.at(at) == QLatin1Char('+') || text.at(at) == QLatin1Char('-')))
+        number.append(text.at(at++).toLatin1());
+    qsizetype mantissaDigits = 0;
+    while (at < size && isDigit(text.at(at))) {
+        number.append(text.at(at++).toLatin1());
+        ++mantissaDigits;
+    }
+    if (at < size && text.at(at) == QLatin1Char('.')) {
+        number.append(text.at(at++).toLatin1());
+        while (at < size && isDigit(text.at(at))) {
+            number.append(text.at(at++).toLatin1());
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
         throw QuorvexError(QuorvexError::TypeMismatch);
-    QString digits = match.captured(1);
-    digits.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
-    // The pattern has matched, so a failed conversion can only be a magnitude beyond the
-    // double range; the conversion then gives the infinity or zero it tends to.
-    return QLocale::c().toDouble(digits);
+    if (at < size && QStringLiteral("eEdD").contains(text.at(at))) {
+        number.append('e');
+        ++at;
+        if (at < size && (text.at(at) == QLatin1Char('+') || text.at(at) == QLatin1Char('-')))
+            number.append(text.at(at++).toLatin1());
+        qsizetype exponentDigits = 0;
+        while (at < size && isDigit(text.at(at))) {
+            number.append(text.at(at++).toLatin1());
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0)
+            throw QuorvexError(QuorvexError::TypeMismatch);
+    }
+    while (at < size && isBlank(text.at(at)))
+        ++at;
+    if (at != size)
+        throw QuorvexError(QuorvexError::TypeMismatch);
+    // The notation is valid, so a failed conversion can only be a magnitude beyond the double
+    // range; the conversion then gives the infinity or zero it tends to.
+    return QLocale::c().toDouble(QLatin1StringView(number));
 }
 
 // A variant as a number: nothing counts as 0, true as -1, text must read as a number, any

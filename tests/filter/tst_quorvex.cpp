@@ -464,6 +464,11 @@ void TestQuorvex::dec2bin_data() {
     QTest::newRow("5") << QVariant(5) << "101";
     QTest::newRow("text with blanks") << QVariant(QStringLiteral(" 6 ")) << "110";
     QTest::newRow("text with exponent") << QVariant(QStringLiteral("1e3")) << "1111101000";
+    QTest::newRow("text with D exponent") << QVariant(QStringLiteral("1D2")) << "1100100";
+    QTest::newRow("text with sign and tabs") << QVariant(QStringLiteral("\t+7\t")) << "111";
+    QTest::newRow("text with point only after") << QVariant(QStringLiteral("5.")) << "101";
+    QTest::newRow("text with point only before") << QVariant(QStringLiteral(".5")) << "0";
+    QTest::newRow("text beyond the double range") << QVariant(QStringLiteral("1e400")) << "Too big";
     QTest::newRow("2^30") << QVariant(1073741824) << "1" + repeated("0", 30);
     QTest::newRow("2^31 - 1") << QVariant(2147483647) << repeated("1", 31);
     QTest::newRow("text 2^31 - 1") << QVariant(QStringLiteral("2147483647")) << repeated("1", 31);
@@ -720,6 +725,16 @@ void TestQuorvex::dec2binErrors_data() {
                                  << QByteArray("Type mismatch");
     QTest::newRow("trailing letter")
         << QVariant(QStringLiteral("12a")) << 13 << QByteArray("Type mismatch");
+    QTest::newRow("sign only") << QVariant(QStringLiteral("+")) << 13
+                               << QByteArray("Type mismatch");
+    QTest::newRow("point only") << QVariant(QStringLiteral(".")) << 13
+                                << QByteArray("Type mismatch");
+    QTest::newRow("exponent without digits")
+        << QVariant(QStringLiteral("1e")) << 13 << QByteArray("Type mismatch");
+    QTest::newRow("exponent without mantissa")
+        << QVariant(QStringLiteral("e5")) << 13 << QByteArray("Type mismatch");
+    QTest::newRow("hexadecimal prefix")
+        << QVariant(QStringLiteral("&H10")) << 13 << QByteArray("Type mismatch");
     QTest::newRow("not a number kind")
         << QVariant(QSize(1, 2)) << 13 << QByteArray("Type mismatch");
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 6

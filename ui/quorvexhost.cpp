@@ -1,0 +1,75 @@
+#include "ui/quorvexhost.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaObject>
+#include <QWidget>
+#include <QtDebug>
+
+#include <exception>
+
+QuorvexHost::QuorvexHost(QWidget* form) : m_loader(pluginFile()) {
+    QObject* factory = m_loader.instance();
+    if (!factory) {
+        qWarning("Quorvex is not available: %s", qPrintable(m_loader.errorString()));
+        return;
+    }
+    QObject* created = nullptr;
+    if (!QMetaObject::invokeMethod(factory, "create", Qt::DirectConnection,
+                                   Q_RETURN_ARG(QObject*, created), Q_ARG(QWidget*, form)) ||
+        !created) {
+        qWarning("Quorvex is not available: its factory made no control");
+        return;
+    }
+    created->setObjectName(QStringLiteral("Quorvex1"));
+    if (auto* widget = qobject_cast<QWidget*>(created))
+        widget->hide();
+    m_control = created;
+}
+
+QString QuorvexHost::pluginFile() {
+    QString folder = qEnvironmentVariable("TORMELIN_PLUGIN_DIR");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
+    return QDir(folder).filePath(QStringLiteral("libquorvex.so"));
+}
+
+bool QuorvexHost::isPresent() const {
+    return !m_control.isNull();
+}
+
+QObject* QuorvexHost::control() const {
+    return m_control.data();
+}
+
+bool QuorvexHost::doTheSplit(QString mask, QString hex, QString& fac, QString& id) {
+    fac.clear();
+    id.clear();
+    if (!m_control)
+        return false;
+    try {
+        if (QMetaObject::invokeMethod(m_control.data(), "DoTheSplit", Qt::DirectConnection,
+                                      Q_ARG(QString&, mask), Q_ARG(QString&, hex),
+                                      Q_ARG(QString&, fac), Q_ARG(QString&, id)))
+            return true;
+    } catch (const std::exception& error) {
+        qWarning("Quorvex DoTheSplit: %s", error.what());
+    }
+    fac.clear();
+    id.clear();
+    return false;
+}
+
+QVariant QuorvexHost::binaryToDecimal(const QString& bits) {
+    if (!m_control)
+        return {};
+    QVariant value;
+    try {
+        if (QMetaObject::invokeMethod(m_control.data(), "BinaryToDecimal", Qt::DirectConnection,
+                                      Q_RETURN_ARG(QVariant, value), Q_ARG(QString, bits)))
+            return value;
+    } catch (const std::exception& error) {
+        qWarning("Quorvex BinaryToDecimal: %s", error.what());
+    }
+    return {};
+}

@@ -1,0 +1,44 @@
+// Quorvex1: the program's hidden instance of the Quorvex card bit filter control.
+//
+// The control lives in its own plugin, <program folder>/plugins/libquorvex.so (the environment
+// variable TORMELIN_PLUGIN_DIR names another folder). The host loads it at start, creates the
+// control on the main window, keeps it hidden and calls it only by name through the
+// meta-object system, as GET ID needs it. Without the plugin the host is absent: the program
+// still starts and every call reports nothing.
+#pragma once
+
+#include <QPluginLoader>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QObject;
+class QWidget;
+
+class QuorvexHost {
+public:
+    // Loads the plugin and places the control, hidden, on form (which then owns it).
+    explicit QuorvexHost(QWidget* form);
+
+    QuorvexHost(const QuorvexHost&) = delete;
+    QuorvexHost& operator=(const QuorvexHost&) = delete;
+
+    // The file the host loads the control from.
+    static QString pluginFile();
+
+    // False when the plugin could not be loaded or the control not created.
+    bool isPresent() const;
+    // The control, or null when absent.
+    QObject* control() const;
+
+    // DoTheSplit of the control: the facility and ID bits of hex by mask. fac and id are
+    // cleared first; false, with both empty, when the control is absent or the split fails.
+    bool doTheSplit(QString mask, QString hex, QString& fac, QString& id);
+    // BinaryToDecimal of the control: invalid when bits hold no "1", when the control is
+    // absent or the call fails; an int below 2^31, a double from there on.
+    QVariant binaryToDecimal(const QString& bits);
+
+private:
+    QPluginLoader m_loader;
+    QPointer<QObject> m_control;
+};
