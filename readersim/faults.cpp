@@ -1,0 +1,130 @@
+#include "readersim/faults.h"
+
+#include "readersim/text.h"
+
+#include <array>
+
+namespace velconsim {
+
+namespace {
+
+constexpr std::array<std::string_view, 38> kFaultableFunctions = {
+    "USBConnect",     "ComConnect",      "ComConnectPort",    "USBDisconnect",   "ComDisconnect",
+    "SetDevTypeSrch", "SetComSrchRange", "rf_GetDevType",     "GetDevName",      "GetDevCnt",
+    "GetActDev",      "SetActDev",       "GetLUID",           "SetLUID",         "GetDID",
+    "ReadCfg",        "WriteCfg",        "ResetFactoryDflts", "GetFlags",        "GetFlags2",
+    "GetFlags3",      "GetIDBitCnts",    "GetIDDispParms",    "GetIDDispParms2", "GetIDDispParms3",
+    "GetTimeParms",   "GetLEDCtrl",      "SetFlags",          "SetFlags2",       "SetFlags3",
+    "SetIDBitCnts",   "SetIDDispParms",  "SetIDDispParms2",   "SetIDDispParms3", "SetTimeParms",
+    "SetLEDCtrl",     "GetLibVersion",   "GetActiveID"};
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+bool isFaultableFunction(std::string_view name) {
+    for (const auto f : kFaultableFunctions) {
+        if (f == name)
+            return true;
+    }
+    return false;
+}
+
+std::optional<FaultSpec> makeFault(const std::vector<std::string_view>& fields,
+                                   std::string& error) {
+    if (fields.size() < 2 || fields.size() > 4) {
+        error = "a fault needs a function, a code, and optionally the first failing call "
+                "and the number of failing calls";
+        return std::nullopt;
+    }
+    FaultSpec fault;
+    fault.function = std::string(fields[0]);
+    if (fault.function == "GetLastLibErr") {
+        error = "GetLastLibErr cannot be made to fail";
+        return std::nullopt;
+    }
+    if (!isFaultableFunction(fault.function)) {
+        error = "unknown function '" + fault.function + "'";
+        return std::nullopt;
+    }
+    const auto code = parseCode(fields[1]);
+    if (!code) {
+        error = "bad error code '" + std::string(fields[1]) + "'";
+        return std::nullopt;
+    }
+    fault.code = *code;
+    if (fields.size() > 2) {
+        const auto from = parseInteger(fields[2], 1, 1000000000);
+        if (!from) {
+            error = "bad first failing call '" + std::string(fields[2]) + "' (1 or more)";
+            return std::nullopt;
+        }
+        fault.from = static_cast<long>(*from);
+    }
+    if (fields.size() > 3) {
+        const auto count = parseInteger(fields[3], 0, 1000000000);
+        if (!count) {
+            error = "bad count '" + std::string(fields[3]) + "' (0 for ever, or more)";
+            return std::nullopt;
+        }
+        fault.count = static_cast<long>(*count);
+    }
+    return fault;
+}
+
+std::optional<std::vector<FaultSpec>> parseFaultList(std::string_view text, std::string& error) {
+    std::vector<FaultSpec> faults;
+    while (true) {
+        const auto semicolon = text.find(';');
+        const std::string_view entry = trim(text.substr(0, semicolon));
+        if (!entry.empty()) {
+            std::vector<std::string_view> fields;
+            std::string_view rest = entry;
+            while (true) {
+                const auto colon = rest.find(':');
+                fields.push_back(trim(rest.substr(0, colon)));
+                if (colon == std::string_view::npos)
+                    break;
+                rest.remove_prefix(colon + 1);
+            }
+            std::string why;
+            auto fault = makeFault(fields, why);
+            if (!fault) {
+                error = "'" + std::string(entry) + "': " + why;
+                return std::nullopt;
+            }
+            faults.push_back(*fault);
+        }
+        if (semicolon == std::string_view::npos)
+            break;
+        text.remove_prefix(semicolon + 1);
+    }
+    return faults;
+}
+
+void FaultTable::install(const std::vector<FaultSpec>& faults) {
+    for (const auto& f : faults)
+        faults_.push_back(Installed{f, 0});
+}
+
+std::optional<int32_t> FaultTable::onCall(std::string_view function) {
+    std::optional<int32_t> code;
+    for (auto& f : faults_) {
+        if (f.spec.function != function)
+            continue;
+        const long call = ++f.calls;
+        const bool started = call >= f.spec.from;
+        const bool ended = f.spec.count > 0 && call >= f.spec.from + f.spec.count;
+        if (started && !ended && !code)
+            code = f.spec.code;
+    }
+    return code;
+}
+
+} // namespace velconsim

@@ -1,0 +1,459 @@
+#include "readersim/simulator.h"
+
+#include "readersim/errors.h"
+#include "readersim/statefile.h"
+#include "readersim/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velconsim {
+
+namespace {
+
+constexpr int kMaxPort = 255;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+} // namespace
+
+// ---- loading ---------------------------------------------------------------------------
+
+bool Simulator::load() {
+    loaded_ = true;
+    loadError_.clear();
+    callLogBroken_ = false;
+    link_ = Link::None;
+    devices_.clear();
+    active_ = 0;
+    rs232Search_ = false;
+    searchRange_.reset();
+    lastError_ = 0;
+    scenarioFaults_.clear();
+    envFaults_.clear();
+    callLogPath_ = environment("VELCONSIM_CALLLOG");
+    statePath_ = environment("VELCONSIM_STATE");
+    if (statePath_.empty())
+        statePath_ = "velconsim.state";
+
+    bool scenarioOk = true;
+    Scenario scenario;
+    const std::string scenarioPath = environment("VELCONSIM_SCENARIO");
+    if (scenarioPath.empty()) {
+        scenario = demoScenario();
+    } else {
+        std::string text;
+        std::string error;
+        std::optional<Scenario> parsed;
+        if (!readFile(scenarioPath, text))
+            error = scenarioPath + ": cannot read the scenario file";
+        else
+            parsed = parseScenario(text, scenarioPath, error);
+        if (parsed) {
+            scenario = *parsed;
+        } else {
+            // No readers: every connection fails, so the mistake shows.
+            loadError_ = error;
+            report(error + " (scenario not loaded: no readers attached)");
+            scenarioOk = false;
+        }
+    }
+
+    libraryVersion_ = scenario.libraryVersion;
+    readers_.clear();
+    for (const auto& spec : scenario.readers) {
+        Reader r;
+        r.spec = spec;
+        r.address = spec.address;
+        r.memory = spec.memory;
+        r.card = spec.card;
+        readers_.push_back(r);
+    }
+    scenarioFaults_.install(scenario.faults);
+
+    bool faultsOk = true;
+    std::string faultError;
+    const auto faults = parseFaultList(environment("VELCONSIM_FAULTS"), faultError);
+    if (faults) {
+        envFaults_.install(*faults);
+    } else {
+        const std::string error = "VELCONSIM_FAULTS: " + faultError;
+        loadError_ += (loadError_.empty() ? "" : "; ") + error;
+        report(error + " (no faults taken from VELCONSIM_FAULTS)");
+        faultsOk = false;
+    }
+
+    if (scenarioOk)
+        loadState();
+    return scenarioOk && faultsOk;
+}
+
+void Simulator::loadState() {
+    std::string text;
+    if (access(statePath_.c_str(), F_OK) != 0)
+        return;
+    if (!readFile(statePath_, text)) {
+        report(statePath_ + ": cannot read the state file; ignored");
+        return;
+    }
+    std::string error;
+    const auto stored = parseState(text, error);
+    if (!stored) {
+        report(statePath_ + ": " + error + "; state file ignored");
+        return;
+    }
+    bool matches = stored->size() == readers_.size();
+    for (size_t i = 0; matches && i < readers_.size(); ++i) {
+        matches = (*stored)[i].kind == readers_[i].spec.kind &&
+                  (*stored)[i].port == readers_[i].spec.port;
+    }
+    if (!matches) {
+        report(statePath_ + ": the state file's readers do not match the scenario's; ignored");
+        return;
+    }
+    for (size_t i = 0; i < readers_.size(); ++i) {
+        readers_[i].address = (*stored)[i].address;
+        readers_[i].memory = (*stored)[i].memory;
+    }
+}
+
+bool Simulator::persist() {
+    std::vector<StoredReader> stored;
+    for (const auto& r : readers_)
+        stored.push_back(StoredReader{r.spec.kind, r.spec.port, r.address, r.memory});
+    std::string error;
+    if (writeStateFile(statePath_, stored, error))
+        return true;
+    report(error);
+    return false;
+}
+
+void Simulator::report(const std::string& message) const {
+    std::fprintf(stderr, "velconsim: %s\n", message.c_str());
+    std::fflush(stderr);
+}
+
+bool Simulator::setFaults(std::string_view spec) {
+    std::string error;
+    const auto faults = parseFaultList(spec, error);
+    if (!faults) {
+        report("VelconSim_SetFaults: " + error + " (faults unchanged)");
+        return false;
+    }
+    envFaults_.clear();
+    envFaults_.install(*faults);
+    return true;
+}
+
+bool Simulator::presentCard(int reader, int bits, const uint8_t* idBytes) {
+    if (reader < 0 || reader >= static_cast<int>(readers_.size()) || bits < 0 || bits > 64 ||
+        (bits > 0 && !idBytes))
+        return false;
+    Card card;
+    card.bits = bits;
+    if (bits > 0)
+        std::memcpy(card.bytes.data(), idBytes, card.bytes.size());
+    readers_[reader].card = card;
+    return true;
+}
+
+// ---- calls and the call log ----------------------------------------------------------
+
+int16_t Simulator::call(std::string_view name, std::string_view args, bool clearsError,
+                        const std::function<Outcome()>& body) {
+    // Both tables count every call, whichever of them makes it fail.
+    const auto fromScenario = scenarioFaults_.onCall(name);
+    const auto fromEnvironment = envFaults_.onCall(name);
+    const auto injected = fromScenario ? fromScenario : fromEnvironment;
+    const Outcome outcome = injected ? failure(*injected) : body();
+    int16_t result = 0;
+    if (outcome.ok) {
+        result = static_cast<int16_t>(outcome.value);
+        if (clearsError)
+            lastError_ = kNoError;
+    } else {
+        lastError_ = outcome.error;
+    }
+    log(std::string(name) + std::string(args) + " -> " + std::to_string(result));
+    return result;
+}
+
+int32_t Simulator::lastErrorCall() {
+    log("GetLastLibErr -> " + std::to_string(lastError_));
+    return lastError_;
+}
+
+void Simulator::log(const std::string& line) {
+    if (callLogPath_.empty())
+        return;
+    // Opened for each line, so that a reader of the log always sees every call so far, also
+    // after truncating or replacing the file.
+    const int fd = ::open(callLogPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const std::string text = line + '\n';
+    const bool written =
+        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0)
+        ::close(fd);
+    if (!written && !callLogBroken_) {
+        report(callLogPath_ + ": cannot write the call log: " + std::strerror(errno));
+        callLogBroken_ = true;
+    }
+}
+
+// ---- connection ----------------------------------------------------------------------
+
+Outcome Simulator::connect(Link link, std::vector<size_t> devices, int32_t* versionWord) {
+    // A new connection replaces any earlier one; the library's copies start empty.
+    for (auto& r : readers_)
+        r.hasCopy = false;
+    link_ = link;
+    devices_ = std::move(devices);
+    active_ = 0;
+    *versionWord = active().spec.version;
+    return success();
+}
+
+Outcome Simulator::usbConnect(int32_t* versionWord) {
+    if (!versionWord)
+        return failure(kNullPointer);
+    std::vector<size_t> usb;
+    for (size_t i = 0; i < readers_.size(); ++i) {
+        if (readers_[i].spec.kind == ReaderKind::Usb)
+            usb.push_back(i);
+    }
+    if (usb.empty())
+        return failure(kNoDevice);
+    return connect(Link::Usb, usb, versionWord);
+}
+
+Outcome Simulator::searchPreconditions(int32_t* versionWord) const {
+    if (!versionWord)
+        return failure(kNullPointer);
+    if (!rs232Search_)
+        return failure(kSearchTypeNotSet);
+    return success();
+}
+
+std::optional<size_t> Simulator::rs232ReaderOn(int port) const {
+    for (size_t i = 0; i < readers_.size(); ++i) {
+        if (readers_[i].spec.kind == ReaderKind::Rs232 && readers_[i].spec.port == port)
+            return i;
+    }
+    return std::nullopt;
+}
+
+Outcome Simulator::comConnect(int32_t* versionWord) {
+    if (const auto pre = searchPreconditions(versionWord); !pre.ok)
+        return pre;
+    if (!searchRange_)
+        return failure(kNoSearchRange);
+    for (int port = searchRange_->first; port <= searchRange_->second; ++port) {
+        if (const auto reader = rs232ReaderOn(port))
+            return connect(Link::Rs232, {*reader}, versionWord);
+    }
+    return failure(kNoDevice);
+}
+
+Outcome Simulator::comConnectPort(int16_t port, int32_t* versionWord) {
+    if (const auto pre = searchPreconditions(versionWord); !pre.ok)
+        return pre;
+    if (port < 1 || port > kMaxPort)
+        return failure(kBadArgument);
+    if (const auto reader = rs232ReaderOn(port))
+        return connect(Link::Rs232, {*reader}, versionWord);
+    return failure(kNoDevice);
+}
+
+Outcome Simulator::usbDisconnect() {
+    if (link_ == Link::Usb) {
+        link_ = Link::None;
+        devices_.clear();
+    }
+    return success();
+}
+
+Outcome Simulator::comDisconnect() {
+    if (link_ == Link::Rs232) {
+        link_ = Link::None;
+        devices_.clear();
+    }
+    return success();
+}
+
+Outcome Simulator::setDevTypeSrch(int16_t deviceType) {
+    if (deviceType != 0 && deviceType != 1)
+        return failure(kBadArgument);
+    rs232Search_ = deviceType == 1;
+    return success();
+}
+
+Outcome Simulator::setComSrchRange(int16_t first, int16_t last) {
+    if (first < 1 || last < first || last > kMaxPort)
+        return failure(kBadArgument);
+    searchRange_ = std::make_pair(int(first), int(last));
+    return success();
+}
+
+// ---- the active reader ---------------------------------------------------------------
+
+Outcome Simulator::devType() {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    return success(link_ == Link::Usb ? 0 : 1);
+}
+
+Outcome Simulator::devName(char* buffer) {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    if (!buffer)
+        return failure(kNullPointer);
+    const Reader& r = active();
+    const std::string name =
+        r.spec.kind == ReaderKind::Usb ? std::string("USB") : "COM" + std::to_string(r.spec.port);
+    std::memcpy(buffer, name.c_str(), name.size() + 1); // at most "COM255" and its NUL
+    return success(r.spec.port);
+}
+
+Outcome Simulator::devCount() {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    return success(static_cast<int32_t>(devices_.size()));
+}
+
+Outcome Simulator::activeDevice() {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    return success(static_cast<int32_t>(active_));
+}
+
+Outcome Simulator::setActiveDevice(int16_t index) {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    if (index < 0 || index >= static_cast<int>(devices_.size()))
+        return failure(kBadIndex);
+    active_ = static_cast<size_t>(index);
+    return success();
+}
+
+Outcome Simulator::luid() {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    return success(active().address);
+}
+
+Outcome Simulator::setLuid(int16_t address) {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    if (address < 0 || address > 127)
+        return failure(kBadArgument);
+    Reader& r = active();
+    const int before = r.address;
+    r.address = address;
+    if (!persist()) {
+        r.address = before;
+        return failure(kStorageFailed);
+    }
+    return success();
+}
+
+Outcome Simulator::did() {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    return success(static_cast<int16_t>(active().spec.version));
+}
+
+Outcome Simulator::readCfg() {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    Reader& r = active();
+    r.copy = r.memory;
+    r.hasCopy = true;
+    return success();
+}
+
+Outcome Simulator::writeCfg() {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    Reader& r = active();
+    if (!r.hasCopy)
+        return failure(kConfigNotRead);
+    const RecordSet before = r.memory;
+    r.memory = r.copy;
+    if (!persist()) {
+        r.memory = before;
+        return failure(kStorageFailed);
+    }
+    return success();
+}
+
+Outcome Simulator::resetFactoryDefaults() {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    Reader& r = active();
+    const RecordSet before = r.memory;
+    r.memory = r.spec.factory;
+    if (!persist()) {
+        r.memory = before;
+        return failure(kStorageFailed);
+    }
+    return success();
+}
+
+Outcome Simulator::getRecord(RecordId id, int16_t* record) {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    if (!record)
+        return failure(kNullPointer);
+    const Reader& r = active();
+    if (!r.hasCopy)
+        return failure(kConfigNotRead);
+    // Readers older than 2.1 cannot share a USB connection with other readers.
+    if (id == RecordId::IDDispParms && link_ == Link::Usb && devices_.size() > 1 &&
+        olderThan21(r.spec.version))
+        return failure(kOldReaderInSet);
+    std::memcpy(record, r.copy[static_cast<int>(id)].data(), sizeof(Record));
+    return success();
+}
+
+Outcome Simulator::setRecord(RecordId id, const int16_t* record) {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    if (!record)
+        return failure(kNullPointer);
+    Reader& r = active();
+    if (!r.hasCopy)
+        return failure(kConfigNotRead);
+    std::memcpy(r.copy[static_cast<int>(id)].data(), record, sizeof(Record));
+    return success();
+}
+
+Outcome Simulator::libraryVersion(int16_t* major, int16_t* minor, int16_t* revision) {
+    if (!major || !minor || !revision)
+        return failure(kNullPointer);
+    *major = libraryVersion_[0];
+    *minor = libraryVersion_[1];
+    *revision = libraryVersion_[2];
+    return success();
+}
+
+Outcome Simulator::activeId(uint8_t* idBytes, int16_t size) {
+    if (link_ == Link::None)
+        return failure(kNotConnected);
+    if (!idBytes)
+        return failure(kNullPointer);
+    if (size < 8)
+        return failure(kBadArgument);
+    const Card& card = active().card;
+    if (card.bits > 0)
+        std::memcpy(idBytes, card.bytes.data(), card.bytes.size());
+    return success(card.bits);
+}
+
+} // namespace velconsim

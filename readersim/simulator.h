@@ -1,0 +1,119 @@
+// The simulated reader library: attached readers, the connection, the library's copies of
+// the records, the last error, faults and the call log. Not thread-safe by itself; the
+// exported functions serialise all calls.
+#pragma once
+
+#include "readersim/faults.h"
+#include "readersim/records.h"
+#include "readersim/scenario.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velconsim {
+
+// How one call ended: its result, or the error code of its failure.
+struct Outcome {
+    bool ok = true;
+    int32_t value = 1;
+    int32_t error = 0;
+};
+inline Outcome success(int32_t value = 1) {
+    return Outcome{true, value, 0};
+}
+inline Outcome failure(int32_t code) {
+    return Outcome{false, 0, code};
+}
+
+class Simulator {
+public:
+    // Reads VELCONSIM_SCENARIO, VELCONSIM_STATE, VELCONSIM_FAULTS and VELCONSIM_CALLLOG and
+    // starts afresh: no connection, no copies, no search settings, no last error. False when
+    // the scenario or the fault list cannot be used (the reason goes to stderr and loadError).
+    bool load();
+    void ensureLoaded() {
+        if (!loaded_)
+            load();
+    }
+    const std::string& loadError() const { return loadError_; }
+
+    // Replaces the faults taken from VELCONSIM_FAULTS; the scenario's faults stay.
+    bool setFaults(std::string_view spec);
+    // The card reader (scenario order) reports next; bits 0 for none.
+    bool presentCard(int reader, int bits, const uint8_t* idBytes);
+
+    // Runs one reader function: counts it for the faults, runs body unless a fault applies,
+    // keeps the last error, and logs the call. clearsError: success sets the last error to 0.
+    int16_t call(std::string_view name, std::string_view args, bool clearsError,
+                 const std::function<Outcome()>& body);
+    int32_t lastErrorCall();
+
+    Outcome usbConnect(int32_t* versionWord);
+    Outcome comConnect(int32_t* versionWord);
+    Outcome comConnectPort(int16_t port, int32_t* versionWord);
+    Outcome usbDisconnect();
+    Outcome comDisconnect();
+    Outcome setDevTypeSrch(int16_t deviceType);
+    Outcome setComSrchRange(int16_t first, int16_t last);
+    Outcome devType();
+    Outcome devName(char* buffer);
+    Outcome devCount();
+    Outcome activeDevice();
+    Outcome setActiveDevice(int16_t index);
+    Outcome luid();
+    Outcome setLuid(int16_t address);
+    Outcome did();
+    Outcome readCfg();
+    Outcome writeCfg();
+    Outcome resetFactoryDefaults();
+    Outcome getRecord(RecordId id, int16_t* record);
+    Outcome setRecord(RecordId id, const int16_t* record);
+    Outcome libraryVersion(int16_t* major, int16_t* minor, int16_t* revision);
+    Outcome activeId(uint8_t* idBytes, int16_t size);
+
+private:
+    enum class Link { None, Usb, Rs232 };
+
+    struct Reader {
+        ReaderSpec spec;
+        int address = 0;
+        RecordSet memory{};
+        RecordSet copy{};
+        bool hasCopy = false;
+        Card card;
+    };
+
+    Reader& active() { return readers_[devices_[active_]]; }
+    Outcome connect(Link link, std::vector<size_t> devices, int32_t* versionWord);
+    Outcome searchPreconditions(int32_t* versionWord) const;
+    std::optional<size_t> rs232ReaderOn(int port) const;
+    // Stores every reader's permanent memory in the state file.
+    bool persist();
+    void loadState();
+    void log(const std::string& line);
+    void report(const std::string& message) const;
+
+    bool loaded_ = false;
+    std::string loadError_;
+    std::string statePath_;
+    std::string callLogPath_;
+    bool callLogBroken_ = false;
+    std::array<int16_t, 3> libraryVersion_{};
+    std::vector<Reader> readers_;
+    FaultTable scenarioFaults_;
+    FaultTable envFaults_;
+
+    Link link_ = Link::None;
+    std::vector<size_t> devices_; // indices into readers_, in device-list order
+    size_t active_ = 0;
+    bool rs232Search_ = false;
+    std::optional<std::pair<int, int>> searchRange_;
+    int32_t lastError_ = 0;
+};
+
+} // namespace velconsim

@@ -1,0 +1,130 @@
+#include "readersim/statefile.h"
+
+#include "readersim/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace velconsim {
+
+namespace {
+
+constexpr std::string_view kHeader = "velconsim-state 1";
+
+} // namespace
+
+std::string formatState(const std::vector<StoredReader>& readers) {
+    std::string out = "# Permanent memory of the simulated readers, in the scenario's order.\n"
+                      "# Written by the reader simulator at WriteCfg, SetLUID and "
+                      "ResetFactoryDflts.\n";
+    out += kHeader;
+    out += '\n';
+    for (const auto& r : readers) {
+        out += "\nreader ";
+        out += r.kind == ReaderKind::Usb ? "usb" : "rs232 " + std::to_string(r.port);
+        out += "\naddress " + std::to_string(r.address) + '\n';
+        for (int i = 0; i < kRecordCount; ++i) {
+            out += kRecordNames[i];
+            for (const int16_t v : r.memory[i])
+                out += ' ' + std::to_string(v);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<StoredReader>> parseState(std::string_view text, std::string& error) {
+    std::vector<StoredReader> readers;
+    std::vector<unsigned> given; // per reader: bit i = record i, bit 9 = address
+    bool header = false;
+    int lineNo = 0;
+    const auto bad = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    for (const auto line : splitLines(text)) {
+        ++lineNo;
+        const auto w = splitWords(line);
+        if (w.empty())
+            continue;
+        if (!header) {
+            if (w.size() != 2 || w[0] != "velconsim-state" || w[1] != "1")
+                return bad("not a simulator state file (no 'velconsim-state 1')");
+            header = true;
+            continue;
+        }
+        if (w[0] == "reader") {
+            StoredReader r;
+            if (w.size() == 2 && w[1] == "usb") {
+                r.kind = ReaderKind::Usb;
+            } else if (w.size() == 3 && w[1] == "rs232" && parseInteger(w[2], 1, 255)) {
+                r.kind = ReaderKind::Rs232;
+                r.port = static_cast<int>(*parseInteger(w[2], 1, 255));
+            } else {
+                return bad("bad reader line");
+            }
+            readers.push_back(r);
+            given.push_back(0);
+            continue;
+        }
+        if (readers.empty())
+            return bad("'" + std::string(w[0]) + "' before the first reader");
+        StoredReader& r = readers.back();
+        if (w[0] == "address") {
+            const auto v = w.size() == 2 ? parseInteger(w[1], 0, 127) : std::nullopt;
+            if (!v)
+                return bad("bad address");
+            r.address = static_cast<int>(*v);
+            given.back() |= 1u << kRecordCount;
+            continue;
+        }
+        const auto id = recordByName(w[0]);
+        if (!id || w.size() != 9)
+            return bad("bad line '" + std::string(line) + "'");
+        Record rec{};
+        for (size_t i = 0; i < rec.size(); ++i) {
+            const auto v = parseField(w[i + 1]);
+            if (!v)
+                return bad("bad record field '" + std::string(w[i + 1]) + "'");
+            rec[i] = *v;
+        }
+        r.memory[static_cast<int>(*id)] = rec;
+        given.back() |= 1u << static_cast<int>(*id);
+    }
+    if (!header)
+        return bad("empty");
+    for (size_t i = 0; i < readers.size(); ++i) {
+        if (given[i] != (1u << (kRecordCount + 1)) - 1) {
+            error = "reader " + std::to_string(i) + " lacks its address or a record";
+            return std::nullopt;
+        }
+    }
+    return readers;
+}
+
+bool writeStateFile(const std::string& path, const std::vector<StoredReader>& readers,
+                    std::string& error) {
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << formatState(readers);
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temp + ": " + std::strerror(errno);
+            out.close();
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot rename " + temp + " to " + path + ": " + std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace velconsim

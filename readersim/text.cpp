@@ -1,0 +1,116 @@
+#include "readersim/text.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace velconsim {
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    if (const auto hash = line.find('#'); hash != std::string_view::npos)
+        line = line.substr(0, hash);
+    std::vector<std::string_view> words;
+    size_t pos = 0;
+    while (pos < line.size()) {
+        while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos])))
+            ++pos;
+        const size_t start = pos;
+        while (pos < line.size() && !std::isspace(static_cast<unsigned char>(line[pos])))
+            ++pos;
+        if (pos > start)
+            words.push_back(line.substr(start, pos - start));
+    }
+    return words;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (nl == std::string_view::npos)
+            break;
+        text.remove_prefix(nl + 1);
+    }
+    return lines;
+}
+
+std::optional<long long> parseInteger(std::string_view word, long long min, long long max) {
+    bool negative = false;
+    bool sign = false;
+    int base = 10;
+    if (!word.empty() && (word.front() == '-' || word.front() == '+')) {
+        negative = word.front() == '-';
+        sign = true;
+        word.remove_prefix(1);
+    }
+    if (!sign && word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        base = 16;
+        word.remove_prefix(2);
+    }
+    if (word.empty() || word.size() > 18)
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : word) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        value = value * base + digit;
+    }
+    if (negative)
+        value = -value;
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+
+bool isHex(std::string_view word) {
+    return word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+}
+
+} // namespace
+
+std::optional<int16_t> parseField(std::string_view word) {
+    if (isHex(word)) {
+        const auto v = parseInteger(word, 0, 0xFFFF);
+        return v ? std::optional<int16_t>(static_cast<int16_t>(static_cast<uint16_t>(*v)))
+                 : std::nullopt;
+    }
+    const auto v = parseInteger(word, INT16_MIN, INT16_MAX);
+    return v ? std::optional<int16_t>(static_cast<int16_t>(*v)) : std::nullopt;
+}
+
+std::optional<int32_t> parseCode(std::string_view word) {
+    if (isHex(word)) {
+        const auto v = parseInteger(word, 0, 0xFFFFFFFFLL);
+        return v ? std::optional<int32_t>(static_cast<int32_t>(static_cast<uint32_t>(*v)))
+                 : std::nullopt;
+    }
+    const auto v = parseInteger(word, INT32_MIN, INT32_MAX);
+    return v ? std::optional<int32_t>(static_cast<int32_t>(*v)) : std::nullopt;
+}
+
+bool readFile(const std::string& path, std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad())
+        return false;
+    contents = buffer.str();
+    return true;
+}
+
+} // namespace velconsim
