@@ -64,44 +64,43 @@ bool bitSet(double whole, int i) {
 // ("E" or "D"), blanks around it allowed. Anything else, the empty text included, is a type
 // mismatch. Magnitudes beyond the double range read as infinite.
 double readNumber(const QString& text) {
-    const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     const qsizetype size = text.size();
     qsizetype at = 0;
-    while (at < size && isBlank(text.at(at)))
-        ++at;
     QByteArray number; // the number in the C locale's notation
-    if (at < size && (text.at(at) == QLatin1Char('+') || text.at(at) == QLatin1Char('-')))
-        number.append(text.at(at++).toLatin1());
-    qsizetype mantissaDigits = 0;
-    while (at < size && isDigit(text.at(at))) {
-        number.append(text.at(at++).toLatin1());
-        ++mantissaDigits;
-    }
-    if (at < size && text.at(at) == QLatin1Char('.')) {
-        number.append(text.at(at++).toLatin1());
-        while (at < size && isDigit(text.at(at))) {
+    const auto next = [&] { return at < size ? text.at(at) : QChar(); };
+    const auto skipBlanks = [&] {
+        while (next() == QLatin1Char(' ') || next() == QLatin1Char('\t'))
+            ++at;
+    };
+    const auto takeSign = [&] {
+        if (next() == QLatin1Char('+') || next() == QLatin1Char('-'))
             number.append(text.at(at++).toLatin1());
-            ++mantissaDigits;
-        }
+    };
+    const auto takeDigits = [&] {
+        qsizetype digits = 0;
+        for (; next() >= QLatin1Char('0') && next() <= QLatin1Char('9'); ++digits)
+            number.append(text.at(at++).toLatin1());
+        return digits;
+    };
+
+    skipBlanks();
+    takeSign();
+    qsizetype mantissaDigits = takeDigits();
+    if (next() == QLatin1Char('.')) {
+        number.append('.');
+        ++at;
+        mantissaDigits += takeDigits();
     }
     if (mantissaDigits == 0)
         throw QuorvexError(QuorvexError::TypeMismatch);
-    if (at < size && QStringLiteral("eEdD").contains(text.at(at))) {
+    if (QStringLiteral("eEdD").contains(next())) {
         number.append('e');
         ++at;
-        if (at < size && (text.at(at) == QLatin1Char('+') || text.at(at) == QLatin1Char('-')))
-            number.append(text.at(at++).toLatin1());
-        qsizetype exponentDigits = 0;
-        while (at < size && isDigit(text.at(at))) {
-            number.append(text.at(at++).toLatin1());
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0)
+        takeSign();
+        if (takeDigits() == 0)
             throw QuorvexError(QuorvexError::TypeMismatch);
     }
-    while (at < size && isBlank(text.at(at)))
-        ++at;
+    skipBlanks();
     if (at != size)
         throw QuorvexError(QuorvexError::TypeMismatch);
     // The notation is valid, so a failed conversion can only be a magnitude beyond the double
@@ -216,7 +215,8 @@ void Quorvex::DoTheSplit(QString& Filter1, QString& BufHex, QString& FAC, QStrin
 QVariant Quorvex::BinaryToDecimal(QString pValue) {
     // Any character other than "1" adds nothing but still doubles the weight. The sum is held
     // as an int while below 2^31 and as a double from there on (exact below 2^53); no "1" at
-    // all leaves it empty.
+    // all leaves it empty. Only the counter limits the length: past 1023 characters the weight
+    // is infinite, and so is the sum once a "1" stands there.
     const qint16 count = count16(pValue.size());
     bool any = false;
     double sum = 0.0;
@@ -264,11 +264,12 @@ QString Quorvex::dec2bin(QVariant& mynum) {
     const double number = numberOf(mynum);
     if (number >= TwoTo31)
         return QStringLiteral("Too big");
-    if (std::isnan(number))
+    if (std::isnan(number)) // no whole number to test the bits of
         throw QuorvexError(QuorvexError::Overflow);
     // The bit test works on the number rounded to a whole number (halves to even), the stop
-    // test on the exact value: 2.5 gives "10", 3.5 gives "00". A negative number stops after
-    // the first pass with its lowest bit only.
+    // test on the exact value: 2.5 gives "10", 3.5 gives "00", and a value from 2^31 - 0.5 on
+    // tests the bits of 2^31, all clear. A negative number, however large, stops after the
+    // first pass with its lowest bit only.
     const double whole = roundHalfEven(number);
     QString result;
     int i = 0;
@@ -313,7 +314,7 @@ double Quorvex::HexToDec(QString& strHex) {
         const double value = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                                  ? double(c.unicode() - u'0')
                                  : double(c.unicode()) - 55.0;
-        // 16^256 is beyond the double range.
+        // 16^256 is beyond the double range. A product or sum beyond it is infinite.
         const qsizetype exponent = n - i;
         if (exponent >= 256)
             throw QuorvexError(QuorvexError::Overflow);

@@ -42,28 +42,32 @@ struct Result {
     QVariant id;
 };
 
-Result splitByName(const Card& c) {
-    QString mask = c.mask;
-    QString hex = c.hex;
+// The program's variables for one split: the mask and ID text it passes, the two it gets.
+struct Fields {
+    explicit Fields(const Card& c) : mask(c.mask), hex(c.hex) {}
+    QString mask;
+    QString hex;
     QString fac;
     QString id;
+};
+
+Result splitByName(const Card& c) {
+    Fields f(c);
     Result r;
-    QMetaObject::invokeMethod(byName, "DoTheSplit", Qt::DirectConnection, Q_ARG(QString&, mask),
-                              Q_ARG(QString&, hex), Q_ARG(QString&, fac), Q_ARG(QString&, id));
+    QMetaObject::invokeMethod(byName, "DoTheSplit", Qt::DirectConnection, Q_ARG(QString&, f.mask),
+                              Q_ARG(QString&, f.hex), Q_ARG(QString&, f.fac),
+                              Q_ARG(QString&, f.id));
     QMetaObject::invokeMethod(byName, "BinaryToDecimal", Qt::DirectConnection,
-                              Q_RETURN_ARG(QVariant, r.facility), Q_ARG(QString, fac));
+                              Q_RETURN_ARG(QVariant, r.facility), Q_ARG(QString, f.fac));
     QMetaObject::invokeMethod(byName, "BinaryToDecimal", Qt::DirectConnection,
-                              Q_RETURN_ARG(QVariant, r.id), Q_ARG(QString, id));
+                              Q_RETURN_ARG(QVariant, r.id), Q_ARG(QString, f.id));
     return r;
 }
 
 Result splitDirect(const Card& c) {
-    QString mask = c.mask;
-    QString hex = c.hex;
-    QString fac;
-    QString id;
-    direct->DoTheSplit(mask, hex, fac, id);
-    return Result{direct->BinaryToDecimal(fac), direct->BinaryToDecimal(id)};
+    Fields f(c);
+    direct->DoTheSplit(f.mask, f.hex, f.fac, f.id);
+    return Result{direct->BinaryToDecimal(f.fac), direct->BinaryToDecimal(f.id)};
 }
 
 template <Result (*Split)(const Card&)> void run(benchmark::State& state) {

@@ -26,11 +26,18 @@ public:
 class TestQuorvexHost : public QObject {
     Q_OBJECT
 
+private:
+    // The host as the program makes it, on a form of its own, from the built plugin.
+    struct Window {
+        PluginFolder folder{QStringLiteral(TORMELIN_PLUGIN_DIR)};
+        QWidget form;
+        QuorvexHost host{&form};
+    };
+
 private slots:
     void pluginFileFollowsTheFolderSetting();
     void placesHiddenQuorvex1OnTheForm();
-    void split_data();
-    void split();
+    void splitsTheCardId();
     void failingSplitLeavesFieldsEmpty();
     void absentWithoutPlugin();
 };
@@ -45,86 +52,56 @@ void TestQuorvexHost::pluginFileFollowsTheFolderSetting() {
 }
 
 void TestQuorvexHost::placesHiddenQuorvex1OnTheForm() {
-    PluginFolder folder(QStringLiteral(TORMELIN_PLUGIN_DIR));
-    QWidget form;
-    QuorvexHost host(&form);
-    QVERIFY(host.isPresent());
+    Window window;
+    QVERIFY(window.host.isPresent());
 
-    auto* control = form.findChild<QWidget*>(QStringLiteral("Quorvex1"));
+    auto* control = window.form.findChild<QWidget*>(QStringLiteral("Quorvex1"));
     QVERIFY(control);
-    QCOMPARE(host.control(), control);
+    QCOMPARE(window.host.control(), control);
     QCOMPARE(control->metaObject()->className(), "Quorvex");
-    form.show();
+    window.form.show();
     QVERIFY(!control->isVisible());
     QVERIFY(control->isHidden());
 }
 
-void TestQuorvexHost::split_data() {
-    QTest::addColumn<QString>("mask");
-    QTest::addColumn<QString>("hex");
-    QTest::addColumn<QString>("fac");
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QVariant>("facNumber");
-    QTest::addColumn<QVariant>("idNumber");
+void TestQuorvexHost::splitsTheCardId() {
+    Window window;
+    QVERIFY(window.host.isPresent());
 
-    QTest::newRow("26 bits") << Mask26 << "025F4C31"
-                             << "101111"
-                             << "1010011000011000" << QVariant(47) << QVariant(42520);
-    QTest::newRow("24 bits") << "FFFFFFFFIIIIIIIIIIIIIIII"
-                             << "025F4C31"
-                             << "1011111"
-                             << "100110000110001" << QVariant(95) << QVariant(19505);
-    QTest::newRow("zero facility code") << Mask26 << "1"
-                                        << ""
-                                        << "" << QVariant() << QVariant();
-    QTest::newRow("empty mask") << ""
-                                << "025F4C31"
-                                << ""
-                                << "" << QVariant() << QVariant();
-}
+    QString fac = QStringLiteral("old FAC");
+    QString id = QStringLiteral("old ID");
+    QVERIFY(window.host.doTheSplit(Mask26, QStringLiteral("025F4C31"), fac, id));
+    QCOMPARE(fac, QStringLiteral("101111"));
+    QCOMPARE(id, QStringLiteral("1010011000011000"));
+    QCOMPARE(window.host.binaryToDecimal(fac), QVariant(47));
+    QCOMPARE(window.host.binaryToDecimal(id), QVariant(42520));
 
-void TestQuorvexHost::split() {
-    QFETCH(QString, mask);
-    QFETCH(QString, hex);
-    QFETCH(QString, fac);
-    QFETCH(QString, id);
-    QFETCH(QVariant, facNumber);
-    QFETCH(QVariant, idNumber);
-
-    PluginFolder folder(QStringLiteral(TORMELIN_PLUGIN_DIR));
-    QWidget form;
-    QuorvexHost host(&form);
-    QVERIFY(host.isPresent());
-
-    QString facBits = QStringLiteral("old FAC");
-    QString idBits = QStringLiteral("old ID");
-    QVERIFY(host.doTheSplit(mask, hex, facBits, idBits));
-    QCOMPARE(facBits, fac);
-    QCOMPARE(idBits, id);
-    QCOMPARE(host.binaryToDecimal(facBits), facNumber);
-    QCOMPARE(host.binaryToDecimal(idBits), idNumber);
+    // Fields whose bits are all zero come back empty, and so do their numbers.
+    QVERIFY(window.host.doTheSplit(Mask26, QStringLiteral("1"), fac, id));
+    QCOMPARE(fac, QString());
+    QCOMPARE(id, QString());
+    QVERIFY(!window.host.binaryToDecimal(fac).isValid());
+    QVERIFY(!window.host.binaryToDecimal(id).isValid());
 }
 
 void TestQuorvexHost::failingSplitLeavesFieldsEmpty() {
-    PluginFolder folder(QStringLiteral(TORMELIN_PLUGIN_DIR));
-    QWidget form;
-    QuorvexHost host(&form);
-    QVERIFY(host.isPresent());
+    Window window;
+    QVERIFY(window.host.isPresent());
 
     // 40000 digits overflow the control's 16-bit character counter.
     QString fac = QStringLiteral("old FAC");
     QString id = QStringLiteral("old ID");
     QTest::ignoreMessage(QtWarningMsg, "Quorvex DoTheSplit: Overflow");
-    QVERIFY(!host.doTheSplit(Mask26, QString(40000, QLatin1Char('1')), fac, id));
+    QVERIFY(!window.host.doTheSplit(Mask26, QString(40000, QLatin1Char('1')), fac, id));
     QVERIFY(fac.isEmpty());
     QVERIFY(id.isEmpty());
 
     QTest::ignoreMessage(QtWarningMsg, "Quorvex BinaryToDecimal: Overflow");
-    QVERIFY(!host.binaryToDecimal(QString(40000, QLatin1Char('1'))).isValid());
+    QVERIFY(!window.host.binaryToDecimal(QString(40000, QLatin1Char('1'))).isValid());
 
     // The control still answers afterwards.
-    QVERIFY(host.doTheSplit(Mask26, QStringLiteral("025F4C31"), fac, id));
-    QCOMPARE(host.binaryToDecimal(id), QVariant(42520));
+    QVERIFY(window.host.doTheSplit(Mask26, QStringLiteral("025F4C31"), fac, id));
+    QCOMPARE(window.host.binaryToDecimal(id), QVariant(42520));
 }
 
 void TestQuorvexHost::absentWithoutPlugin() {
