@@ -1,0 +1,138 @@
+#include "ui/frmmain_layout.h"
+
+#include "ui/makerweb.h"
+#include "ui_frmmain.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <initializer_list>
+#include <utility>
+
+void initTormelinResources() {
+    Q_INIT_RESOURCE(tormelin);
+}
+
+namespace {
+
+// The window's client area below menu and toolbar: 9372 twips wide, and deep enough to show
+// the strip below the tabs down to the card view field (bottom at 7815 twips, 499 px below
+// the toolbar) with a small margin. The holder fields placed from 8400 twips on stay below.
+constexpr int kClientWidth = 625;
+constexpr int kClientHeight = 506;
+
+// Replaces the anonymous separators of a menu, in order, by separator actions with names.
+void nameSeparators(QMainWindow* window, QMenu* menu, std::initializer_list<const char*> names) {
+    auto name = names.begin();
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* old : actions) {
+        if (!old->isSeparator() || name == names.end())
+            continue;
+        auto* bar = new QAction(window);
+        bar->setObjectName(QString::fromLatin1(*name++));
+        bar->setSeparator(true);
+        menu->insertAction(old, bar);
+        menu->removeAction(old);
+        if (old->parent() == menu)
+            delete old;
+    }
+}
+
+void setUpToolbar(QMainWindow* window, Ui::frmMain& ui) {
+    // A slim strip: the buttons alone, without the style's margins above and below them.
+    ui.tbToolBar->layout()->setContentsMargins(2, 0, 2, 0);
+
+    auto* images = new ImageList(window);
+    images->setObjectName(QStringLiteral("imlToolbarIcons"));
+    images->add(QStringLiteral("Open"), QIcon(QStringLiteral(":/tormelin/open.png")));
+    images->add(QStringLiteral("Save"), QIcon(QStringLiteral(":/tormelin/save.png")));
+
+    const std::pair<QAction*, QString> buttons[] = {{ui.tbToolBarOpen, QStringLiteral("Open")},
+                                                    {ui.tbToolBarSave, QStringLiteral("Save")}};
+    for (const auto& [action, key] : buttons) {
+        action->setProperty(kToolbarKeyProperty, key);
+        action->setIcon(images->icon(key));
+    }
+}
+
+// Three panels: the text "Status", the date and the time.
+void setUpStatusBar(Ui::frmMain& ui) {
+    QStatusBar* bar = ui.sbStatusBar;
+    auto* status = new QLabel(QStringLiteral("Status"), bar);
+    status->setObjectName(QStringLiteral("sbStatusBarStatus"));
+    auto* date = new QLabel(bar);
+    date->setObjectName(QStringLiteral("sbStatusBarDate"));
+    auto* time = new QLabel(bar);
+    time->setObjectName(QStringLiteral("sbStatusBarTime"));
+    bar->addWidget(status, 1);
+    bar->addPermanentWidget(date);
+    bar->addPermanentWidget(time);
+
+    auto refresh = [date, time] {
+        const QDateTime now = QDateTime::currentDateTime();
+        date->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+        time->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+    };
+    refresh();
+    auto* clock = new QTimer(bar);
+    clock->setObjectName(QStringLiteral("sbStatusBarClock"));
+    QObject::connect(clock, &QTimer::timeout, bar, refresh);
+    clock->start(1000);
+}
+
+} // namespace
+
+void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
+    initTormelinResources();
+
+    nameSeparators(window, ui.mnuFile, {"mnuFileBar0", "mnuFileBar5"});
+    nameSeparators(window, ui.mnuHelp, {"mnuHelpBar0"});
+    if (auto* bar5 = window->findChild<QAction*>(QStringLiteral("mnuFileBar5")))
+        bar5->setVisible(false);
+
+    setUpToolbar(window, ui);
+    setUpStatusBar(ui);
+
+    QFont tabFont = ui.SSTab1->tabBar()->font();
+    tabFont.setFamily(QStringLiteral("Arial"));
+    ui.SSTab1->tabBar()->setFont(tabFont);
+    ui.SSTab1->setCurrentIndex(0);
+
+    // The captions hold "%1" where the maker's web address goes.
+    const QString web = QString::fromLatin1(kMakerWebAddress);
+    for (QLabel* label : {ui.Label42, ui.Label40, ui.Label36})
+        label->setText(label->text().arg(web));
+
+    // Holder fields marked invisible, and the three labels parked under the toolbar.
+    for (QLineEdit* holder : {ui.iLeadChr2, ui.iLeadChrCnt, ui.iCrdGnChr0, ui.iCrdGnChr1,
+                              ui.iBitStrmTO, ui.iELDelim, ui.iFACIDDelim})
+        holder->hide();
+    for (QLabel* parked : {ui.Label31, ui.Label17, ui.Label51}) {
+        parked->lower();
+        parked->hide();
+    }
+
+    if (!window->findChild<QObject*>(QStringLiteral("Quorvex1"))) {
+        auto* placeholder = new QWidget(ui.centralwidget);
+        placeholder->setObjectName(QStringLiteral("Quorvex1"));
+        placeholder->hide();
+    }
+
+    // Sizable, with minimize and close buttons but no maximize button.
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint);
+    window->resize(kClientWidth, window->menuBar()->sizeHint().height() +
+                                     ui.tbToolBar->sizeHint().height() + kClientHeight);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QIcon>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QMainWindow;
+namespace Ui {
+class frmMain;
+}
+
+// The toolbar's image list: pictures by key. The window holds one as imlToolbarIcons.
+class ImageList : public QObject {
+    Q_OBJECT
+public:
+    explicit ImageList(QObject* parent = nullptr) : QObject(parent) {}
+
+    void add(const QString& key, const QIcon& icon) { icons_.insert(key, icon); }
+    QIcon icon(const QString& key) const { return icons_.value(key); }
+    QStringList keys() const { return icons_.keys(); }
+
+private:
+    QMap<QString, QIcon> icons_;
+};
+
+// The dynamic property that carries a toolbar button's key ("Open", "Save").
+inline constexpr char kToolbarKeyProperty[] = "key";
+
+// Registers the program's pictures (ui/resources/tormelin.qrc). Safe to call more than once.
+void initTormelinResources();
+
+// Completes frmMain after setupUi with what a .ui file cannot hold: the named menu
+// separators, the toolbar keys and its image list, the status bar panels, the maker's web
+// address in the tab captions, the hidden holder fields, the window flags and size, and a
+// placeholder for Quorvex1 when the window has none yet.
+void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui);
