@@ -59,21 +59,21 @@ std::optional<FaultSpec> makeFault(const std::vector<std::string_view>& fields,
         return std::nullopt;
     }
     fault.code = *code;
-    if (fields.size() > 2) {
-        const auto from = parseInteger(fields[2], 1, 1000000000);
-        if (!from) {
-            error = "bad first failing call '" + std::string(fields[2]) + "' (1 or more)";
+    // Optional fields: the first failing call (1 or more), the count (0 for ever, or more).
+    const struct {
+        long FaultSpec::*field;
+        long min;
+        const char* what;
+    } counts[] = {{&FaultSpec::from, 1, "first failing call"}, {&FaultSpec::count, 0, "count"}};
+    for (size_t i = 2; i < fields.size(); ++i) {
+        const auto& c = counts[i - 2];
+        const auto v = parseInteger(fields[i], c.min, 1000000000);
+        if (!v) {
+            error = std::string("bad ") + c.what + " '" + std::string(fields[i]) + "' (" +
+                    std::to_string(c.min) + " or more)";
             return std::nullopt;
         }
-        fault.from = static_cast<long>(*from);
-    }
-    if (fields.size() > 3) {
-        const auto count = parseInteger(fields[3], 0, 1000000000);
-        if (!count) {
-            error = "bad count '" + std::string(fields[3]) + "' (0 for ever, or more)";
-            return std::nullopt;
-        }
-        fault.count = static_cast<long>(*count);
+        fault.*c.field = static_cast<long>(*v);
     }
     return fault;
 }

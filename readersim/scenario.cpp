@@ -120,25 +120,23 @@ private:
         if (key == "port") {
             if (r.kind != ReaderKind::Rs232)
                 return fail("a USB reader has no COM port");
-            const auto v = w.size() == 2 ? parseInteger(w[1], 1, kMaxPort) : std::nullopt;
-            if (!v)
-                return fail("'port' needs a COM port number from 1 to " + std::to_string(kMaxPort));
-            r.port = static_cast<int>(*v);
-            return once(key);
+            const auto v =
+                number(w, 1, kMaxPort, "a COM port number from 1 to " + std::to_string(kMaxPort));
+            if (v)
+                r.port = static_cast<int>(*v);
+            return v && once(key);
         }
         if (key == "address") {
-            const auto v = w.size() == 2 ? parseInteger(w[1], 0, 127) : std::nullopt;
-            if (!v)
-                return fail("'address' needs a number from 0 to 127");
-            r.address = static_cast<int>(*v);
-            return once(key);
+            const auto v = number(w, 0, 127, "a number from 0 to 127");
+            if (v)
+                r.address = static_cast<int>(*v);
+            return v && once(key);
         }
         if (key == "version") {
-            const auto v = w.size() == 2 ? parseInteger(w[1], 0, 0xFFFF) : std::nullopt;
-            if (!v)
-                return fail("'version' needs a version word from 0 to 0xFFFF");
-            r.version = static_cast<uint16_t>(*v);
-            return once(key);
+            const auto v = number(w, 0, 0xFFFF, "a version word from 0 to 0xFFFF");
+            if (v)
+                r.version = static_cast<uint16_t>(*v);
+            return v && once(key);
         }
         if (key == "card")
             return card(w);
@@ -163,6 +161,15 @@ private:
             return once(key);
         }
         return fail("unknown statement '" + key + "'");
+    }
+
+    // The one number after a keyword; fails with "'keyword' needs <what>" otherwise.
+    std::optional<long long> number(const std::vector<std::string_view>& w, long long min,
+                                    long long max, const std::string& what) {
+        const auto v = w.size() == 2 ? parseInteger(w[1], min, max) : std::nullopt;
+        if (!v)
+            fail("'" + std::string(w[0]) + "' needs " + what);
+        return v;
     }
 
     static std::string unknownRecord(std::string_view name) {

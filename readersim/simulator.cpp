@@ -95,6 +95,15 @@ bool Simulator::load() {
     return scenarioOk && faultsOk;
 }
 
+template <typename T> Outcome Simulator::storeChange(T& target, const T& value) {
+    const T before = target;
+    target = value;
+    if (persist())
+        return success();
+    target = before;
+    return failure(kStorageFailed);
+}
+
 void Simulator::loadState() {
     std::string text;
     if (access(statePath_.c_str(), F_OK) != 0)
@@ -353,14 +362,7 @@ Outcome Simulator::setLuid(int16_t address) {
         return failure(kNotConnected);
     if (address < 0 || address > 127)
         return failure(kBadArgument);
-    Reader& r = active();
-    const int before = r.address;
-    r.address = address;
-    if (!persist()) {
-        r.address = before;
-        return failure(kStorageFailed);
-    }
-    return success();
+    return storeChange(active().address, int(address));
 }
 
 Outcome Simulator::did() {
@@ -384,26 +386,14 @@ Outcome Simulator::writeCfg() {
     Reader& r = active();
     if (!r.hasCopy)
         return failure(kConfigNotRead);
-    const RecordSet before = r.memory;
-    r.memory = r.copy;
-    if (!persist()) {
-        r.memory = before;
-        return failure(kStorageFailed);
-    }
-    return success();
+    return storeChange(r.memory, r.copy);
 }
 
 Outcome Simulator::resetFactoryDefaults() {
     if (link_ == Link::None)
         return failure(kNotConnected);
     Reader& r = active();
-    const RecordSet before = r.memory;
-    r.memory = r.spec.factory;
-    if (!persist()) {
-        r.memory = before;
-        return failure(kStorageFailed);
-    }
-    return success();
+    return storeChange(r.memory, r.spec.factory);
 }
 
 Outcome Simulator::getRecord(RecordId id, int16_t* record) {

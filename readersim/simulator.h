@@ -94,6 +94,8 @@ private:
     std::optional<size_t> rs232ReaderOn(int port) const;
     // Stores every reader's permanent memory in the state file.
     bool persist();
+    // Changes a part of permanent memory and stores it; a failed store undoes the change.
+    template <typename T> Outcome storeChange(T& target, const T& value);
     void loadState();
     void log(const std::string& line);
     void report(const std::string& message) const;

@@ -10,19 +10,54 @@
 
 #include <array>
 
-#define VELCONSIM_READER_FUNCTIONS(X)                                                              \
-    X(USBConnect)                                                                                  \
-    X(ComConnect) X(ComConnectPort) X(USBDisconnect) X(ComDisconnect) X(SetDevTypeSrch)            \
-        X(SetComSrchRange) X(rf_GetDevType) X(GetDevName) X(GetDevCnt) X(GetActDev) X(SetActDev)   \
-            X(GetLUID) X(SetLUID) X(GetDID) X(ReadCfg) X(WriteCfg) X(ResetFactoryDflts)            \
-                X(GetFlags) X(GetFlags2) X(GetFlags3) X(GetIDBitCnts) X(GetIDDispParms)            \
-                    X(GetIDDispParms2) X(GetIDDispParms3) X(GetTimeParms) X(GetLEDCtrl)            \
-                        X(SetFlags) X(SetFlags2) X(SetFlags3) X(SetIDBitCnts) X(SetIDDispParms)    \
-                            X(SetIDDispParms2) X(SetIDDispParms3) X(SetTimeParms) X(SetLEDCtrl)    \
-                                X(GetLibVersion) X(GetLastLibErr) X(GetActiveID)
+// clang-format off
+#define VELCONSIM_READER_FUNCTIONS(X) \
+    X(USBConnect)                     \
+    X(ComConnect)                     \
+    X(ComConnectPort)                 \
+    X(USBDisconnect)                  \
+    X(ComDisconnect)                  \
+    X(SetDevTypeSrch)                 \
+    X(SetComSrchRange)                \
+    X(rf_GetDevType)                  \
+    X(GetDevName)                     \
+    X(GetDevCnt)                      \
+    X(GetActDev)                      \
+    X(SetActDev)                      \
+    X(GetLUID)                        \
+    X(SetLUID)                        \
+    X(GetDID)                         \
+    X(ReadCfg)                        \
+    X(WriteCfg)                       \
+    X(ResetFactoryDflts)              \
+    X(GetFlags)                       \
+    X(GetFlags2)                      \
+    X(GetFlags3)                      \
+    X(GetIDBitCnts)                   \
+    X(GetIDDispParms)                 \
+    X(GetIDDispParms2)                \
+    X(GetIDDispParms3)                \
+    X(GetTimeParms)                   \
+    X(GetLEDCtrl)                     \
+    X(SetFlags)                       \
+    X(SetFlags2)                      \
+    X(SetFlags3)                      \
+    X(SetIDBitCnts)                   \
+    X(SetIDDispParms)                 \
+    X(SetIDDispParms2)                \
+    X(SetIDDispParms3)                \
+    X(SetTimeParms)                   \
+    X(SetLEDCtrl)                     \
+    X(GetLibVersion)                  \
+    X(GetLastLibErr)                  \
+    X(GetActiveID)
 
-#define VELCONSIM_CONTROL_FUNCTIONS(X)                                                             \
-    X(VelconSim_Reset) X(VelconSim_LoadError) X(VelconSim_SetFaults) X(VelconSim_PresentCard)
+#define VELCONSIM_CONTROL_FUNCTIONS(X) \
+    X(VelconSim_Reset)                 \
+    X(VelconSim_LoadError)             \
+    X(VelconSim_SetFaults)             \
+    X(VelconSim_PresentCard)
+// clang-format on
 
 using Rec = std::array<int16_t, 8>;
 using RecordFunction = int16_t (*)(VelconRecord*);

@@ -55,12 +55,16 @@ SimulatorFixture::SimulatorFixture() {
 }
 
 SimulatorFixture::~SimulatorFixture() {
+    if (savedEnv_.isEmpty())
+        return;
     for (const auto& v : std::as_const(savedEnv_)) {
         if (v.set)
             qputenv(v.name, v.value);
         else
             qunsetenv(v.name);
     }
+    // Leave no paths into the removed folder behind; loading writes nothing.
+    control().reset();
 }
 
 bool SimulatorFixture::resetSimulator() {

@@ -21,7 +21,8 @@
 class SimulatorFixture {
 public:
     SimulatorFixture();
-    // Restores the VELCONSIM_ variables as they were before the fixture's first start.
+    // Restores the VELCONSIM_ variables as they were before the fixture's first start and
+    // resets the simulator to them (a reset writes no file).
     ~SimulatorFixture();
     SimulatorFixture(const SimulatorFixture&) = delete;
     SimulatorFixture& operator=(const SimulatorFixture&) = delete;
