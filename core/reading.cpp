@@ -28,18 +28,23 @@ void Reading::Command3_Click() {
         return;
     }
     const int count = enumerateReaders(true);
+    // The reader that was active before stays active. No ReadCfg here: the library keeps
+    // the records the enumeration read for each reader.
+    bool read = false;
     if (!previousAddress.isEmpty()) {
-        // The reader that was active before stays active. No ReadCfg here: the library
-        // keeps the records the enumeration read for each reader.
         const qint16 address = numbertext::value16(previousAddress);
         for (int i = 0; i < count && i < kTrackedReaders; ++i)
             if (f.state.LuidTable[static_cast<std::size_t>(i + 1)] == address) {
                 f.lib.SetActDev(static_cast<qint16>(i));
                 readcfg2();
+                read = true;
             }
-    } else {
-        readcfg2();
     }
+    // Without a previous reader, or when it is no longer attached (another reader, or
+    // another kind of connection), whatever reader is active is read: the form must
+    // never keep showing a reader that is gone.
+    if (!read)
+        readcfg2();
     formfields::selectPosition(f.ui.LuidList, f.lib.GetActDev());
     if (f.state.FirstLoad == 1)
         f.state.FirstLoad = 0;

@@ -1,0 +1,259 @@
+// Connecting over USB and RS-232, the version gating, and "Change Reader".
+#include "formfixture.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+using R = SimulatorFixture;
+
+const QString kNoUsb =
+    QStringLiteral("No device found, please make sure reader is attached and powered!");
+const QString kNoRs232 =
+    QStringLiteral("No RS-232 device found, please make sure reader is attached and powered!");
+
+QByteArray searchRangeFile(const FormFixture& t) {
+    QFile file(t.dir() + "/ComSpecPort.txt");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+void answerErrorBoxes(FormFixture& t, int count) {
+    for (int i = 0; i < count; ++i)
+        t.dialogs.answerNext(QMessageBox::Ok);
+}
+
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void usbVersionGating_data();
+    void usbVersionGating();
+    void noUsbReader();
+    void laterSuccessEnablesAgainWhatAFailureDisabled();
+    void uncheckingDisconnects();
+    void rs232SinglePort();
+    void rs232RangeSearchesTwice();
+    void rs232NeedsAPort();
+    void rs232NegativePortTriesNothing_data();
+    void rs232NegativePortTriesNothing();
+    void checkingUsbDisconnectsRs232();
+    void changeReaderAppliesItsVersion();
+    void changeReaderToMajorZero();
+};
+
+void TestConnection::usbVersionGating_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fiveFeatures");
+    QTest::addColumn<bool>("math64");
+    QTest::newRow("3.1") << 0x0312 << "v  0 3. 1 2" << false << false;
+    QTest::newRow("5.0") << 0x0501 << "v  0 5. 0 1" << true << false;
+    QTest::newRow("5.6") << 0x0561 << "v  0 5. 6 1" << true << true;
+}
+
+void TestConnection::usbVersionGating() {
+    QFETCH(int, version);
+    QFETCH(QString, text);
+    QFETCH(bool, fiveFeatures);
+    QFETCH(bool, math64);
+    FormFixture t;
+    t.start(R::usbReader(0, version));
+    t.connectUsb();
+    Ui::frmMain& ui = t.ui();
+    QCOMPARE(ui.Text1->text(), text);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.bSndSFFC, ui.Combo7, ui.Combo8, ui.bRevBytes})
+        QVERIFY2(w->isEnabled() == fiveFeatures, qPrintable(w->objectName()));
+    QCOMPARE(ui.bUse64Bit->isEnabled(), math64);
+    // 2.1 and later: LED and keypad controls; 2.0 and later: reader addresses.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState,
+                                         ui.bUseNumKP, ui.LuidEntry, ui.LuidList})
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    QCOMPARE(ui.LastErr->text(), QStringLiteral("Ok 0"));
+}
+
+void TestConnection::noUsbReader() {
+    FormFixture t;
+    t.start(QStringLiteral("library 1 0 0\n"));
+    answerErrorBoxes(t, 3);
+    t.ui().CheckCnct->setState(1);
+    Ui::frmMain& ui = t.ui();
+    QVERIFY(!ui.CheckCnct->isChecked());
+    QVERIFY(!ui.Option1->isChecked());
+    QVERIFY(!ui.Option2->isChecked());
+    QVERIFY(!ui.DeviceFound->isEnabled());
+    QCOMPARE(ui.Text1->text(), QString());
+    QVERIFY(t.dialogs.texts().contains(kNoUsb));
+    QCOMPARE(t.dialogs.texts().count(kNoUsb), 1);
+    // The digits count as 0: LED, keypad and address controls go dead.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState,
+                                         ui.bUseNumKP, ui.LuidEntry, ui.LuidList})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(ui.bWiegInvData->isEnabled());
+    QVERIFY(ui.IgnoreHW->isEnabled());
+    QVERIFY(ui.LastErr->text().startsWith(QStringLiteral("ReadCfg ")));
+    QVERIFY(t.dialogs.unexpected().isEmpty());
+}
+
+// Connecting once before the reader is plugged in must not leave controls dead.
+void TestConnection::laterSuccessEnablesAgainWhatAFailureDisabled() {
+    FormFixture t;
+    t.start(R::usbReader(0, 0x0561), QStringLiteral("USBConnect:1048579:1:1"));
+    answerErrorBoxes(t, 3);
+    t.ui().CheckCnct->setState(1);
+    QVERIFY(!t.ui().LuidEntry->isEnabled());
+    t.dialogs.clear();
+    t.connectUsb();
+    Ui::frmMain& ui = t.ui();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState,
+                                         ui.bUseNumKP, ui.LuidEntry, ui.LuidList})
+        QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(ui.Option2->isChecked());
+}
+
+void TestConnection::uncheckingDisconnects() {
+    FormFixture t;
+    t.start(R::usbReader());
+    t.connectUsb();
+    t.sim.clearCalls();
+    t.ui().CheckCnct->setState(0);
+    QCOMPARE(t.sim.callNames(), (QStringList{"GetLastLibErr", "USBDisconnect"}));
+    QCOMPARE(t.ui().Text1->text(), QString());
+}
+
+void TestConnection::rs232SinglePort() {
+    FormFixture t;
+    t.start(R::rs232Reader(3, 0, 0x0312));
+    t.ui().ComMin->setText("3");
+    t.ui().ComMax->setText("0");
+    t.ui().CheckCnct232->setState(1);
+    QVERIFY(t.ui().CheckCnct232->isChecked());
+    QCOMPARE(t.ui().Text1->text(), QStringLiteral("v  0 3. 1 2"));
+    QVERIFY(t.sim.callNames().contains(QStringLiteral("ComConnectPort")));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("ComConnect")));
+    QCOMPARE(searchRangeFile(t), QByteArray("3\r\n0\r\n"));
+}
+
+// A reader that misses the first search is found by the second.
+void TestConnection::rs232RangeSearchesTwice() {
+    FormFixture t;
+    t.start(R::rs232Reader(4, 0, 0x0561), QStringLiteral("ComConnect:1048579:1:1"));
+    t.ui().ComMin->setText("1");
+    t.ui().ComMax->setText("4");
+    t.ui().CheckCnct232->setState(1);
+    QVERIFY(t.ui().CheckCnct232->isChecked());
+    const QStringList calls = t.sim.calls();
+    QVERIFY(calls.contains(QStringLiteral("SetComSrchRange 1 4 -> 1")));
+    QCOMPARE(t.sim.callNames().count(QStringLiteral("ComConnect")), 2);
+    QCOMPARE(t.ui().CPort->text(), QStringLiteral("4"));
+    QCOMPARE(searchRangeFile(t), QByteArray("1\r\n4\r\n"));
+}
+
+void TestConnection::rs232NeedsAPort() {
+    FormFixture t;
+    t.start(R::rs232Reader(3));
+    t.ui().ComMin->setText("0");
+    t.ui().CheckCnct232->setState(1);
+    QVERIFY(!t.ui().CheckCnct232->isChecked());
+    QCOMPARE(t.dialogs.texts(), QStringList{"Must enter COM port!"});
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("ComConnect")));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("ComConnectPort")));
+}
+
+void TestConnection::rs232NegativePortTriesNothing_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("negative first") << "-2"
+                                    << "4";
+    QTest::newRow("negative last") << "1"
+                                   << "-4";
+}
+
+// A negative port names no port: no connection is tried, and the search says it failed.
+void TestConnection::rs232NegativePortTriesNothing() {
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    FormFixture t;
+    t.start(R::rs232Reader(3));
+    t.ui().ComMin->setText(first);
+    t.ui().ComMax->setText(last);
+    answerErrorBoxes(t, 4);
+    t.ui().CheckCnct232->setState(1);
+    QVERIFY(!t.ui().CheckCnct232->isChecked());
+    QVERIFY(t.dialogs.texts().contains(kNoRs232));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("ComConnect")));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("ComConnectPort")));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetComSrchRange")));
+    QVERIFY(!t.ui().Option1->isChecked());
+}
+
+void TestConnection::checkingUsbDisconnectsRs232() {
+    FormFixture t;
+    t.start(R::rs232Reader(3) + R::usbReader(4, 0x0561));
+    t.ui().ComMin->setText("3");
+    t.ui().ComMax->setText("0");
+    t.ui().CheckCnct232->setState(1);
+    QVERIFY(t.ui().CheckCnct232->isChecked());
+    QFile::remove(t.dir() + "/ComSpecPort.txt");
+    t.ui().ComMin->setText("2");
+    t.sim.clearCalls();
+    t.connectUsb();
+    QVERIFY(!t.ui().CheckCnct232->isChecked());
+    const QStringList names = t.sim.callNames();
+    QVERIFY(names.indexOf(QStringLiteral("ComDisconnect")) < names.indexOf("USBConnect"));
+    QCOMPARE(searchRangeFile(t), QByteArray("2\r\n0\r\n"));
+    // The USB reader's address (4) is not the RS-232 reader's (0): it is read all the same.
+    QVERIFY(t.ui().Option2->isChecked());
+    QCOMPARE(t.ui().CPort->text(), QString());
+    QVERIFY(t.sim.callNames().contains(QStringLiteral("GetFlags")));
+    QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("4"));
+}
+
+void TestConnection::changeReaderAppliesItsVersion() {
+    FormFixture t;
+    t.start(R::usbReader(2, 0x0312) + R::usbReader(5, 0x0150));
+    t.connectUsb();
+    Ui::frmMain& ui = t.ui();
+    QCOMPARE(ui.LuidList->currentIndex(), 1);
+    ui.LuidList->setCurrentIndex(0);
+    ui.ChangeReader->click();
+    QCOMPARE(ui.Text1->text(), QStringLiteral("v  0 3. 1 2"));
+    QVERIFY(ui.LuidEntry->isEnabled());
+    ui.bBeepID->setState(1 - ui.bBeepID->state());
+    QCOMPARE(ui.ConfigChanged->state(), 1);
+
+    ui.LuidList->setCurrentIndex(1);
+    ui.ChangeReader->click();
+    QCOMPARE(ui.Text1->text(), QStringLiteral("v  0 1. 5 0"));
+    QCOMPARE(t.lib->GetActDev(), 1);
+    // Below 2.1: no LED control; below 2.0: no addresses.
+    QVERIFY(!ui.bAppCtrlsLED->isEnabled());
+    QVERIFY(!ui.iRedLEDState->isEnabled());
+    QVERIFY(ui.IgnoreHW->isEnabled());
+    QVERIFY(!ui.LuidEntry->isEnabled());
+    QVERIFY(!ui.LuidList->isEnabled());
+    QVERIFY(ui.bWiegInvData->isEnabled());
+    QCOMPARE(ui.ConfigChanged->state(), 0);
+    // A reader older than 2.1 among several: the library's hint comes with the error.
+    QVERIFY(t.dialogs.texts().contains(
+        QStringLiteral(" There was an error, you may have attached multiple readers - Hint: ALL "
+                       "readers must be version > 2.0")));
+}
+
+void TestConnection::changeReaderToMajorZero() {
+    FormFixture t;
+    t.start(R::usbReader(2, 0x0561) + R::usbReader(5, 0x0091));
+    t.connectUsb();
+    t.ui().LuidList->setCurrentIndex(1);
+    t.ui().ChangeReader->click();
+    QCOMPARE(t.dialogs.texts().count(kNoUsb), 1);
+    QVERIFY(!t.ui().DeviceFound->isEnabled());
+}
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
