@@ -1,0 +1,130 @@
+// "Config changed": ticked exactly while the form differs from the reader.
+#include "formfixture.h"
+
+#include <QtTest>
+
+namespace {
+using R = SimulatorFixture;
+
+QString readerWithBeep(int address = 0) {
+    return R::usbReader(address, 0x0561,
+                        R::record("Flags2", {0, 0, 0, 0, 0, 1, 0, 0}) +
+                            R::record("TimeParms", {50, 900, 2000, 4, 4, 0, 0, 3}));
+}
+} // namespace
+
+class TestChangeDetection : public QObject {
+    Q_OBJECT
+private slots:
+    void inactiveUntilTheFirstReadEnds();
+    void editAndUndo();
+    void emptyAddressAgainstAddressFive();
+    void greyedBoxDiffersFromTicked();
+    void fieldsTheWriteSends_data();
+    void fieldsTheWriteSends();
+    void cardRemovedCharactersCountOnlyForRs232();
+    void changeReaderClearsTheMark();
+};
+
+void TestChangeDetection::inactiveUntilTheFirstReadEnds() {
+    FormFixture t;
+    t.start(readerWithBeep());
+    t.ui().bDspHex->setState(1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    t.sim.clearCalls();
+    t.ui().iIDHoldTO->setText("1200");
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("GetFlags")));
+    // The first Read's cascades compare a half-copied form, yet nothing is marked.
+    t.connectUsb();
+    QCOMPARE(t.form().state.FirstLoad, 0);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+}
+
+void TestChangeDetection::editAndUndo() {
+    FormFixture t;
+    t.start(readerWithBeep());
+    t.connectUsb();
+    t.ui().bBeepID->setState(0);
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    t.ui().bBeepID->setState(1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    t.ui().iIDHoldTO->setText("1000");
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    t.ui().iIDHoldTO->setText("900.4"); // rounds to what the reader holds
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+}
+
+void TestChangeDetection::emptyAddressAgainstAddressFive() {
+    FormFixture t;
+    t.start(readerWithBeep(5));
+    t.connectUsb();
+    t.ui().bBeepID->setState(0);
+    t.ui().bBeepID->setState(1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    t.ui().LuidEntry->setText("5");
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+}
+
+void TestChangeDetection::greyedBoxDiffersFromTicked() {
+    FormFixture t;
+    t.start(readerWithBeep());
+    t.connectUsb();
+    t.ui().bBeepID->setState(2);
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+void TestChangeDetection::fieldsTheWriteSends_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("IgnoreHW") << "IgnoreHW";
+    QTest::newRow("iTPCfgFlg3") << "iTPCfgFlg3";
+}
+
+// A change to one of these alone must be written, so it must count as a change.
+void TestChangeDetection::fieldsTheWriteSends() {
+    QFETCH(QString, control);
+    FormFixture t;
+    t.start(readerWithBeep());
+    t.connectUsb();
+    QWidget* w = t.window->findChild<QWidget*>(control);
+    QVERIFY(w);
+    if (auto* box = qobject_cast<FlagCheckBox*>(w))
+        box->setState(1 - box->state());
+    else
+        qobject_cast<QLineEdit*>(w)->setText("44");
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+void TestChangeDetection::cardRemovedCharactersCountOnlyForRs232() {
+    FormFixture rs232;
+    rs232.start(R::rs232Reader(3, 0, 0x0561, R::record("IDDispParms2", {0, 0, 0, 0, 13, 0, 0, 0})));
+    rs232.ui().ComMin->setText("3");
+    rs232.ui().ComMax->setText("0");
+    rs232.ui().CheckCnct232->setState(1);
+    QCOMPARE(rs232.ui().ConfigChanged->state(), 0);
+    rs232.ui().Combo6->setCurrentIndex(10);
+    QCOMPARE(rs232.ui().iCrdGnChr1->text(), QStringLiteral("10"));
+    QCOMPARE(rs232.ui().ConfigChanged->state(), 1);
+
+    FormFixture usb;
+    usb.start(readerWithBeep());
+    usb.connectUsb();
+    usb.ui().iCrdGnChr0->setText("13");
+    usb.ui().bBeepID->setState(0);
+    usb.ui().bBeepID->setState(1);
+    QCOMPARE(usb.ui().ConfigChanged->state(), 0);
+}
+
+void TestChangeDetection::changeReaderClearsTheMark() {
+    FormFixture t;
+    t.start(readerWithBeep(1) + readerWithBeep(2));
+    t.connectUsb();
+    t.ui().bBeepID->setState(0);
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    t.ui().LuidList->setCurrentIndex(0);
+    t.ui().ChangeReader->click();
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QCOMPARE(t.ui().bBeepID->state(), 1);
+}
+
+QTEST_MAIN(TestChangeDetection)
+#include "tst_changedetection.moc"
