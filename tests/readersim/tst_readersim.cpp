@@ -206,6 +206,8 @@ private slots:
     void shippedScenariosLoad_data();
     void shippedScenariosLoad();
     void demoScenarioFileMatchesBuiltIn();
+    void shippedScenariosBehaveAsDocumented_data();
+    void shippedScenariosBehaveAsDocumented();
     void activeId_data();
     void activeId();
     void presentCard();
@@ -1289,6 +1291,83 @@ void TestReaderSim::demoScenarioFileMatchesBuiltIn() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     sim.start(QString::fromUtf8(file.readAll()));
     QCOMPARE(describe(), builtIn);
+}
+
+void TestReaderSim::shippedScenariosBehaveAsDocumented_data() {
+    // A script of calls as velconsim-probe takes them, and what it prints.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("two USB readers")
+        << "two-usb-readers.txt"
+        << QStringList{"USBConnect", "GetDevCnt", "GetLUID", "SetActDev 1", "GetLUID", "GetDID"}
+        << QStringList{"USBConnect -> 1 : 786", "GetDevCnt -> 2", "GetLUID -> 2",
+                       "SetActDev 1 -> 1",      "GetLUID -> 5",   "GetDID -> 1377"};
+    QTest::newRow("mixed readers, USB")
+        << "mixed-readers.txt" << QStringList{"USBConnect", "GetDevCnt", "SetActDev 1", "GetLUID"}
+        << QStringList{"USBConnect -> 1 : 786", "GetDevCnt -> 2", "SetActDev 1 -> 1",
+                       "GetLUID -> 5"};
+    QTest::newRow("mixed readers, RS-232")
+        << "mixed-readers.txt"
+        << QStringList{"SetDevTypeSrch 1", "SetComSrchRange 1 4", "ComConnect", "GetDevName",
+                       "GetDevCnt"}
+        << QStringList{"SetDevTypeSrch 1 -> 1", "SetComSrchRange 1 4 -> 1",
+                       "ComConnect -> 1 : 1056", "GetDevName -> 3 : COM3", "GetDevCnt -> 1"};
+    QTest::newRow("RS-232 on COM3")
+        << "rs232-on-com3.txt" << QStringList{"USBConnect", "SetDevTypeSrch 1", "ComConnectPort 3"}
+        << QStringList{"USBConnect -> 0 : -1", "SetDevTypeSrch 1 -> 1",
+                       "ComConnectPort 3 -> 1 : 1056"};
+    QTest::newRow("old reader among several")
+        << "old-reader-v2.txt"
+        << QStringList{"USBConnect",  "ReadCfg", "GetIDDispParms", "GetLastLibErr",
+                       "SetActDev 1", "ReadCfg", "GetIDDispParms"}
+        << QStringList{"USBConnect -> 1 : 512",
+                       "ReadCfg -> 1",
+                       "GetIDDispParms -> 0 : 0 0 0 0 0 0 0 0",
+                       "GetLastLibErr -> 1048578",
+                       "SetActDev 1 -> 1",
+                       "ReadCfg -> 1",
+                       "GetIDDispParms -> 1 : 0 40 0 0 0 0 0 0"};
+    QTest::newRow("factory defaults")
+        << "factory-defaults.txt"
+        << QStringList{"USBConnect", "ReadCfg",      "GetTimeParms", "ResetFactoryDflts",
+                       "ReadCfg",    "GetTimeParms", "GetFlags2",    "GetLUID"}
+        << QStringList{"USBConnect -> 1 : 1377",
+                       "ReadCfg -> 1",
+                       "GetTimeParms -> 1 : 50 1500 2000 4 4 0 0 0",
+                       "ResetFactoryDflts -> 1",
+                       "ReadCfg -> 1",
+                       "GetTimeParms -> 1 : 50 900 2000 4 4 0 0 0",
+                       "GetFlags2 -> 1 : 0 0 0 0 0 1 0 0",
+                       "GetLUID -> 7"};
+    QTest::newRow("quiet mode card")
+        << "quiet-mode-card.txt" << QStringList{"USBConnect", "GetActiveID"}
+        << QStringList{"USBConnect -> 1 : 1377", "GetActiveID -> 35 : 00 00 00 04 12 34 56 78"};
+    QTest::newRow("faults") << "faults.txt"
+                            << QStringList{"SetDevTypeSrch 1", "SetComSrchRange 1 4",
+                                           "ComConnect",       "GetLastLibErr",
+                                           "ComConnect",       "GetLastLibErr",
+                                           "USBConnect",       "ReadCfg",
+                                           "WriteCfg",         "GetLastLibErr"}
+                            << QStringList{"SetDevTypeSrch 1 -> 1",  "SetComSrchRange 1 4 -> 1",
+                                           "ComConnect -> 0 : -1",   "GetLastLibErr -> 1048579",
+                                           "ComConnect -> 0 : -1",   "GetLastLibErr -> 1048579",
+                                           "USBConnect -> 1 : 1377", "ReadCfg -> 1",
+                                           "WriteCfg -> 0",          "GetLastLibErr -> 0"};
+    QTest::newRow("no reader") << "no-reader.txt" << QStringList{"USBConnect", "GetLastLibErr"}
+                               << QStringList{"USBConnect -> 0 : -1", "GetLastLibErr -> 1048579"};
+}
+
+void TestReaderSim::shippedScenariosBehaveAsDocumented() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const auto run = runProbe(
+        probeEnvironment(TORMELIN_SOURCE_DIR "/readersim/scenarios/" + file, dir.filePath("state")),
+        script);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
 }
 
 // ---- the last card ---------------------------------------------------------------------

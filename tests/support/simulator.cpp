@@ -36,8 +36,7 @@ const Control& control() {
     return c;
 }
 
-QString readerLines(const QString& kind, int address, int versionWord, const QString& body) {
-    QString text = QStringLiteral("reader %1\n").arg(kind);
+QString readerLines(QString text, int address, int versionWord, const QString& body) {
     text += QStringLiteral("address %1\nversion 0x%2\n")
                 .arg(address)
                 .arg(versionWord, 4, 16, QLatin1Char('0'));
@@ -219,11 +218,12 @@ QString SimulatorFixture::callLogPath() const {
 }
 
 QString SimulatorFixture::usbReader(int address, int versionWord, const QString& body) {
-    return readerLines(QStringLiteral("usb"), address, versionWord, body);
+    return readerLines(QStringLiteral("reader usb\n"), address, versionWord, body);
 }
 
 QString SimulatorFixture::rs232Reader(int port, int address, int versionWord, const QString& body) {
-    return readerLines(QStringLiteral("rs232\nport %1").arg(port), address, versionWord, body);
+    return readerLines(QStringLiteral("reader rs232\nport %1\n").arg(port), address, versionWord,
+                       body);
 }
 
 QString SimulatorFixture::record(const QString& name, const std::array<int16_t, 8>& values) {
