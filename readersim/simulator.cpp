@@ -242,14 +242,6 @@ Outcome Simulator::usbConnect(int32_t* versionWord) {
     return connect(Link::Usb, usb, versionWord);
 }
 
-Outcome Simulator::searchPreconditions(int32_t* versionWord) const {
-    if (!versionWord)
-        return failure(kNullPointer);
-    if (!rs232Search_)
-        return failure(kSearchTypeNotSet);
-    return success();
-}
-
 std::optional<size_t> Simulator::rs232ReaderOn(int port) const {
     for (size_t i = 0; i < readers_.size(); ++i) {
         if (readers_[i].spec.kind == ReaderKind::Rs232 && readers_[i].spec.port == port)
@@ -259,8 +251,10 @@ std::optional<size_t> Simulator::rs232ReaderOn(int port) const {
 }
 
 Outcome Simulator::comConnect(int32_t* versionWord) {
-    if (const auto pre = searchPreconditions(versionWord); !pre.ok)
-        return pre;
+    if (!versionWord)
+        return failure(kNullPointer);
+    if (!rs232Search_)
+        return failure(kSearchTypeNotSet);
     if (!searchRange_)
         return failure(kNoSearchRange);
     for (int port = searchRange_->first; port <= searchRange_->second; ++port) {
@@ -271,10 +265,12 @@ Outcome Simulator::comConnect(int32_t* versionWord) {
 }
 
 Outcome Simulator::comConnectPort(int16_t port, int32_t* versionWord) {
-    if (const auto pre = searchPreconditions(versionWord); !pre.ok)
-        return pre;
+    if (!versionWord)
+        return failure(kNullPointer);
     if (port < 1 || port > kMaxPort)
         return failure(kBadArgument);
+    if (!rs232Search_)
+        return failure(kSearchTypeNotSet);
     if (const auto reader = rs232ReaderOn(port))
         return connect(Link::Rs232, {*reader}, versionWord);
     return failure(kNoDevice);

@@ -90,7 +90,6 @@ private:
 
     Reader& active() { return readers_[devices_[active_]]; }
     Outcome connect(Link link, std::vector<size_t> devices, int32_t* versionWord);
-    Outcome searchPreconditions(int32_t* versionWord) const;
     std::optional<size_t> rs232ReaderOn(int port) const;
     // Stores every reader's permanent memory in the state file.
     bool persist();

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -172,6 +173,8 @@ private slots:
     void rs232NeedsDeviceTypeSearch_data();
     void rs232NeedsDeviceTypeSearch();
     void rs232ReaderIdentity();
+    void checkOrder_data();
+    void checkOrder();
     void usbConnectListsOnlyUsbReaders();
     void usbConnectWithoutUsbReader_data();
     void usbConnectWithoutUsbReader();
@@ -666,6 +669,50 @@ void TestReaderSim::rs232NeedsDeviceTypeSearch() {
     QCOMPARE(result, int16_t(error ? 0 : 1));
     QCOMPARE(api().GetLastLibErr(), error);
     QCOMPARE(version, error ? -1 : 0x0312);
+}
+
+void TestReaderSim::checkOrder_data() {
+    // Faults first, then the connection, then pointers and argument ranges, then the rest.
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("connected"); // USB, no ReadCfg
+    QTest::addColumn<int>("error");
+    QTest::newRow("ComConnectPort 0, no search type")
+        << "ComConnectPort 0" << false << kBadArgument;
+    QTest::newRow("ComConnect null, no search type") << "ComConnect null" << false << kNullPointer;
+    QTest::newRow("GetFlags null, no ReadCfg") << "GetFlags null" << true << kNullPointer;
+    QTest::newRow("SetFlags null, no ReadCfg") << "SetFlags null" << true << kNullPointer;
+    QTest::newRow("GetActiveID size 7, no connection") << "GetActiveID 7" << false << kNotConnected;
+    QTest::newRow("SetLUID 200, no connection") << "SetLUID 200" << false << kNotConnected;
+    QTest::newRow("GetDevName null, no connection") << "GetDevName null" << false << kNotConnected;
+    QTest::newRow("fault before connection") << "GetDID faulted" << false << 99;
+}
+
+void TestReaderSim::checkOrder() {
+    QFETCH(QString, call);
+    QFETCH(bool, connected);
+    QFETCH(int, error);
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader() + SimulatorFixture::rs232Reader(1), "GetDID:99");
+    if (connected)
+        QCOMPARE(usbConnect(), int16_t(1));
+    uint8_t id[8];
+    const QMap<QString, std::function<int16_t()>> calls = {
+        {"ComConnectPort 0",
+         [] {
+             int32_t v;
+             return api().ComConnectPort(0, &v);
+         }},
+        {"ComConnect null", [] { return api().ComConnect(nullptr); }},
+        {"GetFlags null", [] { return api().GetFlags(nullptr); }},
+        {"SetFlags null", [] { return api().SetFlags(nullptr); }},
+        {"GetActiveID 7", [&] { return api().GetActiveID(id, 7); }},
+        {"SetLUID 200", [] { return api().SetLUID(200); }},
+        {"GetDevName null", [] { return api().GetDevName(nullptr); }},
+        {"GetDID faulted", [] { return api().GetDID(); }},
+    };
+    QVERIFY(calls.contains(call));
+    QCOMPARE(calls.value(call)(), int16_t(0));
+    QCOMPARE(api().GetLastLibErr(), error);
 }
 
 void TestReaderSim::rs232ReaderIdentity() {
