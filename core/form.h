@@ -6,6 +6,7 @@
 #include "core/formstate.h"
 #include "core/reading.h"
 #include "core/startup.h"
+#include "files/configfile.h"
 #include "format/keystrokeselection.h"
 #include "format/optionrules.h"
 
@@ -39,6 +40,7 @@ public:
     Connection connection;
     KeystrokeSelection keystrokes;
     OptionRules options;
+    ConfigFiles files;
 
     // True when either connection box is ticked.
     bool isConnected() const;

@@ -2,6 +2,7 @@
 
 #include "core/form.h"
 #include "ui/frmmain_layout.h"
+#include "ui/quorvexhost.h"
 
 #include <QCloseEvent>
 #include <QSerialPort>
@@ -9,6 +10,7 @@
 FrmMain::FrmMain(ReaderLibrary& lib, DialogService& dialogs, QWidget* parent)
     : QMainWindow(parent) {
     ui.setupUi(this);
+    Quorvex1 = std::make_unique<QuorvexHost>(this);
     completeFrmMainLayout(this, ui);
     MSComm1 = new QSerialPort(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));

@@ -10,6 +10,7 @@ class Form;
 class ReaderLibrary;
 class DialogService;
 class QSerialPort;
+class QuorvexHost;
 
 // The main window: owns the named controls; the subsystems (Form) own the behaviour.
 class FrmMain : public QMainWindow {
@@ -21,6 +22,8 @@ public:
     Ui::frmMain ui;
     Form& form() { return *form_; }
     QSerialPort* MSComm1 = nullptr;
+    // Quorvex1, the hidden card bit filter control (absent when its plugin is missing).
+    std::unique_ptr<QuorvexHost> Quorvex1;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class Form;
+
+// Configuration files (*.hwg): 47 lines, one form field a line, in a fixed order.
+class ConfigFiles {
+public:
+    explicit ConfigFiles(Form& form) : f(form) {}
+
+    void connectHandlers();
+
+    // File > Save: "Default.hwg" in the current directory, no dialog.
+    void mnuFileSave_Click();
+    // File > Save As...: the file dialog, then the file chosen.
+    void mnuFileSaveAs_Click();
+    // File > Open...: the file dialog, then loadConfigData.
+    void mnuFileOpen_Click();
+
+    // Reads a configuration file into the form, field by field in file order (each field's
+    // handler runs as for an edit). A file that cannot be read, or has fewer than 47
+    // lines, changes nothing: a message names the file and the problem, and the result is
+    // false.
+    bool loadConfigData(const QString& sFile);
+
+    static QString defaultFileName() { return QStringLiteral("Default.hwg"); }
+    static QString fileFilter() { return QStringLiteral("All Files (*.hwg)"); }
+
+private:
+    Form& f;
+};
