@@ -4,10 +4,12 @@
 
 Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogService& dialogs_)
     : window(window_), ui(ui_), lib(lib_), dialogs(dialogs_), errors(*this), startup(*this),
-      changes(*this), reading(*this), connection(*this), keystrokes(*this), options(*this),
-      files(*this) {
+      changes(*this), reading(*this), connection(*this), writing(*this), leaving(*this),
+      keystrokes(*this), options(*this), files(*this) {
     connection.connectHandlers();
     reading.connectHandlers();
+    writing.connectHandlers();
+    leaving.connectHandlers();
     keystrokes.connectHandlers();
     options.connectHandlers();
     files.connectHandlers();

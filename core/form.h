@@ -4,8 +4,10 @@
 #include "core/connection.h"
 #include "core/errorreport.h"
 #include "core/formstate.h"
+#include "core/leaving.h"
 #include "core/reading.h"
 #include "core/startup.h"
+#include "core/writing.h"
 #include "files/configfile.h"
 #include "format/keystrokeselection.h"
 #include "format/optionrules.h"
@@ -38,6 +40,8 @@ public:
     ChangeDetection changes;
     Reading reading;
     Connection connection;
+    Writing writing;
+    Leaving leaving;
     KeystrokeSelection keystrokes;
     OptionRules options;
     ConfigFiles files;

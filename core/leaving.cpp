@@ -1,0 +1,36 @@
+#include "core/leaving.h"
+
+#include "core/form.h"
+#include "core/readerlibrary.h"
+#include "ui/dialogs.h"
+#include "ui_frmmain.h"
+
+#include <QMainWindow>
+
+void Leaving::connectHandlers() {
+    QObject::connect(f.ui.OKButton, &QPushButton::clicked, [this] { OKButton_Click(); });
+    QObject::connect(f.ui.CancelButton, &QPushButton::clicked, [this] { CancelButton_Click(); });
+    QObject::connect(f.ui.mnuFileExit, &QAction::triggered, [this] { mnuFileExit_Click(); });
+}
+
+void Leaving::leaveOfferingToWrite(const QString& questionTitle) {
+    if (f.ui.ConfigChanged->state() == 1) {
+        if (!f.dialogs.askYesNo(QStringLiteral("The changes were not written to the device.  Do "
+                                               "you want to write the changes and continue ?"),
+                                questionTitle))
+            return;
+        // A write that fails has said so; the program leaves all the same.
+        f.writing.Command2_Click();
+    }
+    leave();
+}
+
+void Leaving::CancelButton_Click() {
+    leave();
+}
+
+// Leaving releases only the USB connection; the result is not checked.
+void Leaving::leave() {
+    f.lib.USBDisconnect();
+    f.window.close();
+}

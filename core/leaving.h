@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Form;
+
+// "OK", "Cancel" and File > "E&xit": offer to write unwritten changes, release the USB
+// connection, unload the window.
+class Leaving {
+public:
+    explicit Leaving(Form& form) : f(form) {}
+
+    void connectHandlers();
+
+    void OKButton_Click() { leaveOfferingToWrite(QStringLiteral("Velcon USB Write Parameters")); }
+    void mnuFileExit_Click() { leaveOfferingToWrite(QStringLiteral("Velcon Write Parameters")); }
+    void CancelButton_Click();
+
+private:
+    void leaveOfferingToWrite(const QString& questionTitle);
+    void leave();
+
+    Form& f;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class Form;
+class QLineEdit;
+
+// Writing the form to the reader's permanent memory, and the factory reset.
+class Writing {
+public:
+    explicit Writing(Form& form) : f(form) {}
+
+    enum class Outcome {
+        NotConnected, // neither connection box ticked
+        Unchanged,    // the reader already holds the form: nothing written
+        Refused,      // a field the reader cannot take: nothing sent
+        Failed,       // a library call failed: the write ended there
+        Written,
+    };
+
+    void connectHandlers();
+
+    void Command2_Click() { WriteConfig(); }
+    void Command4_Click();
+    Outcome WriteConfig();
+
+    // The leading (Combo3, Combo4, Combo7) and trailing (Combo8, Combo9, Combo10)
+    // keystroke counts as the lists show them.
+    int leadingCount() const;
+    int trailingCount() const;
+    // Characters 6, 7 and 9 of the firmware version text, read as a number (3.1).
+    double firmwareVersionNumber() const;
+
+private:
+    bool timeFieldsAreValid();
+    qint16 activeAddress();
+    bool assignNewAddress(int readerCount, qint16& activeAddress);
+    bool sendRecords();
+    void rereadActiveReader(qint16 activeAddress);
+
+    Form& f;
+};
