@@ -1,0 +1,131 @@
+// "OK", "E&xit" and "Cancel": the offer to write, and what is released on the way out.
+#include "formfixture.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "The changes were not written to the device.  Do you want to write the changes and "
+    "continue ?");
+
+enum class Command { Ok, Exit, Cancel };
+
+void run(FormFixture& t, Command command) {
+    switch (command) {
+    case Command::Ok:
+        t.ui().OKButton->click();
+        break;
+    case Command::Exit:
+        t.ui().mnuFileExit->trigger();
+        break;
+    case Command::Cancel:
+        t.ui().CancelButton->click();
+        break;
+    }
+}
+
+void startConnected(FormFixture& t, bool withChange) {
+    t.start(SimulatorFixture::usbReader(
+        0, 0x0561, SimulatorFixture::record("Flags2", {0, 0, 0, 0, 0, 0, 0, 0})));
+    t.window->show();
+    t.connectUsb();
+    if (withChange)
+        t.ui().bBeepID->setState(1);
+    t.sim.clearCalls();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class TestLeaving : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void leavesAtOnceWithoutChanges_data();
+    void leavesAtOnceWithoutChanges();
+    void answerNoStays_data();
+    void answerNoStays();
+    void answerYesWritesThenLeaves();
+    void cancelNeverAsks();
+    void rs232ConnectionReleasesOnlyUsb();
+};
+
+void TestLeaving::leavesAtOnceWithoutChanges_data() {
+    QTest::addColumn<Command>("command");
+    QTest::newRow("OK") << Command::Ok;
+    QTest::newRow("Exit") << Command::Exit;
+    QTest::newRow("Cancel") << Command::Cancel;
+}
+
+void TestLeaving::leavesAtOnceWithoutChanges() {
+    QFETCH(Command, command);
+    FormFixture t;
+    startConnected(t, false);
+    run(t, command);
+    QVERIFY(t.dialogs.shown().isEmpty());
+    QVERIFY(!t.window->isVisible());
+    QCOMPARE(t.sim.callNames(), QStringList{"USBDisconnect"});
+}
+
+void TestLeaving::answerNoStays_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("OK") << Command::Ok << "Velcon USB Write Parameters";
+    QTest::newRow("Exit") << Command::Exit << "Velcon Write Parameters";
+}
+
+void TestLeaving::answerNoStays() {
+    QFETCH(Command, command);
+    QFETCH(QString, title);
+    FormFixture t;
+    startConnected(t, true);
+    t.dialogs.answerNext(QMessageBox::No);
+    run(t, command);
+    QCOMPARE(t.dialogs.texts(), QStringList{kQuestion});
+    QCOMPARE(t.dialogs.titles(), QStringList{title});
+    QCOMPARE(t.dialogs.shown().first().box.defaultButton, QMessageBox::No);
+    QVERIFY(t.window->isVisible());
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    QVERIFY(t.sim.calls().isEmpty());
+}
+
+void TestLeaving::answerYesWritesThenLeaves() {
+    FormFixture t;
+    startConnected(t, true);
+    t.dialogs.answerNext(QMessageBox::Yes);
+    t.ui().OKButton->click();
+    QVERIFY(!t.window->isVisible());
+    const QStringList names = t.sim.callNames();
+    QVERIFY(names.contains(QStringLiteral("WriteCfg")));
+    QCOMPARE(names.last(), QStringLiteral("USBDisconnect"));
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1);
+}
+
+void TestLeaving::cancelNeverAsks() {
+    FormFixture t;
+    startConnected(t, true);
+    t.ui().CancelButton->click();
+    QVERIFY(t.dialogs.shown().isEmpty());
+    QVERIFY(!t.window->isVisible());
+    QCOMPARE(t.sim.callNames(), QStringList{"USBDisconnect"});
+    QVERIFY(!t.sim.hasStoredState());
+}
+
+void TestLeaving::rs232ConnectionReleasesOnlyUsb() {
+    FormFixture t;
+    t.start(SimulatorFixture::rs232Reader(3));
+    t.window->show();
+    t.ui().ComMin->setText("3");
+    t.ui().ComMax->setText("0");
+    t.ui().CheckCnct232->setState(1);
+    QVERIFY(t.ui().CheckCnct232->isChecked());
+    t.sim.clearCalls();
+    t.ui().mnuFileExit->trigger();
+    QCOMPARE(t.sim.callNames(), QStringList{"USBDisconnect"});
+}
+
+QTEST_MAIN(TestLeaving)
+#include "tst_leaving.moc"

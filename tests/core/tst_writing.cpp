@@ -1,0 +1,299 @@
+// Writing the form to the reader, the new reader address, and the factory reset.
+#include "formfixture.h"
+
+#include <QtTest>
+
+namespace {
+
+using R = SimulatorFixture;
+
+QString plainReader(int address = 0, int version = 0x0561) {
+    return R::usbReader(address, version,
+                        R::record("IDDispParms", {0, 40, 0, 0, 0, 0, 0, 0}) +
+                            R::record("LEDCtrl", {0, 0, 0, 0, 0, 0, 0, 0}) +
+                            R::record("IDDispParms2", {0, 0, 0, 0, 0, 0, 0, 0}) +
+                            R::record("IDDispParms3", {0, 0, 0, 0, 0, 0, 0, 0}) +
+                            R::record("Flags2", {0, 0, 0, 0, 0, 0, 0, 0}) +
+                            R::record("Flags3", {0, 0, 0, 0, 0, 0, 0, 0}) +
+                            R::record("IDBitCnts", {1, 1, 16, 26, 0, 0, 0, 0}) +
+                            R::record("Flags", {0, 0, 0, 1, 0, 0, 0, 0}) +
+                            R::record("TimeParms", {50, 900, 2000, 4, 4, 0, 0, 0}));
+}
+
+QStringList setCalls(const SimulatorFixture& sim) {
+    QStringList result;
+    for (const QString& call : sim.calls())
+        if (call.startsWith(QStringLiteral("Set")) && !call.startsWith(QStringLiteral("SetActDev")))
+            result << call;
+    return result;
+}
+
+int selectByText(QComboBox* list, const QString& text) {
+    const int position = list->findText(text);
+    list->setCurrentIndex(position);
+    return position;
+}
+
+} // namespace
+
+class TestWriting : public QObject {
+    Q_OBJECT
+private slots:
+    void unchangedFormWritesNothing();
+    void notConnectedEvenWhenNothingDiffers();
+    void recordsAreSentInOrder();
+    void writtenValuesReachPermanentMemory();
+    void failingSetCallEndsTheWrite_data();
+    void failingSetCallEndsTheWrite();
+    void newAddressForTheActiveReader();
+    void addressOfSixteenOrMoreIsNotWritten();
+    void badTimeFieldRefusesTheWrite_data();
+    void badTimeFieldRefusesTheWrite();
+    void factoryResetAnsweredNo();
+    void factoryResetRestoresDefaults();
+    void factoryResetAsksForTheModel_data();
+    void factoryResetAsksForTheModel();
+};
+
+void TestWriting::unchangedFormWritesNothing() {
+    FormFixture t;
+    t.start(plainReader());
+    t.connectUsb();
+    t.sim.clearCalls();
+    t.ui().Command2->click();
+    QVERIFY(setCalls(t.sim).isEmpty());
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QVERIFY(t.dialogs.shown().isEmpty());
+}
+
+void TestWriting::notConnectedEvenWhenNothingDiffers() {
+    FormFixture t;
+    t.start(plainReader());
+    t.ui().Command2->click();
+    QCOMPARE(t.dialogs.texts(), QStringList{"Not connected!"});
+    QVERIFY(setCalls(t.sim).isEmpty());
+}
+
+void TestWriting::recordsAreSentInOrder() {
+    FormFixture t;
+    t.start(plainReader());
+    t.connectUsb();
+    Ui::frmMain& ui = t.ui();
+    ui.bDspHex->setState(1);
+    ui.bBeepID->setState(1);
+    ui.IgnoreHW->setState(1);
+    ui.bWiegInvData->setState(2); // greyed is not ticked: sent as 0
+    ui.bSndSFFC->setState(1);
+    ui.bSndSFID->setState(1); // never sent
+    ui.bUse64Bit->setState(1);
+    ui.iRedLEDState->setState(1); // LED control off: the colours go as 0
+    ui.bAppCtrlsLED->setState(0);
+    QVERIFY(selectByText(ui.Combo3, "a") > 0);
+    QVERIFY(selectByText(ui.Combo7, "ESC") > 0); // third without second: count 3
+    ui.Combo4->setCurrentIndex(0);
+    ui.iIDHoldTO->setText("1500.7");
+    ui.iIDBitCnt->setText("12abc");
+    ui.iTPCfgFlg3->setText("9");
+    t.sim.clearCalls();
+    ui.Command2->click();
+    QVERIFY(t.dialogs.shown().isEmpty());
+    QCOMPARE(
+        setCalls(t.sim),
+        (QStringList{"SetIDDispParms 0 40 0 0 0 0 0 0 -> 1", "SetLEDCtrl 0 0 0 0 0 0 0 0 -> 1",
+                     "SetFlags2 1 1 0 1 0 1 0 0 -> 1", "SetFlags3 0 1 1 0 0 1 0 0 -> 1",
+                     "SetIDDispParms3 0 0 0 0 0 0 0 0 -> 1",
+                     "SetIDDispParms2 3 4 0 41 0 0 0 0 -> 1", "SetIDBitCnts 1 1 12 26 0 0 0 0 -> 1",
+                     "SetFlags 0 0 0 1 0 0 0 0 -> 1", "SetTimeParms 50 1500 2000 4 4 0 0 9 -> 1"}));
+    QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
+    QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("3"));
+    // Read back afterwards: the form shows what the reader now holds.
+    QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("1500"));
+    QCOMPARE(ui.ConfigChanged->state(), 0);
+}
+
+void TestWriting::writtenValuesReachPermanentMemory() {
+    FormFixture t;
+    t.start(plainReader());
+    t.connectUsb();
+    t.ui().iIDHoldTO->setText("1200");
+    t.ui().bBeepID->setState(1);
+    t.ui().iTotalBitCnt->setText("34");
+    t.ui().Command2->click();
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1200);
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1);
+    QCOMPARE(t.sim.storedRecord(0, "IDBitCnts")[3], 34);
+    // Read back from the reader afterwards.
+    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("1200"));
+    QVERIFY(t.sim.reload());
+    QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1200);
+}
+
+void TestWriting::failingSetCallEndsTheWrite_data() {
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("notCalled");
+    QTest::newRow("SetFlags2") << "SetFlags2"
+                               << "SetFlags2"
+                               << "SetFlags3";
+    QTest::newRow("SetLEDCtrl") << "SetLEDCtrl"
+                                << "SetLED Ctrls"
+                                << "SetFlags2";
+    QTest::newRow("SetIDDispParms") << "SetIDDispParms"
+                                    << "SetIDDispParms"
+                                    << "SetLEDCtrl";
+    QTest::newRow("SetTimeParms") << "SetTimeParms"
+                                  << "SetTimeParms"
+                                  << "WriteCfg";
+    QTest::newRow("WriteCfg") << "WriteCfg"
+                              << "WriteCfg"
+                              << "ReadCfg";
+}
+
+void TestWriting::failingSetCallEndsTheWrite() {
+    QFETCH(QString, function);
+    QFETCH(QString, reason);
+    QFETCH(QString, notCalled);
+    FormFixture t;
+    t.start(plainReader());
+    t.connectUsb();
+    t.ui().bBeepID->setState(1);
+    t.sim.setFaults(function + QStringLiteral(":1048600"));
+    t.sim.clearCalls();
+    t.dialogs.answerNext(QMessageBox::Ok);
+    t.ui().Command2->click();
+    QCOMPARE(t.ui().LastErr->text(), reason + QStringLiteral(" 1048600"));
+    QVERIFY(!t.sim.callNames().contains(notCalled));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")) || function == u"WriteCfg");
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    QVERIFY(!t.sim.hasStoredState());
+}
+
+void TestWriting::newAddressForTheActiveReader() {
+    FormFixture t;
+    t.start(plainReader(2) + plainReader(7));
+    t.connectUsb();
+    t.ui().LuidList->setCurrentIndex(0);
+    t.ui().ChangeReader->click();
+    QCOMPARE(t.lib->GetActDev(), 0);
+    t.ui().LuidEntry->setText("5");
+    t.sim.clearCalls();
+    t.ui().Command2->click();
+    QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 5 -> 1")));
+    QCOMPARE(t.ui().LuidEntry->text(), QString());
+    QCOMPARE(t.sim.storedAddress(0), 5);
+    QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("5"));
+    QCOMPARE(t.ui().LuidList->currentIndex(), 0);
+    QCOMPARE(t.lib->GetActDev(), 0);
+    QCOMPARE(t.ui().ConfigChanged->state(), 1); // empty LuidEntry (0) against address 5
+}
+
+void TestWriting::addressOfSixteenOrMoreIsNotWritten() {
+    FormFixture t;
+    t.start(plainReader(2));
+    t.connectUsb();
+    t.ui().LuidEntry->setText("20");
+    t.ui().Command2->click();
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
+    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("20"));
+    QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("2"));
+}
+
+void TestWriting::badTimeFieldRefusesTheWrite_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("hold time not a number") << "iIDHoldTO"
+                                            << "abc"
+                                            << "Data is valid for";
+    QTest::newRow("lock-out too big") << "iIDLockOutTm"
+                                      << "40000"
+                                      << "Lock-out time for repetitive reads";
+    QTest::newRow("press time empty") << "iUSBKeyPrsTm"
+                                      << ""
+                                      << "Inter-key 'Press' time";
+    QTest::newRow("release time with unit") << "iUSBKeyRlsTm"
+                                            << "5ms"
+                                            << "Inter-key 'Release' time";
+}
+
+// Sending anything for such a field would put another value into the reader.
+void TestWriting::badTimeFieldRefusesTheWrite() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    FormFixture t;
+    t.start(plainReader());
+    t.connectUsb();
+    t.window->findChild<QLineEdit*>(field)->setText(text);
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    t.sim.clearCalls();
+    t.ui().Command2->click();
+    QVERIFY(setCalls(t.sim).isEmpty());
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QCOMPARE(t.dialogs.texts().size(), 1);
+    QVERIFY(t.dialogs.texts().first().contains(QLatin1Char('"') + caption + QLatin1Char('"')));
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+void TestWriting::factoryResetAnsweredNo() {
+    FormFixture t;
+    t.start(plainReader());
+    t.connectUsb();
+    t.sim.clearCalls();
+    t.dialogs.answerNext(QMessageBox::No);
+    t.ui().Command4->click();
+    QCOMPARE(t.dialogs.titles(), QStringList{"Reset Velcon USB Device Parameters"});
+    const MessageBoxSpec box = t.dialogs.shown().first().box;
+    QCOMPARE(box.text, QStringLiteral("This will reset all parameters in the device to their "
+                                      "factory default settings.  Do you want to continue ?"));
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY(t.sim.calls().isEmpty());
+}
+
+void TestWriting::factoryResetRestoresDefaults() {
+    FormFixture t;
+    t.start(plainReader() + R::factoryRecord("TimeParms", {40, 950, 1000, 8, 8, 0, 0, 0}));
+    t.connectUsb();
+    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("900"));
+    t.dialogs.answerNext(QMessageBox::Yes);
+    t.ui().Command4->click();
+    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("950"));
+    QCOMPARE(t.ui().iUSBKeyPrsTm->text(), QStringLiteral("8"));
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 950);
+}
+
+void TestWriting::factoryResetAsksForTheModel_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("2.0") << 0x0201 << true;
+    QTest::newRow("2.9") << 0x0291 << true;
+    QTest::newRow("3.1") << 0x0312 << false;
+    QTest::newRow("1.5") << 0x0150 << false;
+}
+
+void TestWriting::factoryResetAsksForTheModel() {
+    QFETCH(int, version);
+    QFETCH(bool, asked);
+    FormFixture t;
+    t.start(plainReader(0, version));
+    t.connectUsb();
+    t.dialogs.answerNext(QMessageBox::Yes);
+    if (asked)
+        t.dialogs.answerNext(QMessageBox::Yes);
+    t.ui().Command4->click();
+    QCOMPARE(t.dialogs.shown().size(), asked ? 2 : 1);
+    QCOMPARE(t.dialogs.pendingAnswers(), 0);
+    if (!asked)
+        return;
+    QCOMPARE(t.dialogs.texts().at(1),
+             QStringLiteral("Please see label on bottom of reader. Please answer YES if you are "
+                            "using a TQ-9xxx or HVN-LMQT-U reader."));
+    QCOMPARE(t.ui().bWiegInvData->state(), 1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+QTEST_MAIN(TestWriting)
+#include "tst_writing.moc"
