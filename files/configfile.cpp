@@ -1,12 +1,260 @@
 #include "files/configfile.h"
 
 #include "core/form.h"
+#include "core/formfields.h"
+#include "core/numbertext.h"
+#include "format/keystroketables.h"
+#include "ui/dialogs.h"
 #include "ui_frmmain.h"
 
-void ConfigFiles::connectHandlers() {}
-void ConfigFiles::mnuFileSave_Click() {}
-void ConfigFiles::mnuFileSaveAs_Click() {}
-void ConfigFiles::mnuFileOpen_Click() {}
-bool ConfigFiles::loadConfigData(const QString&) {
-    return false;
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+// How a line read from a file becomes its field's value.
+enum class Rule {
+    Strip,          // text: the quotes around it go
+    Number,         // check box: the whole line is the state
+    TolerantNumber, // check box: the state, quoted or bare
+    LeadingNumber,  // check box: the number the (quoted or bare) line begins with, else 0
+    TolerantText,   // text: quoted or, one character long, bare
+};
+
+using TextField = QLineEdit* Ui::frmMain::*;
+using CheckBox = FlagCheckBox* Ui::frmMain::*;
+using KeystrokeList = QComboBox* Ui::frmMain::*;
+
+// One line of a configuration file: a text field, written in quotes, or a check box,
+// written as its bare state.
+struct Line {
+    TextField text = nullptr;
+    CheckBox box = nullptr;
+    Rule rule = Rule::Strip;
+    // The list that shows a loaded keystroke code; the lists of the FAC/ID keystroke, the
+    // appended keystroke and the card-removed characters are left as they were.
+    KeystrokeList lookup = nullptr;
+};
+
+constexpr Line quoted(TextField field, Rule rule = Rule::Strip, KeystrokeList lookup = nullptr) {
+    return {field, nullptr, rule, lookup};
+}
+constexpr Line bare(CheckBox box, Rule rule) {
+    return {nullptr, box, rule, nullptr};
+}
+
+using U = Ui::frmMain;
+constexpr qsizetype kLineCount = 47;
+
+// The file, line by line: both the writer and the reader follow this table.
+constexpr std::array<Line, kLineCount> kLines{{
+    quoted(&U::iFACIDDelim),
+    quoted(&U::iELDelim),
+    quoted(&U::iIDDispLen),
+    quoted(&U::iFACDispLen),
+    quoted(&U::iLeadParityBitCnt),
+    quoted(&U::iTrailParityBitCnt),
+    quoted(&U::iIDBitCnt),
+    quoted(&U::iTotalBitCnt),
+    bare(&U::bFixLenDsp, Rule::Number),
+    bare(&U::bFrcBitCntEx, Rule::Number),
+    bare(&U::bStripFac, Rule::Number),
+    bare(&U::bSndFac, Rule::Number),
+    bare(&U::bUseDelFac2Id, Rule::Number),
+    bare(&U::bNoUseELChar, Rule::Number),
+    bare(&U::bSndOnRx, Rule::Number),
+    bare(&U::bHaltKBSnd, Rule::Number),
+    quoted(&U::iBitStrmTO),
+    quoted(&U::iIDLockOutTm),
+    quoted(&U::iIDHoldTO),
+    // Line 20 repeats line 18: every writer writes the lock-out time twice, and the
+    // second one is what a load leaves in the field.
+    quoted(&U::iIDLockOutTm),
+    quoted(&U::iUSBKeyPrsTm),
+    quoted(&U::iUSBKeyRlsTm),
+    quoted(&U::iLeadChrCnt),
+    quoted(&U::iLeadChr0, Rule::Strip, &U::Combo3),
+    quoted(&U::iLeadChr1, Rule::Strip, &U::Combo4),
+    quoted(&U::iLeadChr2, Rule::Strip, &U::Combo7),
+    bare(&U::bDspHex, Rule::TolerantNumber),
+    bare(&U::bWiegInvData, Rule::LeadingNumber),
+    bare(&U::bAppCtrlsLED, Rule::LeadingNumber),
+    bare(&U::iRedLEDState, Rule::LeadingNumber),
+    bare(&U::iGrnLEDState, Rule::LeadingNumber),
+    bare(&U::IgnoreHW, Rule::TolerantNumber),
+    quoted(&U::iCrdGnChr0, Rule::TolerantText),
+    quoted(&U::iCrdGnChr1, Rule::TolerantText),
+    bare(&U::bBeepID, Rule::TolerantNumber),
+    bare(&U::bRevWiegBits, Rule::TolerantNumber),
+    bare(&U::bRevBytes, Rule::TolerantNumber),
+    bare(&U::bUseNumKP, Rule::TolerantNumber),
+    bare(&U::bSndSFON, Rule::TolerantNumber),
+    bare(&U::bSndSFFC, Rule::TolerantNumber),
+    bare(&U::bSndSFID, Rule::TolerantNumber),
+    quoted(&U::iTrailChrCnt),
+    quoted(&U::iTrailChr0, Rule::Strip, &U::Combo8),
+    quoted(&U::iTrailChr1, Rule::Strip, &U::Combo9),
+    quoted(&U::iTrailChr2, Rule::Strip, &U::Combo10),
+    bare(&U::bPrxProEm, Rule::TolerantNumber),
+    bare(&U::bUse64Bit, Rule::TolerantNumber),
+}};
+
+// A file's characters are single bytes, mapped one to one.
+QByteArray fileBytes(const QString& text) {
+    return text.toLatin1();
+}
+
+// The 47 lines as the form holds them now, each ending CR LF.
+QByteArray configText(const Ui::frmMain& ui) {
+    QByteArray text;
+    for (const Line& line : kLines) {
+        if (line.text)
+            text += '"' + fileBytes((ui.*line.text)->text()) + '"';
+        else
+            text += QByteArray::number((ui.*line.box)->state());
+        text += "\r\n";
+    }
+    return text;
+}
+
+// The first kLineCount lines of a file, without their line ends; or why they cannot be had.
+struct FileLines {
+    QStringList lines;
+    QString problem;
+};
+
+QString shownName(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
+}
+
+FileLines readLines(const QString& path) {
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+        return {{},
+                QStringLiteral("Cannot read the configuration file %1: %2")
+                    .arg(shownName(path), file.errorString())};
+
+    QList<QByteArray> pieces = bytes.split('\n');
+    if (pieces.last().isEmpty()) // the end of the last line, not a line of its own
+        pieces.removeLast();
+    if (pieces.size() > kLineCount) // a longer file loads its first 47 lines
+        pieces.resize(kLineCount);
+    FileLines result;
+    for (QByteArray& piece : pieces) {
+        if (piece.endsWith('\r'))
+            piece.chop(1);
+        result.lines << QString::fromLatin1(piece);
+    }
+    if (result.lines.size() < kLineCount)
+        result.problem =
+            QStringLiteral("The configuration file %1 has only %2 of its %3 lines; nothing was "
+                           "loaded.")
+                .arg(shownName(path))
+                .arg(result.lines.size())
+                .arg(kLineCount);
+    return result;
+}
+
+// The last character goes, then the first: the quotes around a written text.
+QString stripped(const QString& line) {
+    return line.size() <= 2 ? QString() : line.mid(1, line.size() - 2);
+}
+
+// Quoted or bare: a line longer than one character loses its first and last.
+QString tolerant(const QString& line) {
+    return line.size() > 1 ? stripped(line) : line;
+}
+
+// The whole text as a number, rounded; an empty text counts as 0.
+std::optional<int> wholeNumber(const QString& text) {
+    if (text.isEmpty())
+        return 0;
+    return numbertext::strictValue16(text);
+}
+
+// The state a check-box line gives its box; nothing when the box keeps its state.
+std::optional<int> stateOf(Rule rule, const QString& line) {
+    switch (rule) {
+    case Rule::Number:
+        return wholeNumber(line);
+    case Rule::TolerantNumber:
+        return wholeNumber(tolerant(line));
+    case Rule::LeadingNumber: {
+        const double number = numbertext::roundHalfEven(numbertext::leadingValue(tolerant(line)));
+        if (number < 0 || number > 2)
+            return std::nullopt;
+        return static_cast<int>(number);
+    }
+    case Rule::Strip:
+    case Rule::TolerantText:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Sets one line's field, running its handler, then shows a keystroke code in its list.
+void applyLine(Form& f, const Line& line, const QString& text) {
+    if (line.box) {
+        if (const std::optional<int> state = stateOf(line.rule, text))
+            formfields::setState(f.ui.*line.box, *state);
+        return;
+    }
+    QLineEdit* field = f.ui.*line.text;
+    field->setText(line.rule == Rule::TolerantText ? tolerant(text) : stripped(text));
+    if (line.lookup)
+        keystrokes::codeLookup(f.ui.*line.lookup, field->text(), f.state.LastCodeIndex);
+}
+
+} // namespace
+
+void ConfigFiles::connectHandlers() {
+    QObject::connect(f.ui.mnuFileOpen, &QAction::triggered, [this] { mnuFileOpen_Click(); });
+    QObject::connect(f.ui.mnuFileSave, &QAction::triggered, [this] { mnuFileSave_Click(); });
+    QObject::connect(f.ui.mnuFileSaveAs, &QAction::triggered, [this] { mnuFileSaveAs_Click(); });
+}
+
+void ConfigFiles::mnuFileSave_Click() {
+    // "Text4" is a placeholder, not a keystroke code: Save writes it, and leaves it, as 0.
+    if (f.ui.iLeadChr2->text() == QLatin1String("Text4"))
+        f.ui.iLeadChr2->setText(QStringLiteral("0"));
+    saveTo(defaultFileName());
+}
+
+void ConfigFiles::mnuFileSaveAs_Click() {
+    const QString path = f.dialogs.saveFileName(QStringLiteral("Save As"), fileFilter());
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+void ConfigFiles::mnuFileOpen_Click() {
+    const QString path = f.dialogs.openFileName(QStringLiteral("Open"), fileFilter());
+    if (!path.isEmpty())
+        loadConfigData(path);
+}
+
+void ConfigFiles::saveTo(const QString& path) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(configText(f.ui)) != -1 && file.commit())
+        return;
+    f.dialogs.notice(QStringLiteral("Could not save the configuration to %1: %2")
+                         .arg(shownName(path), file.errorString()));
+}
+
+bool ConfigFiles::loadConfigData(const QString& sFile) {
+    const FileLines file = readLines(sFile);
+    if (!file.problem.isEmpty()) {
+        f.dialogs.notice(file.problem);
+        return false;
+    }
+    for (qsizetype i = 0; i < kLineCount; ++i)
+        applyLine(f, kLines[i], file.lines.at(i));
+    return true;
 }

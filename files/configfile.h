@@ -28,5 +28,9 @@ public:
     static QString fileFilter() { return QStringLiteral("All Files (*.hwg)"); }
 
 private:
+    // Writes the form's 47 lines to path. The file is replaced only once every byte is
+    // written: a save that fails leaves the earlier file as it was, and says so.
+    void saveTo(const QString& path);
+
     Form& f;
 };
