@@ -10,8 +10,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(Startup::applicationTitle());
     ReaderLibrary lib;
     QtDialogService dialogs;
-    FrmMain window(lib, dialogs);
+    FrmMain window(lib, dialogs, QCoreApplication::arguments().mid(1));
     dialogs.setParent(&window);
     window.show();
+    // A bare window system (no window manager, a kiosk session) may never activate the
+    // window by itself, and the unattended run starts when it becomes active.
+    window.activateWindow();
     return app.exec();
 }

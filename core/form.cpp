@@ -2,10 +2,14 @@
 
 #include "ui_frmmain.h"
 
-Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogService& dialogs_)
+#include <QCoreApplication>
+
+Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogService& dialogs_,
+           const QStringList& arguments)
     : window(window_), ui(ui_), lib(lib_), dialogs(dialogs_), errors(*this), startup(*this),
       changes(*this), reading(*this), connection(*this), writing(*this), leaving(*this),
-      keystrokes(*this), options(*this), files(*this) {
+      keystrokes(*this), options(*this), files(*this), commandLine(*this, arguments), menus(*this),
+      endProgram([](int status) { QCoreApplication::exit(status); }) {
     connection.connectHandlers();
     reading.connectHandlers();
     writing.connectHandlers();
@@ -13,6 +17,7 @@ Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogSe
     keystrokes.connectHandlers();
     options.connectHandlers();
     files.connectHandlers();
+    menus.connectHandlers();
 }
 
 Form::~Form() = default;

@@ -8,9 +8,13 @@
 #include "core/reading.h"
 #include "core/startup.h"
 #include "core/writing.h"
+#include "files/commandline.h"
 #include "files/configfile.h"
+
 #include "format/keystrokeselection.h"
 #include "format/optionrules.h"
+#include "ui/mainmenus.h"
+#include <functional>
 
 class QMainWindow;
 class ReaderLibrary;
@@ -24,7 +28,9 @@ class frmMain;
 // owning the handlers of its controls.
 class Form {
 public:
-    Form(QMainWindow& window, Ui::frmMain& ui, ReaderLibrary& lib, DialogService& dialogs);
+    // arguments: the program's command-line arguments, without its own name.
+    Form(QMainWindow& window, Ui::frmMain& ui, ReaderLibrary& lib, DialogService& dialogs,
+         const QStringList& arguments = {});
     ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
@@ -45,6 +51,12 @@ public:
     KeystrokeSelection keystrokes;
     OptionRules options;
     ConfigFiles files;
+    CommandLine commandLine;
+    MainMenus menus;
+
+    // Ends the program at once with an exit status: nothing else runs, the window's
+    // unload included. Tests replace it.
+    std::function<void(int)> endProgram;
 
     // True when either connection box is ticked.
     bool isConnected() const;

@@ -7,14 +7,15 @@
 #include <QCloseEvent>
 #include <QSerialPort>
 
-FrmMain::FrmMain(ReaderLibrary& lib, DialogService& dialogs, QWidget* parent)
+FrmMain::FrmMain(ReaderLibrary& lib, DialogService& dialogs, const QStringList& arguments,
+                 QWidget* parent)
     : QMainWindow(parent) {
     ui.setupUi(this);
     Quorvex1 = std::make_unique<QuorvexHost>(this);
     completeFrmMainLayout(this, ui);
     MSComm1 = new QSerialPort(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
-    form_ = std::make_unique<Form>(*this, ui, lib, dialogs);
+    form_ = std::make_unique<Form>(*this, ui, lib, dialogs, arguments);
     form_->startup.Load();
 }
 
@@ -23,4 +24,10 @@ FrmMain::~FrmMain() = default;
 void FrmMain::closeEvent(QCloseEvent* event) {
     form_->startup.Unload();
     event->accept();
+}
+
+void FrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        form_->commandLine.Form_Activate();
 }

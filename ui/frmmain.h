@@ -16,7 +16,9 @@ class QuorvexHost;
 class FrmMain : public QMainWindow {
     Q_OBJECT
 public:
-    FrmMain(ReaderLibrary& lib, DialogService& dialogs, QWidget* parent = nullptr);
+    // arguments: the program's command-line arguments, without its own name.
+    FrmMain(ReaderLibrary& lib, DialogService& dialogs, const QStringList& arguments = {},
+            QWidget* parent = nullptr);
     ~FrmMain() override;
 
     Ui::frmMain ui;
@@ -27,6 +29,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<Form> form_;

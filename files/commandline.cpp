@@ -1,0 +1,60 @@
+#include "files/commandline.h"
+
+#include "core/form.h"
+#include "ui/dialogs.h"
+#include "ui_frmmain.h"
+
+#include <QMainWindow>
+
+void CommandLine::Form_Activate() {
+    // The run shows message boxes; the window becomes active again when each one closes.
+    if (ending_)
+        return;
+    QString a;
+    GetCommandLine(a, 2);
+    if (ending_ || a.isEmpty())
+        return;
+    ending_ = true;
+    f.endProgram(AutoConfig(a));
+}
+
+QStringList CommandLine::GetCommandLine(QString& a, int MaxArgs) {
+    QStringList list{QString()};
+    for (const QString& argument : arguments_) {
+        const QString trimmed = argument.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (list.size() - 1 == MaxArgs)
+            break;
+        list << trimmed;
+    }
+    const qsizetype count = list.size() - 1;
+    a = count == 1 ? list.at(1) : QString();
+    if (count > 1) {
+        f.dialogs.notice(wrongArgumentsMessage());
+        ending_ = true;
+        f.endProgram(WrongArguments);
+    }
+    return list;
+}
+
+CommandLine::ExitStatus CommandLine::AutoConfig(const QString& a) {
+    f.ui.CheckCnct->setState(1);
+    // A file that cannot be read changes nothing, so nothing is written either.
+    if (!f.files.loadConfigData(a))
+        return FileUnreadable;
+    f.window.showMinimized();
+    switch (f.writing.WriteConfig()) {
+    case Writing::Outcome::Written:
+        return Configured;
+    case Writing::Outcome::Unchanged:
+        // Unchanged is only known once the reader was read: otherwise nothing was compared.
+        return f.state.FirstLoad == 1 ? WriteFailed : Configured;
+    case Writing::Outcome::NotConnected:
+        return NoReader;
+    case Writing::Outcome::Refused:
+    case Writing::Outcome::Failed:
+        break;
+    }
+    return WriteFailed;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Form;
+
+// Started with one argument, the path of a configuration file, the program connects to
+// the USB reader, loads the file, writes it to the reader and ends, without a person.
+class CommandLine {
+public:
+    // What the unattended run tells its caller (a script configuring many readers).
+    enum ExitStatus {
+        Configured = 0,     // the reader holds the file's configuration (written or equal)
+        WrongArguments = 2, // more than one argument
+        FileUnreadable = 3, // the file cannot be read or has fewer than 47 lines
+        NoReader = 4,       // no reader connected
+        WriteFailed = 5,    // the configuration could not be written (or read first)
+    };
+
+    // arguments: the program's arguments without its own name, as the system hands them
+    // over, already split (the shell has dealt with quotes and blanks).
+    CommandLine(Form& form, QStringList arguments) : f(form), arguments_(std::move(arguments)) {}
+
+    // The window became the active window of the program.
+    void Form_Activate();
+
+    // The argument list: position 0 empty, then the arguments. Blank arguments do not
+    // count; blanks and tabs around an argument are dropped. Collects at most MaxArgs.
+    // a becomes the single argument, or empty when there is none. More than one argument:
+    // the message, then the program ends.
+    QStringList GetCommandLine(QString& a, int MaxArgs = 10);
+
+    ExitStatus AutoConfig(const QString& a);
+
+    static QString wrongArgumentsMessage() {
+        return QStringLiteral("Wrong number of arguments, only 1 accepted");
+    }
+
+private:
+    Form& f;
+    QStringList arguments_;
+    bool ending_ = false;
+};
