@@ -1,0 +1,116 @@
+// The real program, run unattended with a configuration file against the simulator: it
+// writes the reader, ends by itself, and tells its caller how it went.
+#include "hwgfile.h"
+#include "support/simulator.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+// A message box would wait for a person: a run that does not end by itself fails.
+Run runProgram(const SimulatorFixture& sim, const QStringList& arguments,
+               const QString& platform = QStringLiteral("offscreen"),
+               const QString& wrapper = QString()) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.insert("VELCONSIM_SCENARIO", sim.scenarioPath());
+    env.insert("VELCONSIM_STATE", sim.statePath());
+    env.insert("VELCONSIM_CALLLOG", sim.callLogPath());
+    env.remove("VELCONSIM_FAULTS");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(sim.dir());
+    const QString program = QStringLiteral(TORMELIN_BIN_DIR "/tormelin");
+    if (wrapper.isEmpty())
+        process.start(program, arguments);
+    else
+        process.start(wrapper, QStringList{"-a", program} + arguments);
+    Run run;
+    run.finished = process.waitForFinished(60000);
+    if (!run.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitCode();
+    run.errors = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestUnattended : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTheFileAndEnds();
+    void sameFileAgainWritesNothing();
+    void pathWithABlankIsOnePath();
+    void bareXServerWithoutWindowManager();
+};
+
+void TestUnattended::writesTheFileAndEnds() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561));
+    const QString file = sim.dir() + "/reader.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile()));
+    const Run run = runProgram(sim, {file});
+    QVERIFY2(run.finished, "the unattended run did not end by itself");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1234);
+    QCOMPARE(sim.storedRecord(0, "Flags")[3], 1);
+    QCOMPARE(sim.storedRecord(0, "IDDispParms")[1], 40);
+    // Leaving this way neither releases the reader nor saves the window position.
+    QVERIFY(!sim.callNames().contains(QStringLiteral("USBDisconnect")));
+}
+
+void TestUnattended::sameFileAgainWritesNothing() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561));
+    const QString file = sim.dir() + "/reader.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile()));
+    QCOMPARE(runProgram(sim, {file}).exitCode, 0);
+    sim.clearCalls();
+    const Run again = runProgram(sim, {file});
+    QVERIFY(again.finished);
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY(sim.callNames().contains(QStringLiteral("ReadCfg")));
+    QVERIFY(!sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QVERIFY(!sim.callNames().contains(QStringLiteral("SetFlags")));
+}
+
+void TestUnattended::pathWithABlankIsOnePath() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561));
+    const QString file = sim.dir() + "/my reader.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile({{19, "\"1500\""}})));
+    const Run run = runProgram(sim, {file});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1500);
+}
+
+// Without a window manager nothing activates a window by itself; the program asks.
+void TestUnattended::bareXServerWithoutWindowManager() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty())
+        QSKIP("xvfb-run is not installed");
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561));
+    const QString file = sim.dir() + "/reader.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile({{19, "\"1700\""}})));
+    const Run run = runProgram(sim, {file}, QStringLiteral("xcb"), xvfb);
+    QVERIFY2(run.finished, run.errors.constData());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1700);
+}
+
+QTEST_GUILESS_MAIN(TestUnattended)
+#include "tst_unattended.moc"
