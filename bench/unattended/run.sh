@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Times the unattended run `tormelin FILE.hwg` against the reader simulator (offscreen, a file
+# that differs from the reader, so that every run writes) beside the toolkit's floor, a bare
+# Qt window of the same size, and compares their wall time (hyperfine) and peak memory
+# (GNU time). Goal: within 1.5x the floor's wall time and 1.3x its peak memory.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+missing=()
+for p in hyperfine time; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo_cmd=()
+    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+scripts/setup.sh
+
+bin="$PWD/build/bin"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export QT_QPA_PLATFORM=offscreen
+export VELCONSIM_SCENARIO="$work/reader.txt" VELCONSIM_STATE="$work/reader.state"
+unset VELCONSIM_CALLLOG VELCONSIM_FAULTS
+printf 'reader usb\naddress 0\nversion 0x0561\n' > reader.txt
+# The demo reader's configuration with another hold time: every run writes the reader.
+lines=('"0"' '"40"' '"0"' '"0"' '"1"' '"1"' '"16"' '"26"' 0 0 0 1 0 0 0 0 '"50"' '"2000"'
+       '"1234"' '"2000"' '"4"' '"4"' '"0"' '"0"' '"0"' '"0"' 0 0 0 0 0 0 '"Text8"' '"Text8"'
+       0 0 0 0 0 0 0 '"0"' '"0"' '"0"' '"0"' 0 0)
+printf '%s\r\n' "${lines[@]}" > reader.hwg
+
+hyperfine --warmup 3 --runs "${RUNS:-30}" --export-json times.json \
+    --prepare "rm -f $work/reader.state" \
+    -n unattended "$bin/tormelin $work/reader.hwg" \
+    -n floor "$bin/bench_floorwindow"
+grep -q 'TimeParms 50 1234' reader.state || { echo "the unattended run did not write the reader" >&2; exit 1; }
+
+peak_kib() { # the median peak resident memory of 9 runs, in KiB
+    for _ in 1 2 3 4 5 6 7 8 9; do
+        rm -f "$work/reader.state"
+        /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
+    done | sort -n | sed -n 5p
+}
+mem_run=$(peak_kib "$bin/tormelin" "$work/reader.hwg")
+mem_floor=$(peak_kib "$bin/bench_floorwindow")
+
+mean() { sed -n "/\"command\": \"$1\"/,/\"mean\"/p" times.json | sed -n 's/.*"mean": \([0-9.e-]*\).*/\1/p'; }
+t_run=$(mean unattended)
+t_floor=$(mean floor)
+awk -v tr="$t_run" -v tf="$t_floor" -v mr="$mem_run" -v mf="$mem_floor" 'BEGIN {
+    printf "wall time: unattended %.1f ms, floor %.1f ms, ratio %.2f (goal <= 1.50)\n", tr*1000, tf*1000, tr/tf
+    printf "peak memory: unattended %d KiB, floor %d KiB, ratio %.2f (goal <= 1.30)\n", mr, mf, mr/mf
+}'
