@@ -1,0 +1,184 @@
+// The command line and the unattended run, in process: the argument rules, and the exit
+// status that tells a script how the run went.
+#include "e2e/hwgfile.h"
+#include "formfixture.h"
+
+#include <QtTest>
+
+namespace {
+
+using R = SimulatorFixture;
+using Status = CommandLine::ExitStatus;
+
+QString plainReader() {
+    return R::usbReader(0, 0x0561,
+                        R::record("TimeParms", {50, 900, 2000, 4, 4, 0, 0, 0}) +
+                            R::record("Flags", {0, 0, 0, 1, 0, 0, 0, 0}));
+}
+
+// Records every end of the program instead of ending the test.
+struct Ends {
+    QList<int> statuses;
+    void watch(FormFixture& t) {
+        t.form().endProgram = [this](int status) { statuses << status; };
+    }
+};
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void arguments_data();
+    void arguments();
+    void listHasAtMostMaxArgs();
+    void activateWithoutArgumentDoesNothing();
+    void twoArgumentsEndWithoutConnecting();
+    void activateRunsOnceAndEnds();
+    void statuses_data();
+    void statuses();
+    void equalFileIsNotWrittenAgain();
+};
+
+void TestCommandLine::arguments_data() {
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QString>("single");
+    QTest::addColumn<bool>("wrongNumber");
+    QTest::newRow("none") << QStringList{} << "" << false;
+    QTest::newRow("one") << QStringList{"/data/reader.hwg"} << "/data/reader.hwg" << false;
+    QTest::newRow("two") << QStringList{"a.hwg", "b.hwg"} << "" << true;
+    QTest::newRow("quotes stay part of the path")
+        << QStringList{"\"a b.hwg\""} << "\"a b.hwg\"" << false;
+    QTest::newRow("blank inside is one path")
+        << QStringList{"my reader.hwg"} << "my reader.hwg" << false;
+    QTest::newRow("tabs and blanks around")
+        << QStringList{"\t reader.hwg \t"} << "reader.hwg" << false;
+    QTest::newRow("blank arguments do not count")
+        << QStringList{"", "  ", "reader.hwg", "\t"} << "reader.hwg" << false;
+    QTest::newRow("only blanks") << QStringList{" ", ""} << "" << false;
+}
+
+void TestCommandLine::arguments() {
+    QFETCH(QStringList, given);
+    QFETCH(QString, single);
+    QFETCH(bool, wrongNumber);
+    FormFixture t;
+    t.start(plainReader(), {}, given);
+    Ends ends;
+    ends.watch(t);
+    QString a = QStringLiteral("previous");
+    t.form().commandLine.GetCommandLine(a, 2);
+    QCOMPARE(a, single);
+    QCOMPARE(t.dialogs.texts(), wrongNumber
+                                    ? QStringList{"Wrong number of arguments, only 1 accepted"}
+                                    : QStringList{});
+    QCOMPARE(ends.statuses, wrongNumber ? QList<int>{Status::WrongArguments} : QList<int>{});
+}
+
+void TestCommandLine::listHasAtMostMaxArgs() {
+    FormFixture t;
+    t.start(plainReader(), {}, {"a", "b", "c", "d"});
+    Ends ends;
+    ends.watch(t);
+    QString a;
+    QCOMPARE(t.form().commandLine.GetCommandLine(a, 2), (QStringList{"", "a", "b"}));
+    QCOMPARE(t.form().commandLine.GetCommandLine(a), (QStringList{"", "a", "b", "c", "d"}));
+}
+
+void TestCommandLine::activateWithoutArgumentDoesNothing() {
+    FormFixture t;
+    t.start(plainReader());
+    Ends ends;
+    ends.watch(t);
+    t.form().commandLine.Form_Activate();
+    t.form().commandLine.Form_Activate();
+    QVERIFY(ends.statuses.isEmpty());
+    QVERIFY(!t.ui().CheckCnct->isChecked());
+    QVERIFY(t.dialogs.shown().isEmpty());
+}
+
+void TestCommandLine::twoArgumentsEndWithoutConnecting() {
+    FormFixture t;
+    t.start(plainReader(), {}, {"my", "reader.hwg"});
+    Ends ends;
+    ends.watch(t);
+    t.sim.clearCalls();
+    t.form().commandLine.Form_Activate();
+    QCOMPARE(ends.statuses, QList<int>{Status::WrongArguments});
+    QCOMPARE(t.dialogs.texts(), QStringList{"Wrong number of arguments, only 1 accepted"});
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("USBConnect")));
+    t.form().commandLine.Form_Activate();
+    QCOMPARE(ends.statuses.size(), 1);
+}
+
+void TestCommandLine::activateRunsOnceAndEnds() {
+    FormFixture t;
+    const QString file = t.dir() + "/reader.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile()));
+    t.start(plainReader(), {}, {file});
+    Ends ends;
+    ends.watch(t);
+    t.window->show();
+    t.form().commandLine.Form_Activate();
+    t.form().commandLine.Form_Activate(); // activated again while ending: nothing more
+    QCOMPARE(ends.statuses, QList<int>{Status::Configured});
+    QVERIFY(t.window->isMinimized());
+    QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
+    QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1234);
+}
+
+void TestCommandLine::statuses_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("lastMessage");
+    QTest::newRow("written") << plainReader() << "" << true << int(Status::Configured) << "";
+    QTest::newRow("no reader") << "library 1 0 0\n"
+                               << "" << true << int(Status::NoReader) << "Not connected!";
+    QTest::newRow("file unreadable")
+        << plainReader() << "" << false << int(Status::FileUnreadable) << "missing.hwg";
+    QTest::newRow("write failed") << plainReader() << "SetFlags:1048600" << true
+                                  << int(Status::WriteFailed) << "SetFlags 1048600";
+    // The reader connects but cannot be read: nothing was compared, nothing is written.
+    QTest::newRow("reader not read") << plainReader() << "ReadCfg:1048600" << true
+                                     << int(Status::WriteFailed) << "ReadCfg 1048600";
+}
+
+void TestCommandLine::statuses() {
+    QFETCH(QString, scenario);
+    QFETCH(QString, faults);
+    QFETCH(bool, fileExists);
+    QFETCH(int, status);
+    QFETCH(QString, lastMessage);
+    FormFixture t;
+    const QString file = t.dir() + (fileExists ? "/reader.hwg" : "/missing.hwg");
+    if (fileExists)
+        QVERIFY(writeHwgFile(file, hwgFile()));
+    t.start(scenario, faults);
+    for (int i = 0; i < 8; ++i) // error boxes met on the way, closed with OK
+        t.dialogs.answerNext(QMessageBox::Ok);
+    QCOMPARE(int(t.form().commandLine.AutoConfig(file)), status);
+    if (lastMessage.isEmpty())
+        QVERIFY(t.dialogs.shown().isEmpty());
+    else
+        QVERIFY2(t.dialogs.texts().last().contains(lastMessage),
+                 qPrintable(t.dialogs.texts().join(" | ")));
+    if (status != Status::Configured)
+        QVERIFY(!t.sim.hasStoredState());
+}
+
+void TestCommandLine::equalFileIsNotWrittenAgain() {
+    FormFixture t;
+    t.start(plainReader());
+    t.connectUsb();
+    t.form().files.mnuFileSave_Click();
+    t.ui().CheckCnct->setState(0);
+    t.sim.clearCalls();
+    QCOMPARE(t.form().commandLine.AutoConfig(t.dir() + "/Default.hwg"), Status::Configured);
+    QVERIFY(t.sim.callNames().contains(QStringLiteral("ReadCfg")));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
