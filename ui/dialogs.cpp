@@ -24,12 +24,32 @@ QMessageBox::StandardButton QtDialogService::message(const MessageBoxSpec& box) 
     return static_cast<QMessageBox::StandardButton>(messageBox.exec());
 }
 
-// The file dialogs neither confirm replacing a file nor add an extension to a typed name.
+QFileDialog* QtDialogService::fileDialog(const QString& title, const QString& filter) {
+    if (!dlgCommonDialog_) {
+        dlgCommonDialog_ = new QFileDialog(parent_);
+        dlgCommonDialog_->setObjectName(QStringLiteral("dlgCommonDialog"));
+    }
+    dlgCommonDialog_->setWindowTitle(title);
+    dlgCommonDialog_->setNameFilter(filter);
+    return dlgCommonDialog_;
+}
+
+// The same choose-a-file dialog opens and saves. It neither confirms replacing a file nor
+// adds an extension to a typed name; cancelling gives the empty text.
+QString QtDialogService::chooseFile(const QString& title, const QString& filter, bool saving) {
+    QFileDialog* dialog = fileDialog(title, filter);
+    dialog->setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    return dialog->selectedFiles().constFirst();
+}
+
 QString QtDialogService::openFileName(const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent_, title, QString(), filter);
+    return chooseFile(title, filter, false);
 }
 
 QString QtDialogService::saveFileName(const QString& title, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent_, title, QString(), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return chooseFile(title, filter, true);
 }

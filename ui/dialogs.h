@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 // What a message box shows: every box of the program is described by one of these.
@@ -43,5 +44,10 @@ public:
     QString saveFileName(const QString& title, const QString& filter) override;
 
 private:
+    // dlgCommonDialog: the window's one open-and-save dialog, made when first needed.
+    QFileDialog* fileDialog(const QString& title, const QString& filter);
+    QString chooseFile(const QString& title, const QString& filter, bool saving);
+
     QWidget* parent_;
+    QFileDialog* dlgCommonDialog_ = nullptr;
 };
