@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 namespace keystrokes {
 namespace {
@@ -102,11 +103,19 @@ std::vector<Item> buildAscii() {
     return items;
 }
 
+// Every reading refills up to ten lists: the items go in as one block of rows.
 void fill(QComboBox* list, const std::vector<Item>& vocabulary) {
     const QSignalBlocker noHandlers(list);
     list->clear();
-    for (const Item& item : vocabulary)
-        list->addItem(item.text, item.code);
+    QList<QStandardItem*> rows;
+    rows.reserve(static_cast<qsizetype>(vocabulary.size()));
+    for (const Item& item : vocabulary) {
+        auto* row = new QStandardItem(item.text);
+        row->setData(item.code, Qt::UserRole);
+        rows.append(row);
+    }
+    if (auto* model = qobject_cast<QStandardItemModel*>(list->model()))
+        model->invisibleRootItem()->appendRows(rows);
     list->setCurrentIndex(-1);
 }
 

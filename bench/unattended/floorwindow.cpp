@@ -1,7 +1,9 @@
 // The toolkit's floor for the unattended run: a bare Qt main window of the program's size
-// that is shown, becomes active and ends, with nothing else in it.
+// that is shown, becomes active and ends, with nothing else in it. With --label it shows
+// one line of text, so that the toolkit's font set-up is counted too.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 
 namespace {
@@ -19,6 +21,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     FloorWindow window;
     window.resize(625, 546);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--label")))
+        window.setCentralWidget(new QLabel(QStringLiteral("Velcon Configuration Utility")));
     window.show();
     window.activateWindow();
     return app.exec();

@@ -34,7 +34,10 @@ printf '%s\r\n' "${lines[@]}" > reader.hwg
 hyperfine --warmup 3 --runs "${RUNS:-30}" --export-json times.json \
     --prepare "rm -f $work/reader.state" \
     -n unattended "$bin/tormelin $work/reader.hwg" \
-    -n floor "$bin/bench_floorwindow"
+    -n floor "$bin/bench_floorwindow" \
+    -n floor-with-text "$bin/bench_floorwindow --label"
+rm -f reader.state
+"$bin/tormelin" "$work/reader.hwg" || { echo "the unattended run failed: $?" >&2; exit 1; }
 grep -q 'TimeParms 50 1234' reader.state || { echo "the unattended run did not write the reader" >&2; exit 1; }
 
 peak_kib() { # the median peak resident memory of 9 runs, in KiB
@@ -45,11 +48,14 @@ peak_kib() { # the median peak resident memory of 9 runs, in KiB
 }
 mem_run=$(peak_kib "$bin/tormelin" "$work/reader.hwg")
 mem_floor=$(peak_kib "$bin/bench_floorwindow")
+mem_text=$(peak_kib "$bin/bench_floorwindow" --label)
 
 mean() { sed -n "/\"command\": \"$1\"/,/\"mean\"/p" times.json | sed -n 's/.*"mean": \([0-9.e-]*\).*/\1/p'; }
 t_run=$(mean unattended)
 t_floor=$(mean floor)
-awk -v tr="$t_run" -v tf="$t_floor" -v mr="$mem_run" -v mf="$mem_floor" 'BEGIN {
+t_text=$(mean floor-with-text)
+awk -v tr="$t_run" -v tf="$t_floor" -v tt="$t_text" -v mr="$mem_run" -v mf="$mem_floor" -v mt="$mem_text" 'BEGIN {
     printf "wall time: unattended %.1f ms, floor %.1f ms, ratio %.2f (goal <= 1.50)\n", tr*1000, tf*1000, tr/tf
     printf "peak memory: unattended %d KiB, floor %d KiB, ratio %.2f (goal <= 1.30)\n", mr, mf, mr/mf
+    printf "floor with one line of text: %.1f ms (ratio %.2f), %d KiB (ratio %.2f)\n", tt*1000, tr/tt, mt, mr/mt
 }'
