@@ -104,22 +104,28 @@ constexpr std::array<Line, kLineCount> kLines{{
     bare(&U::bUse64Bit, Rule::TolerantNumber),
 }};
 
-// A file's characters are single bytes, mapped one to one.
-QByteArray fileBytes(const QString& text) {
-    return text.toLatin1();
-}
-
 // The 47 lines as the form holds them now, each ending CR LF.
 QByteArray configText(const Ui::frmMain& ui) {
     QByteArray text;
     for (const Line& line : kLines) {
         if (line.text)
-            text += '"' + fileBytes((ui.*line.text)->text()) + '"';
+            text += '"' + (ui.*line.text)->text().toLatin1() + '"'; // one byte a character
         else
             text += QByteArray::number((ui.*line.box)->state());
         text += "\r\n";
     }
     return text;
+}
+
+// Writes every byte, however many writes that takes; false when one fails.
+bool writeAll(QIODevice& device, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
 }
 
 // The first kLineCount lines of a file, without their line ends; or why they cannot be had.
@@ -242,7 +248,10 @@ void ConfigFiles::mnuFileOpen_Click() {
 
 void ConfigFiles::saveTo(const QString& path) {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(configText(f.ui)) != -1 && file.commit())
+    // Unbuffered: each write reaches the file at once and a failing one says why, where a
+    // buffer emptied by commit() could lose the failure.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        writeAll(file, configText(f.ui)) && file.commit())
         return;
     f.dialogs.notice(QStringLiteral("Could not save the configuration to %1: %2")
                          .arg(shownName(path), file.errorString()));

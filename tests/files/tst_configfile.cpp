@@ -1,0 +1,855 @@
+// Configuration files: the 47-line format byte for byte, Save, Save As and Open through the
+// dialog service, the reading rule of every line, the keystroke lookups, and the loads and
+// saves that fail without harming the form or an earlier file.
+#include "formfixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using R = SimulatorFixture;
+
+// A USB reader's configuration as Save writes it: counts of 2 leading and 1 trailing
+// keystroke, a greyed "Ignore H/W data inversion override", "Text8" on the card-removed lines.
+const QString kFixture = QStringLiteral(TORMELIN_SOURCE_DIR "/tests/files/fixtures/usb-reader.hwg");
+
+// The field of each line, in file order; line 20 is the lock-out time again.
+const QStringList& fileOrder() {
+    static const QStringList names{
+        "iFACIDDelim",        "iELDelim",     "iIDDispLen",    "iFACDispLen",  "iLeadParityBitCnt",
+        "iTrailParityBitCnt", "iIDBitCnt",    "iTotalBitCnt",  "bFixLenDsp",   "bFrcBitCntEx",
+        "bStripFac",          "bSndFac",      "bUseDelFac2Id", "bNoUseELChar", "bSndOnRx",
+        "bHaltKBSnd",         "iBitStrmTO",   "iIDLockOutTm",  "iIDHoldTO",    "iIDLockOutTm",
+        "iUSBKeyPrsTm",       "iUSBKeyRlsTm", "iLeadChrCnt",   "iLeadChr0",    "iLeadChr1",
+        "iLeadChr2",          "bDspHex",      "bWiegInvData",  "bAppCtrlsLED", "iRedLEDState",
+        "iGrnLEDState",       "IgnoreHW",     "iCrdGnChr0",    "iCrdGnChr1",   "bBeepID",
+        "bRevWiegBits",       "bRevBytes",    "bUseNumKP",     "bSndSFON",     "bSndSFFC",
+        "bSndSFID",           "iTrailChrCnt", "iTrailChr0",    "iTrailChr1",   "iTrailChr2",
+        "bPrxProEm",          "bUse64Bit"};
+    return names;
+}
+
+// The 46 distinct fields a file carries.
+QStringList fileFields() {
+    QStringList names = fileOrder();
+    names.removeAt(19);
+    return names;
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read ") + path.toUtf8() + '>';
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A file of these lines, each ending CR LF.
+QByteArray hwg(const QList<QByteArray>& lines) {
+    QByteArray bytes;
+    for (const QByteArray& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+QList<QByteArray> fixtureLines() {
+    QList<QByteArray> lines = readBytes(kFixture).split('\n');
+    lines.removeLast();
+    for (QByteArray& line : lines)
+        line.chop(1); // CR
+    return lines;
+}
+
+// The fixture with some lines (counted from 1) replaced.
+QByteArray fixtureWith(const QList<std::pair<int, QByteArray>>& changes) {
+    QList<QByteArray> lines = fixtureLines();
+    for (const auto& [number, text] : changes)
+        lines[number - 1] = text;
+    return hwg(lines);
+}
+
+QLineEdit* textField(FormFixture& t, const QString& name) {
+    return t.window->findChild<QLineEdit*>(name);
+}
+FlagCheckBox* checkBox(FormFixture& t, const QString& name) {
+    return t.window->findChild<FlagCheckBox*>(name);
+}
+
+// Each file field's text, or its check box's state.
+QMap<QString, QString> fields(FormFixture& t) {
+    QMap<QString, QString> values;
+    for (const QString& name : fileFields()) {
+        if (QLineEdit* field = textField(t, name))
+            values[name] = field->text();
+        else
+            values[name] = QString::number(checkBox(t, name)->state());
+    }
+    return values;
+}
+
+// The file fields and whatever else a load could touch: the lists, the change flag, the
+// fields a file does not carry.
+QMap<QString, QString> everything(FormFixture& t) {
+    QMap<QString, QString> values = fields(t);
+    for (int i = 1; i <= 10; ++i) {
+        const QString name = QStringLiteral("Combo%1").arg(i);
+        const QComboBox* list = t.window->findChild<QComboBox*>(name);
+        values[name] = QStringLiteral("%1 of %2, %3")
+                           .arg(list->currentIndex())
+                           .arg(list->count())
+                           .arg(list->isEnabled() ? "enabled" : "disabled");
+    }
+    values["ConfigChanged"] = QString::number(t.ui().ConfigChanged->state());
+    values["iTPCfgFlg3"] = t.ui().iTPCfgFlg3->text();
+    values["LuidEntry"] = t.ui().LuidEntry->text();
+    return values;
+}
+
+// "name=value" for every entry that differs, sorted.
+QStringList differences(const QMap<QString, QString>& before, const QMap<QString, QString>& after) {
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (before.value(it.key()) != it.value())
+            changed << it.key() + '=' + it.value();
+    changed.sort();
+    return changed;
+}
+
+QStringList folderEntries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString inDir(FormFixture& t, const QString& name) {
+    return QDir(t.dir()).filePath(name);
+}
+
+bool load(FormFixture& t, const QByteArray& bytes) {
+    const QString path = inDir(t, QStringLiteral("load.hwg"));
+    writeBytes(path, bytes);
+    return t.form().files.loadConfigData(path);
+}
+
+QByteArray saveAs(FormFixture& t) {
+    const QString path = inDir(t, QStringLiteral("saved.hwg"));
+    t.dialogs.chooseFile(path);
+    t.ui().mnuFileSaveAs->trigger();
+    return readBytes(path);
+}
+
+void open(FormFixture& t, const QString& path) {
+    t.dialogs.chooseFile(path);
+    t.ui().mnuFileOpen->trigger();
+}
+
+const QString kSaveFailure = QStringLiteral("Could not save the configuration to %1: ");
+
+// Exactly one notice, with the application's title and only an OK button. Its text is
+// expected with the file's absolute path for %1; when expected ends in ": ", the text begins
+// so and goes on with the system's reason.
+void verifyOneNotice(FormFixture& t, const QString& expected, const QString& path) {
+    QCOMPARE(t.dialogs.texts().size(), 1);
+    const QString start = expected.arg(QFileInfo(path).absoluteFilePath());
+    const QString shown = t.dialogs.texts().constFirst();
+    if (start.endsWith(": "))
+        QVERIFY2(shown.startsWith(start) && shown.size() > start.size(), qPrintable(shown));
+    else
+        QCOMPARE(shown, start);
+    QCOMPARE(t.dialogs.titles(), QStringList{DialogService::applicationTitle()});
+    QCOMPARE(t.dialogs.shown().constFirst().box.buttons, QMessageBox::Ok);
+}
+
+QString rs232Reader(int port) {
+    return R::rs232Reader(port, 0, 0x0561,
+                          R::record("IDDispParms", {44, 13, 0, 0, 0, 0, 0, 0}) +
+                              R::record("IDDispParms2", {0, 0, 0, 0, 13, 10, 0, 0}) +
+                              R::record("IDDispParms3", {0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+} // namespace
+
+class TestConfigFile : public QObject {
+    Q_OBJECT
+private slots:
+    void fixtureLoadsAndSavesByteForByte_data();
+    void fixtureLoadsAndSavesByteForByte();
+    void lineEndsAndLinesBeyond47_data();
+    void lineEndsAndLinesBeyond47();
+    void writtenFileHasItsForm();
+    void eachLineSetsItsField_data();
+    void eachLineSetsItsField();
+    void lockOutTimeComesFromLine20();
+    void readingRules_data();
+    void readingRules();
+    void saveThenOpenGivesTheSameForm();
+    void placeholderThirdLeadingKeystroke_data();
+    void placeholderThirdLeadingKeystroke();
+    void cardRemovedPlaceholderRoundTrips();
+    void keystrokeCodeSelectsItsItem_data();
+    void keystrokeCodeSelectsItsItem();
+    void delimiterListsKeepTheirItems();
+    void cardRemovedListsKeepTheirItems();
+    void beforeAnyReaderTheListsStayEmpty();
+    void loadingNeverWritesToTheReader();
+    void unreadableFileChangesNothing_data();
+    void unreadableFileChangesNothing();
+    void failedSaveSaysSoAndLeavesNoFile();
+    void failedSaveKeepsTheEarlierFile();
+    void cancelledDialogTouchesNothing_data();
+    void cancelledDialogTouchesNothing();
+};
+
+void TestConfigFile::fixtureLoadsAndSavesByteForByte_data() {
+    QTest::addColumn<bool>("useSaveAs");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("earlier"); // the target's bytes before; null: no file
+
+    QTest::newRow("Save As, new file") << true << "copy.hwg" << QByteArray();
+    QTest::newRow("Save As over an older file") << true << "copy.hwg" << QByteArray("old\r\n");
+    QTest::newRow("Save As, no extension added") << true << "copy" << QByteArray();
+    QTest::newRow("Save, new Default.hwg") << false << "Default.hwg" << QByteArray();
+    QTest::newRow("Save over an older Default.hwg")
+        << false << "Default.hwg" << QByteArray("\"1\"\r\n0\r\n");
+}
+
+void TestConfigFile::fixtureLoadsAndSavesByteForByte() {
+    QFETCH(bool, useSaveAs);
+    QFETCH(QString, target);
+    QFETCH(QByteArray, earlier);
+    FormFixture t;
+    t.start();
+    const QString path = inDir(t, target);
+    if (!earlier.isNull())
+        writeBytes(path, earlier);
+    QStringList expectedEntries = folderEntries(t.dir());
+    if (earlier.isNull())
+        expectedEntries << target;
+    expectedEntries.sort();
+
+    open(t, kFixture);
+    QCOMPARE(t.ui().iFACIDDelim->text(), QStringLiteral("45"));
+    QCOMPARE(t.ui().IgnoreHW->state(), 2);
+    if (useSaveAs) {
+        t.dialogs.chooseFile(path);
+        t.ui().mnuFileSaveAs->trigger();
+    } else {
+        t.ui().mnuFileSave->trigger();
+    }
+
+    QCOMPARE(readBytes(path), readBytes(kFixture));
+    QCOMPARE(folderEntries(t.dir()), expectedEntries);
+    const QStringList titles = useSaveAs ? QStringList{"Open", "Save As"} : QStringList{"Open"};
+    QCOMPARE(t.dialogs.fileDialogTitles(), titles);
+    QCOMPARE(t.dialogs.texts(), QStringList());
+    QCOMPARE(t.dialogs.unexpected(), QStringList());
+}
+
+void TestConfigFile::lineEndsAndLinesBeyond47_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray fixture = readBytes(kFixture);
+    QByteArray lfOnly = fixture;
+    lfOnly.replace("\r\n", "\n");
+
+    QTest::newRow("CR LF") << fixture;
+    QTest::newRow("LF only") << lfOnly;
+    QTest::newRow("no line end after line 47") << fixture.chopped(2);
+    QTest::newRow("50 lines") << fixture + hwg({"\"99\"", "1", "\"Text4\""});
+}
+
+void TestConfigFile::lineEndsAndLinesBeyond47() {
+    QFETCH(QByteArray, bytes);
+    FormFixture t;
+    t.start();
+    QVERIFY(load(t, bytes));
+    QCOMPARE(saveAs(t), readBytes(kFixture));
+    QCOMPARE(t.dialogs.texts(), QStringList());
+}
+
+void TestConfigFile::writtenFileHasItsForm() {
+    FormFixture t;
+    t.start();
+    Ui::frmMain& ui = t.ui();
+    ui.iIDLockOutTm->setText("1234");
+    ui.iIDDispLen->setText("");
+    ui.iUSBKeyPrsTm->setText(" 4 \"5\" ");
+    ui.bRevBytes->setState(2);
+    ui.bUse64Bit->setState(1);
+
+    const QByteArray bytes = saveAs(t);
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count('\n'), 47);
+    QCOMPARE(bytes.count("\r\n"), 47);
+    QCOMPARE(bytes.count('\r'), 47);
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    for (QByteArray& line : lines)
+        line.chop(1);
+
+    QCOMPARE(lines.at(17), QByteArray("\"1234\""));
+    QCOMPARE(lines.at(19), lines.at(17));
+    QCOMPARE(lines.at(2), QByteArray("\"\""));
+    QCOMPARE(lines.at(20), QByteArray("\" 4 \"5\" \""));
+    QCOMPARE(lines.at(36), QByteArray("2"));
+    QCOMPARE(lines.at(46), QByteArray("1"));
+    for (int i = 0; i < 47; ++i) {
+        const QByteArray& line = lines.at(i);
+        if (checkBox(t, fileOrder().at(i)))
+            QVERIFY2(line == "0" || line == "1" || line == "2", line.constData());
+        else
+            QVERIFY2(line.size() >= 2 && line.startsWith('"') && line.endsWith('"'),
+                     line.constData());
+    }
+}
+
+// Each line, changed alone, changes its own field and no other.
+void TestConfigFile::eachLineSetsItsField_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("changed");
+
+    const QList<QByteArray> fixture = fixtureLines();
+    for (int i = 0; i < 47; ++i) {
+        const QString name = fileOrder().at(i);
+        const bool quoted = fixture.at(i).startsWith('"');
+        const QString value = quoted ? QStringLiteral("77") : fixture.at(i) == "2" ? "1" : "2";
+        QStringList changed{name + '=' + value};
+        if (i + 1 == 18)
+            changed.clear(); // line 20 follows with the fixture's lock-out time
+        if (name == "bSndSFFC")
+            changed << "bSndSFON=" + value; // the hidden flag follows "Fac Hex"
+        changed.sort();
+        QTest::addRow("line %d %s", i + 1, qPrintable(name))
+            << i + 1 << (quoted ? '"' + value.toLatin1() + '"' : value.toLatin1()) << changed;
+    }
+}
+
+void TestConfigFile::eachLineSetsItsField() {
+    QFETCH(int, line);
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, changed);
+    FormFixture t;
+    t.start();
+    QVERIFY(load(t, readBytes(kFixture)));
+    const QMap<QString, QString> before = fields(t);
+    QVERIFY(load(t, fixtureWith({{line, text}})));
+    QCOMPARE(differences(before, fields(t)), changed);
+}
+
+void TestConfigFile::lockOutTimeComesFromLine20() {
+    FormFixture t;
+    t.start();
+    QVERIFY(load(t, fixtureWith({{18, "\"1000\""}, {20, "\"3000\""}})));
+    QCOMPARE(t.ui().iIDLockOutTm->text(), QStringLiteral("3000"));
+}
+
+void TestConfigFile::readingRules_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("before"); // the field's text or state before the load
+    QTest::addColumn<QString>("after");
+
+    // Lines 9-16: the whole line is the state.
+    QTest::newRow("9: 1") << 9 << QByteArray("1") << "0"
+                          << "1";
+    QTest::newRow("9: 0") << 9 << QByteArray("0") << "1"
+                          << "0";
+    QTest::newRow("9: greyed") << 9 << QByteArray("2") << "0"
+                               << "2";
+    QTest::newRow("9: quoted state ignored") << 9 << QByteArray("\"1\"") << "0"
+                                             << "0";
+    QTest::newRow("16: quoted state ignored") << 16 << QByteArray("\"0\"") << "1"
+                                              << "1";
+    QTest::newRow("9: 3 ignored") << 9 << QByteArray("3") << "1"
+                                  << "1";
+    QTest::newRow("12: -1 ignored") << 12 << QByteArray("-1") << "2"
+                                    << "2";
+    QTest::newRow("9: letter ignored") << 9 << QByteArray("x") << "1"
+                                       << "1";
+    QTest::newRow("9: number and letter ignored") << 9 << QByteArray("1x") << "0"
+                                                  << "0";
+    QTest::newRow("9: empty line clears") << 9 << QByteArray() << "1"
+                                          << "0";
+    QTest::newRow("9: blanks around") << 9 << QByteArray(" 1 ") << "0"
+                                      << "1";
+    QTest::newRow("9: 1.5 rounds to 2") << 9 << QByteArray("1.5") << "0"
+                                        << "2";
+    QTest::newRow("9: 0.5 rounds to 0") << 9 << QByteArray("0.5") << "1"
+                                        << "0";
+    QTest::newRow("9: 2.5 rounds to 2") << 9 << QByteArray("2.5") << "0"
+                                        << "2";
+    // Lines 27, 32, 35-41, 46, 47: quoted or bare.
+    QTest::newRow("27: quoted 1") << 27 << QByteArray("\"1\"") << "0"
+                                  << "1";
+    QTest::newRow("27: bare 1") << 27 << QByteArray("1") << "0"
+                                << "1";
+    QTest::newRow("27: quoted 3 ignored") << 27 << QByteArray("\"3\"") << "1"
+                                          << "1";
+    QTest::newRow("27: bare 3 ignored") << 27 << QByteArray("3") << "1"
+                                        << "1";
+    QTest::newRow("27: quoted letter ignored") << 27 << QByteArray("\"x\"") << "1"
+                                               << "1";
+    QTest::newRow("32: quoted greyed") << 32 << QByteArray("\"2\"") << "0"
+                                       << "2";
+    QTest::newRow("35: quoted 0") << 35 << QByteArray("\"0\"") << "1"
+                                  << "0";
+    QTest::newRow("41: quoted 1") << 41 << QByteArray("\"1\"") << "0"
+                                  << "1";
+    QTest::newRow("47: quoted 1") << 47 << QByteArray("\"1\"") << "0"
+                                  << "1";
+    // Lines 28-31: the number the line begins with, 0 when none.
+    QTest::newRow("28: single letter clears") << 28 << QByteArray("x") << "1"
+                                              << "0";
+    QTest::newRow("28: quoted word clears") << 28 << QByteArray("\"abc\"") << "1"
+                                            << "0";
+    QTest::newRow("28: quoted 1 and text") << 28 << QByteArray("\"1abc\"") << "0"
+                                           << "1";
+    QTest::newRow("28: bare 1") << 28 << QByteArray("1") << "0"
+                                << "1";
+    QTest::newRow("29: quoted 9 ignored") << 29 << QByteArray("\"9\"") << "1"
+                                          << "1";
+    QTest::newRow("30: quoted -1 ignored") << 30 << QByteArray("\"-1\"") << "1"
+                                           << "1";
+    QTest::newRow("31: quoted greyed") << 31 << QByteArray("\"2\"") << "0"
+                                       << "2";
+    QTest::newRow("31: quoted 1.5 rounds to 2") << 31 << QByteArray("\"1.5\"") << "0"
+                                                << "2";
+    // Text lines: the first and the last character go.
+    QTest::newRow("1: quoted code") << 1 << QByteArray("\"44\"") << "0"
+                                    << "44";
+    QTest::newRow("1: empty quotes") << 1 << QByteArray("\"\"") << "5"
+                                     << "";
+    QTest::newRow("1: quotes inside kept") << 1 << QByteArray("\"4\"4\"") << ""
+                                           << "4\"4";
+    QTest::newRow("1: bare text") << 1 << QByteArray("1234") << ""
+                                  << "23";
+    QTest::newRow("1: two characters") << 1 << QByteArray("45") << "9"
+                                       << "";
+    QTest::newRow("1: one character") << 1 << QByteArray("7") << "9"
+                                      << "";
+    QTest::newRow("19: blanks kept") << 19 << QByteArray("\" 900 \"") << ""
+                                     << " 900 ";
+    QTest::newRow("24: code, no reader read") << 24 << QByteArray("\"4\"") << "0"
+                                              << "4";
+    // Lines 33 and 34: quoted, or one bare character.
+    QTest::newRow("33: quoted placeholder") << 33 << QByteArray("\"Text8\"") << "13"
+                                            << "Text8";
+    QTest::newRow("33: one bare character") << 33 << QByteArray("7") << "Text8"
+                                            << "7";
+    QTest::newRow("34: quoted code") << 34 << QByteArray("\"10\"") << "Text8"
+                                     << "10";
+    QTest::newRow("34: empty line") << 34 << QByteArray() << "Text8"
+                                    << "";
+}
+
+void TestConfigFile::readingRules() {
+    QFETCH(int, line);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    FormFixture t;
+    t.start();
+    const QString name = fileOrder().at(line - 1);
+    QLineEdit* field = textField(t, name);
+    FlagCheckBox* box = checkBox(t, name);
+    if (field)
+        field->setText(before);
+    else
+        box->setState(before.toInt());
+
+    QVERIFY(load(t, fixtureWith({{line, text}})));
+    QCOMPARE(field ? field->text() : QString::number(box->state()), after);
+    QCOMPARE(t.dialogs.texts(), QStringList());
+}
+
+void TestConfigFile::saveThenOpenGivesTheSameForm() {
+    FormFixture t;
+    t.start();
+    t.connectUsb();
+    Ui::frmMain& ui = t.ui();
+    // Two leading keystrokes and one trailing one, chosen in the lists.
+    ui.Combo3->setCurrentIndex(ui.Combo3->findText("a"));
+    ui.Combo4->setCurrentIndex(ui.Combo4->findText("A"));
+    ui.Combo7->setCurrentIndex(0);
+    ui.Combo8->setCurrentIndex(ui.Combo8->findText("ENTER"));
+    ui.Combo9->setCurrentIndex(0);
+    ui.Combo10->setCurrentIndex(0);
+    ui.iLeadChrCnt->setText("2");
+    ui.iTrailChrCnt->setText("1");
+    const QList<std::pair<QLineEdit*, QString>> texts{
+        {ui.iFACIDDelim, "54"},      {ui.iELDelim, "43"},         {ui.iIDDispLen, "8"},
+        {ui.iFACDispLen, ""},        {ui.iLeadParityBitCnt, "2"}, {ui.iTrailParityBitCnt, "3"},
+        {ui.iIDBitCnt, "24"},        {ui.iTotalBitCnt, "35"},     {ui.iBitStrmTO, "60"},
+        {ui.iIDLockOutTm, "1500.5"}, {ui.iIDHoldTO, "950"},       {ui.iUSBKeyPrsTm, "&H1A"},
+        {ui.iUSBKeyRlsTm, " 7 "}};
+    for (const auto& [field, text] : texts)
+        field->setText(text);
+    const QList<std::pair<FlagCheckBox*, int>> boxes{
+        {ui.bFixLenDsp, 2},    {ui.bFrcBitCntEx, 1}, {ui.bStripFac, 1},    {ui.bSndFac, 0},
+        {ui.bUseDelFac2Id, 1}, {ui.bNoUseELChar, 0}, {ui.bSndOnRx, 1},     {ui.bHaltKBSnd, 0},
+        {ui.bDspHex, 1},       {ui.bWiegInvData, 2}, {ui.bAppCtrlsLED, 1}, {ui.iRedLEDState, 2},
+        {ui.iGrnLEDState, 1},  {ui.IgnoreHW, 2},     {ui.bBeepID, 0},      {ui.bRevWiegBits, 1},
+        {ui.bRevBytes, 2},     {ui.bUseNumKP, 1},    {ui.bSndSFFC, 1},     {ui.bSndSFID, 2},
+        {ui.bPrxProEm, 1},     {ui.bUse64Bit, 2}};
+    for (const auto& [box, state] : boxes)
+        box->setState(state);
+    const QMap<QString, QString> saved = fields(t);
+    QCOMPARE(saved.value("iCrdGnChr0"), QStringLiteral("Text8"));
+    QCOMPARE(saved.value("iLeadChr1"), QStringLiteral("132"));
+    QCOMPARE(saved.value("iTrailChr0"), QStringLiteral("40"));
+    QCOMPARE(saved.value("bSndSFON"), QStringLiteral("1"));
+    const QString path = inDir(t, "roundtrip.hwg");
+    t.dialogs.chooseFile(path);
+    ui.mnuFileSaveAs->trigger();
+
+    // Every field to something else, then the file back.
+    for (const QString& name : fileFields()) {
+        if (QLineEdit* field = textField(t, name))
+            field->setText("x");
+        else
+            checkBox(t, name)->setState((checkBox(t, name)->state() + 1) % 3);
+    }
+    QCOMPARE(differences(saved, fields(t)).size(), 46);
+    open(t, path);
+    QCOMPARE(differences(saved, fields(t)), QStringList());
+    QCOMPARE(t.dialogs.texts(), QStringList());
+}
+
+void TestConfigFile::placeholderThirdLeadingKeystroke_data() {
+    QTest::addColumn<bool>("useSaveAs");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line26");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("Save") << false << "Text4" << QByteArray("\"0\"") << "0";
+    QTest::newRow("Save As") << true << "Text4" << QByteArray("\"Text4\"") << "Text4";
+    QTest::newRow("Save, other case") << false << "text4" << QByteArray("\"text4\"") << "text4";
+    QTest::newRow("Save, trailing blank")
+        << false << "Text4 " << QByteArray("\"Text4 \"") << "Text4 ";
+    QTest::newRow("Save, a code") << false << "5" << QByteArray("\"5\"") << "5";
+}
+
+void TestConfigFile::placeholderThirdLeadingKeystroke() {
+    QFETCH(bool, useSaveAs);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line26);
+    QFETCH(QString, after);
+    FormFixture t;
+    t.start();
+    t.ui().iLeadChr2->setText(text);
+    QByteArray bytes;
+    if (useSaveAs) {
+        bytes = saveAs(t);
+    } else {
+        t.ui().mnuFileSave->trigger();
+        bytes = readBytes(inDir(t, "Default.hwg"));
+    }
+    QCOMPARE(bytes.split('\n').at(25), line26 + '\r');
+    QCOMPARE(t.ui().iLeadChr2->text(), after);
+}
+
+void TestConfigFile::cardRemovedPlaceholderRoundTrips() {
+    FormFixture t;
+    t.start();
+    QCOMPARE(t.ui().iCrdGnChr0->text(), QStringLiteral("Text8"));
+    t.ui().mnuFileSave->trigger();
+    const QList<QByteArray> lines = readBytes(inDir(t, "Default.hwg")).split('\n');
+    QCOMPARE(lines.at(32), QByteArray("\"Text8\"\r"));
+    QCOMPARE(lines.at(33), QByteArray("\"Text8\"\r"));
+
+    t.ui().iCrdGnChr0->setText("13");
+    t.ui().iCrdGnChr1->setText("10");
+    open(t, inDir(t, "Default.hwg"));
+    QCOMPARE(t.ui().iCrdGnChr0->text(), QStringLiteral("Text8"));
+    QCOMPARE(t.ui().iCrdGnChr1->text(), QStringLiteral("Text8"));
+}
+
+void TestConfigFile::keystrokeCodeSelectsItsItem_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("item");
+
+    QTest::newRow("first leading") << 24 << "iLeadChr0"
+                                   << "Combo3"
+                                   << "4"
+                                   << "a";
+    QTest::newRow("second leading") << 25 << "iLeadChr1"
+                                    << "Combo4"
+                                    << "132"
+                                    << "A";
+    QTest::newRow("third leading") << 26 << "iLeadChr2"
+                                   << "Combo7"
+                                   << "30"
+                                   << "1";
+    QTest::newRow("first trailing") << 43 << "iTrailChr0"
+                                    << "Combo8"
+                                    << "40"
+                                    << "ENTER";
+    QTest::newRow("second trailing") << 44 << "iTrailChr1"
+                                     << "Combo9"
+                                     << "158"
+                                     << "!";
+    QTest::newRow("third trailing") << 45 << "iTrailChr2"
+                                    << "Combo10"
+                                    << "39"
+                                    << "0";
+    QTest::newRow("code with blanks") << 24 << "iLeadChr0"
+                                      << "Combo3"
+                                      << " 5 "
+                                      << "b";
+}
+
+// A file that chooses one keystroke selects its item after a USB reader was read; the
+// other lists show "NONE" from the file's zeros.
+void TestConfigFile::keystrokeCodeSelectsItsItem() {
+    QFETCH(int, line);
+    QFETCH(QString, field);
+    QFETCH(QString, list);
+    QFETCH(QString, code);
+    QFETCH(QString, item);
+    FormFixture t;
+    t.start();
+    t.connectUsb();
+    QList<std::pair<int, QByteArray>> lines{{23, "\"0\""}, {24, "\"0\""}, {25, "\"0\""},
+                                            {26, "\"0\""}, {42, "\"0\""}, {43, "\"0\""},
+                                            {44, "\"0\""}, {45, "\"0\""}};
+    lines << std::pair{line, '"' + code.toLatin1() + '"'};
+    QVERIFY(load(t, fixtureWith(lines)));
+
+    const QComboBox* chosen = t.window->findChild<QComboBox*>(list);
+    QCOMPARE(chosen->currentText(), item);
+    QCOMPARE(chosen->count(), 133);
+    QCOMPARE(textField(t, field)->text(), QString::number(chosen->currentData().toInt()));
+    for (const char* other : {"Combo3", "Combo4", "Combo7", "Combo8", "Combo9", "Combo10"})
+        if (list != QLatin1String(other))
+            QVERIFY2(t.window->findChild<QComboBox*>(other)->currentIndex() == 0, other);
+    QCOMPARE(t.dialogs.texts(), QStringList());
+}
+
+// The FAC/ID keystroke and the appended keystroke are not looked up: the lists keep their
+// items while the fields hold the loaded codes.
+void TestConfigFile::delimiterListsKeepTheirItems() {
+    FormFixture t;
+    t.start();
+    t.connectUsb();
+    Ui::frmMain& ui = t.ui();
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(ui.Combo2->currentText(), QStringLiteral("ENTER"));
+
+    QVERIFY(load(t, fixtureWith({{2, "\"41\""}})));
+    QCOMPARE(ui.iFACIDDelim->text(), QStringLiteral("45"));
+    QCOMPARE(ui.Combo1->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(ui.iELDelim->text(), QStringLiteral("41"));
+    QCOMPARE(ui.Combo2->currentText(), QStringLiteral("ENTER"));
+    // The fixture's two leading keystrokes and one trailing one.
+    QCOMPARE(ui.Combo3->currentText(), QStringLiteral("a"));
+    QCOMPARE(ui.Combo4->currentText(), QStringLiteral("A"));
+    QCOMPARE(ui.Combo7->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(ui.Combo8->currentText(), QStringLiteral("1"));
+    QCOMPARE(ui.Combo9->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(ui.Combo10->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("2"));
+    QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("1"));
+    QCOMPARE(t.dialogs.texts(), QStringList());
+}
+
+// After an RS-232 reader: the leading keystroke is looked up in the ASCII list, the
+// card-removed characters are not looked up at all.
+void TestConfigFile::cardRemovedListsKeepTheirItems() {
+    FormFixture t;
+    t.start(rs232Reader(3));
+    Ui::frmMain& ui = t.ui();
+    ui.ComMin->setText("3");
+    ui.ComMax->setText("0");
+    ui.CheckCnct232->setState(1);
+    QCOMPARE(ui.Combo5->currentText(), QStringLiteral("CR Carriage Return"));
+    QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
+
+    QVERIFY(load(t, fixtureWith({{33, "\"27\""}, {34, "\"9\""}})));
+    QCOMPARE(ui.iCrdGnChr0->text(), QStringLiteral("27"));
+    QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("9"));
+    QCOMPARE(ui.Combo5->currentText(), QStringLiteral("CR Carriage Return"));
+    QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
+    QCOMPARE(ui.Combo3->currentText(), QStringLiteral("EOT End of Transmission"));
+    QCOMPARE(ui.Combo3->count(), 128);
+}
+
+void TestConfigFile::beforeAnyReaderTheListsStayEmpty() {
+    FormFixture t;
+    t.start();
+    open(t, kFixture);
+    Ui::frmMain& ui = t.ui();
+    for (QComboBox* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
+                            ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10}) {
+        QVERIFY2(list->count() == 0, qPrintable(list->objectName()));
+        QVERIFY2(list->currentIndex() == -1, qPrintable(list->objectName()));
+    }
+    QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("2"));
+    QCOMPARE(ui.iLeadChr0->text(), QStringLiteral("4"));
+    QCOMPARE(ui.iLeadChr1->text(), QStringLiteral("132"));
+    QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("1"));
+    QCOMPARE(ui.iTrailChr0->text(), QStringLiteral("30"));
+    QCOMPARE(ui.bFixLenDsp->state(), 1);
+    QCOMPARE(ui.iTotalBitCnt->text(), QStringLiteral("26"));
+}
+
+void TestConfigFile::loadingNeverWritesToTheReader() {
+    FormFixture t;
+    t.start();
+    t.connectUsb();
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    t.sim.clearCalls();
+
+    open(t, kFixture);
+    const QStringList names = t.sim.callNames();
+    QVERIFY(names.contains("GetFlags")); // the change detection compared form and reader
+    for (const QString& name : names)
+        QVERIFY2(!name.startsWith("Set") && name != "WriteCfg" && name != "ReadCfg",
+                 qPrintable(name));
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    QVERIFY(!t.sim.hasStoredState());
+}
+
+void TestConfigFile::unreadableFileChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes"); // null: no such file; "<folder>": a folder
+    QTest::addColumn<QString>("message");  // %1: the file's path; ends in ": " when the
+                                           // system's reason follows
+    QTest::addColumn<bool>("throughOpen");
+
+    QList<QByteArray> lines46 = fixtureLines();
+    lines46.removeLast();
+    const QString cannotRead = QStringLiteral("Cannot read the configuration file %1: ");
+    const auto tooShort = [](int lines) {
+        return QStringLiteral("The configuration file %1 has only ") + QString::number(lines) +
+               QStringLiteral(" of its 47 lines; nothing was loaded.");
+    };
+
+    QTest::newRow("no such file") << "missing.hwg" << QByteArray() << cannotRead << false;
+    QTest::newRow("no such file, Open") << "missing.hwg" << QByteArray() << cannotRead << true;
+    QTest::newRow("a folder") << "folder.hwg" << QByteArray("<folder>") << cannotRead << false;
+    QTest::newRow("46 lines") << "short.hwg" << hwg(lines46) << tooShort(46) << false;
+    QTest::newRow("46 lines, Open") << "short.hwg" << hwg(lines46) << tooShort(46) << true;
+    QTest::newRow("46 lines, no line end after the last")
+        << "short.hwg" << hwg(lines46).chopped(2) << tooShort(46) << false;
+    QTest::newRow("empty file") << "empty.hwg" << QByteArray("") << tooShort(0) << false;
+    QTest::newRow("one line end") << "blank.hwg" << QByteArray("\r\n") << tooShort(1) << false;
+}
+
+void TestConfigFile::unreadableFileChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(bool, throughOpen);
+    FormFixture t;
+    t.start();
+    t.connectUsb();
+    t.ui().Combo3->setCurrentIndex(t.ui().Combo3->findText("b"));
+    t.ui().iTPCfgFlg3->setText("7");
+    const QString path = inDir(t, name);
+    if (bytes == "<folder>")
+        QVERIFY(QDir(t.dir()).mkdir(name));
+    else if (!bytes.isNull())
+        writeBytes(path, bytes);
+    const QMap<QString, QString> before = everything(t);
+    t.dialogs.clear();
+    t.sim.clearCalls();
+
+    if (throughOpen)
+        open(t, path);
+    else
+        QVERIFY(!t.form().files.loadConfigData(path));
+
+    QCOMPARE(differences(before, everything(t)), QStringList());
+    QCOMPARE(t.sim.callNames(), QStringList());
+    verifyOneNotice(t, message, path);
+}
+
+void TestConfigFile::failedSaveSaysSoAndLeavesNoFile() {
+    FormFixture t;
+    t.start();
+    const QString path = inDir(t, "no such folder/copy.hwg");
+    t.dialogs.chooseFile(path);
+    t.ui().mnuFileSaveAs->trigger();
+
+    verifyOneNotice(t, kSaveFailure, path);
+    QVERIFY(!QFileInfo::exists(inDir(t, "no such folder")));
+}
+
+// A save that breaks off after part of the file (here: the process may write no more than
+// 100 bytes to a file) leaves the earlier file whole and no half-written one beside it.
+void TestConfigFile::failedSaveKeepsTheEarlierFile() {
+#ifdef Q_OS_UNIX
+    FormFixture t;
+    t.start();
+    QVERIFY(load(t, readBytes(kFixture)));
+    const QString path = inDir(t, "Default.hwg");
+    const QByteArray earlier = hwg({"\"good\""});
+    writeBytes(path, earlier);
+    const QStringList entries = folderEntries(t.dir());
+
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit previous = limit;
+    limit.rlim_cur = 100;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    t.ui().mnuFileSave->trigger();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(readBytes(path), earlier);
+    QCOMPARE(folderEntries(t.dir()), entries);
+    verifyOneNotice(t, kSaveFailure, path);
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestConfigFile::cancelledDialogTouchesNothing_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Open") << "mnuFileOpen"
+                          << "Open";
+    QTest::newRow("Save As") << "mnuFileSaveAs"
+                             << "Save As";
+}
+
+void TestConfigFile::cancelledDialogTouchesNothing() {
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    FormFixture t;
+    t.start();
+    t.connectUsb();
+    const QMap<QString, QString> before = everything(t);
+    const QStringList entries = folderEntries(t.dir());
+    t.sim.clearCalls();
+    t.dialogs.clear();
+
+    t.dialogs.chooseFile(QString());
+    t.window->findChild<QAction*>(action)->trigger();
+
+    QCOMPARE(t.dialogs.fileDialogTitles(), QStringList{title});
+    QCOMPARE(t.dialogs.unexpected(), QStringList());
+    QCOMPARE(t.dialogs.texts(), QStringList());
+    QCOMPARE(differences(before, everything(t)), QStringList());
+    QCOMPARE(folderEntries(t.dir()), entries);
+    QCOMPARE(t.sim.callNames(), QStringList());
+}
+
+QTEST_MAIN(TestConfigFile)
+#include "tst_configfile.moc"
