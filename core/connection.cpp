@@ -39,19 +39,14 @@ void Connection::CheckCnct_Click() {
     f.ui.CheckCnct232->setState(0);
 
     qint32 versionWord = 0;
-    FirmwareVersion version; // all digits 0 when the connection fails
-    if (!f.lib.USBConnect(versionWord)) {
+    const bool connected = f.lib.USBConnect(versionWord);
+    if (!connected) {
         f.errors.ErReason(QStringLiteral("USB Connect"));
         connectionFailed();
         f.ui.CheckCnct->setState(0);
         f.dialogs.notice(noUsbDeviceMessage());
-    } else {
-        version = FirmwareVersion::fromWord(versionWord);
-        f.ui.Text1->setText(version.text());
-        gateByFirmware(version);
     }
-    gateLedAndKeypad(version);
-    gateAddressing(version);
+    gateAfterConnecting(connected, versionWord);
 
     if (!f.lib.ReadCfg())
         f.errors.ErReason(QStringLiteral("ReadCfg"));
@@ -106,8 +101,8 @@ void Connection::CheckCnct232_Click() {
         return;
     }
     qint32 versionWord = 0;
-    FirmwareVersion version;
-    if (!searchRs232(versionWord)) {
+    const bool connected = searchRs232(versionWord);
+    if (!connected) {
         f.errors.ErReason(QStringLiteral("COM Connect"));
         connectionFailed();
         if (!f.lib.ComDisconnect())
@@ -115,13 +110,8 @@ void Connection::CheckCnct232_Click() {
         f.ui.CheckCnct232->setState(0);
         f.dialogs.notice(QStringLiteral(
             "No RS-232 device found, please make sure reader is attached and powered!"));
-    } else {
-        version = FirmwareVersion::fromWord(versionWord);
-        f.ui.Text1->setText(version.text());
-        gateByFirmware(version);
     }
-    gateLedAndKeypad(version);
-    gateAddressing(version);
+    gateAfterConnecting(connected, versionWord);
 
     if (f.lib.ReadCfg() || f.lib.ReadCfg())
         f.reading.Command3_Click();
@@ -147,6 +137,19 @@ void Connection::ChangeReader_Click() {
     f.reading.readcfg2();
     // A reader just read counts as unchanged.
     f.ui.ConfigChanged->setState(0);
+}
+
+// Shows the firmware version of the reader just connected and switches the options by
+// it; after a failed connection every digit counts as 0.
+void Connection::gateAfterConnecting(bool connected, qint32 versionWord) {
+    FirmwareVersion version;
+    if (connected) {
+        version = FirmwareVersion::fromWord(versionWord);
+        f.ui.Text1->setText(version.text());
+        gateByFirmware(version);
+    }
+    gateLedAndKeypad(version);
+    gateAddressing(version);
 }
 
 void Connection::gateByFirmware(const FirmwareVersion& v) {

@@ -26,6 +26,7 @@ private:
     void showNoDevice();
     void connectionFailed();
 
+    void gateAfterConnecting(bool connected, qint32 versionWord);
     // The version gating rows, applied with the digits of the reader just connected.
     void gateByFirmware(const FirmwareVersion& v);   // 5.x features
     void gateLedAndKeypad(const FirmwareVersion& v); // 2.1 features

@@ -170,13 +170,18 @@ bool Reading::copyRecords() {
     setNumber(ui.iTrailChr1, idDisp3.at(4));
     setNumber(ui.iTrailChr2, idDisp3.at(6));
 
-    if (!selectTrailingLists())
+    if (!selectKeystrokeGroup(ui.iTrailChrCnt, {{{ui.Combo8, ui.iTrailChr0},
+                                                 {ui.Combo9, ui.iTrailChr1},
+                                                 {ui.Combo10, ui.iTrailChr2}}}))
         return false;
     if (f.lib.rf_GetDevType() != 0) {
         setNumber(ui.iCrdGnChr0, idDisp2.at(8));
         setNumber(ui.iCrdGnChr1, idDisp2.at(10));
     }
-    if (!selectLeadingLists() || !selectCardRemovedLists(rs232))
+    if (!selectKeystrokeGroup(
+            ui.iLeadChrCnt,
+            {{{ui.Combo3, ui.iLeadChr0}, {ui.Combo4, ui.iLeadChr1}, {ui.Combo7, ui.iLeadChr2}}}) ||
+        !selectCardRemovedLists(rs232))
         return false;
 
     Record flags2;
@@ -237,36 +242,20 @@ bool Reading::copyRecords() {
     return setBox(ui.bPrxProEm, flags3, 8) && setBox(ui.bUse64Bit, flags3, 10);
 }
 
-// The counts are read afresh at every test: the selection handlers rewrite them.
-bool Reading::selectTrailingLists() {
-    Ui::frmMain& ui = f.ui;
+// Selects a group of three keystroke lists by code, as far as its count field goes; a
+// count not above 0 shows "NONE" in all three. The count is read afresh at every test:
+// the selection handlers rewrite it.
+bool Reading::selectKeystrokeGroup(const QLineEdit* count, const KeystrokeGroup& group) {
     const qint16 last = f.state.LastCodeIndex;
-    if (value(ui.iTrailChrCnt) > 0) {
-        keystrokes::codeLookup(ui.Combo8, ui.iTrailChr0->text(), last);
-    } else if (!selectPosition(ui.Combo8, 0) || !selectPosition(ui.Combo9, 0) ||
-               !selectPosition(ui.Combo10, 0)) {
+    if (value(count) > 0) {
+        keystrokes::codeLookup(group[0].list, group[0].code->text(), last);
+    } else if (!selectPosition(group[0].list, 0) || !selectPosition(group[1].list, 0) ||
+               !selectPosition(group[2].list, 0)) {
         return false;
     }
-    if (value(ui.iTrailChrCnt) > 1)
-        keystrokes::codeLookup(ui.Combo9, ui.iTrailChr1->text(), last);
-    if (value(ui.iTrailChrCnt) > 2)
-        keystrokes::codeLookup(ui.Combo10, ui.iTrailChr2->text(), last);
-    return true;
-}
-
-bool Reading::selectLeadingLists() {
-    Ui::frmMain& ui = f.ui;
-    const qint16 last = f.state.LastCodeIndex;
-    if (value(ui.iLeadChrCnt) > 0) {
-        keystrokes::codeLookup(ui.Combo3, ui.iLeadChr0->text(), last);
-    } else if (!selectPosition(ui.Combo3, 0) || !selectPosition(ui.Combo4, 0) ||
-               !selectPosition(ui.Combo7, 0)) {
-        return false;
-    }
-    if (value(ui.iLeadChrCnt) > 1)
-        keystrokes::codeLookup(ui.Combo4, ui.iLeadChr1->text(), last);
-    if (value(ui.iLeadChrCnt) > 2)
-        keystrokes::codeLookup(ui.Combo7, ui.iLeadChr2->text(), last);
+    for (std::size_t i = 1; i < group.size(); ++i)
+        if (value(count) > static_cast<int>(i))
+            keystrokes::codeLookup(group[i].list, group[i].code->text(), last);
     return true;
 }
 

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <array>
+
 class Form;
 class Record;
 class FlagCheckBox;
 class QComboBox;
+class QLineEdit;
 
 // Reading the active reader's configuration into the form.
 class Reading {
@@ -29,8 +32,12 @@ private:
     bool selectPosition(QComboBox* list, int position);
     void fillLists(bool rs232);
     void showDeviceKind(bool rs232);
-    bool selectTrailingLists();
-    bool selectLeadingLists();
+    struct KeystrokeList {
+        QComboBox* list;
+        const QLineEdit* code;
+    };
+    using KeystrokeGroup = std::array<KeystrokeList, 3>;
+    bool selectKeystrokeGroup(const QLineEdit* count, const KeystrokeGroup& group);
     bool selectCardRemovedLists(bool rs232);
     void enableDependentFields();
     void reportStop(const QString& field, int value);

@@ -102,6 +102,14 @@ bool Writing::assignNewAddress(int readerCount, qint16& address) {
     return true;
 }
 
+// A failing set call is reported with its reason and ends the write.
+bool Writing::send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const QString& reason) {
+    if ((f.lib.*set)(record))
+        return true;
+    f.errors.ErReason(reason);
+    return false;
+}
+
 // The records in the order the reader library expects them; a failing call ends it.
 bool Writing::sendRecords() {
     Ui::frmMain& ui = f.ui;
@@ -111,10 +119,8 @@ bool Writing::sendRecords() {
         led.set(2, state(ui.iRedLEDState));
         led.set(4, state(ui.iGrnLEDState));
     }
-    if (!f.lib.SetLEDCtrl(led)) {
-        f.errors.ErReason(QStringLiteral("SetLED Ctrls"));
+    if (!send(&ReaderLibrary::SetLEDCtrl, led, QStringLiteral("SetLED Ctrls")))
         return false;
-    }
 
     const int leading = leadingCount();
     const int trailing = trailingCount();
@@ -126,10 +132,8 @@ bool Writing::sendRecords() {
     flags2.set(8, flag(ui.bRevWiegBits));
     flags2.set(10, flag(ui.bBeepID));
     flags2.set(12, flag(ui.bRevBytes));
-    if (!f.lib.SetFlags2(flags2)) {
-        f.errors.ErReason(QStringLiteral("SetFlags2"));
+    if (!send(&ReaderLibrary::SetFlags2, flags2, QStringLiteral("SetFlags2")))
         return false;
-    }
 
     formfields::setNumber(ui.iLeadChrCnt, leading);
     Record idDisp2;
@@ -149,10 +153,8 @@ bool Writing::sendRecords() {
     flags3.set(4, facHex);
     flags3.set(8, state(ui.bPrxProEm));
     flags3.set(10, state(ui.bUse64Bit));
-    if (!f.lib.SetFlags3(flags3)) {
-        f.errors.ErReason(QStringLiteral("SetFlags3"));
+    if (!send(&ReaderLibrary::SetFlags3, flags3, QStringLiteral("SetFlags3")))
         return false;
-    }
 
     formfields::setNumber(ui.iTrailChrCnt, trailing);
     Record idDisp3;
@@ -160,24 +162,18 @@ bool Writing::sendRecords() {
     idDisp3.set(2, value(ui.iTrailChr0));
     idDisp3.set(4, value(ui.iTrailChr1));
     idDisp3.set(6, value(ui.iTrailChr2));
-    if (!f.lib.SetIDDispParms3(idDisp3)) {
-        f.errors.ErReason(QStringLiteral("SetIDDispParms3"));
+    if (!send(&ReaderLibrary::SetIDDispParms3, idDisp3, QStringLiteral("SetIDDispParms3")))
         return false;
-    }
-    if (!f.lib.SetIDDispParms2(idDisp2)) {
-        f.errors.ErReason(QStringLiteral("SetIDDispParms2"));
+    if (!send(&ReaderLibrary::SetIDDispParms2, idDisp2, QStringLiteral("SetIDDispParms2")))
         return false;
-    }
 
     Record idBits;
     idBits.set(0, value(ui.iLeadParityBitCnt));
     idBits.set(2, value(ui.iTrailParityBitCnt));
     idBits.set(4, value(ui.iIDBitCnt));
     idBits.set(6, value(ui.iTotalBitCnt));
-    if (!f.lib.SetIDBitCnts(idBits)) {
-        f.errors.ErReason(QStringLiteral("SetIDBitCnts"));
+    if (!send(&ReaderLibrary::SetIDBitCnts, idBits, QStringLiteral("SetIDBitCnts")))
         return false;
-    }
 
     Record flags;
     int offset = 0;
@@ -187,10 +183,8 @@ bool Writing::sendRecords() {
         flags.set(offset, state(box));
         offset += 2;
     }
-    if (!f.lib.SetFlags(flags)) {
-        f.errors.ErReason(QStringLiteral("SetFlags"));
+    if (!send(&ReaderLibrary::SetFlags, flags, QStringLiteral("SetFlags")))
         return false;
-    }
 
     Record time; // the time fields were checked before anything was sent
     offset = 0;
@@ -200,10 +194,8 @@ bool Writing::sendRecords() {
         offset += 2;
     }
     time.set(14, value(ui.iTPCfgFlg3));
-    if (!f.lib.SetTimeParms(time)) {
-        f.errors.ErReason(QStringLiteral("SetTimeParms"));
+    if (!send(&ReaderLibrary::SetTimeParms, time, QStringLiteral("SetTimeParms")))
         return false;
-    }
     return true;
 }
 
@@ -236,10 +228,8 @@ Writing::Outcome Writing::WriteConfig() {
     idDisp.set(2, value(ui.iELDelim));
     idDisp.set(4, value(ui.iIDDispLen));
     idDisp.set(6, value(ui.iFACDispLen));
-    if (!f.lib.SetIDDispParms(idDisp)) {
-        f.errors.ErReason(QStringLiteral("SetIDDispParms"));
+    if (!send(&ReaderLibrary::SetIDDispParms, idDisp, QStringLiteral("SetIDDispParms")))
         return Outcome::Failed;
-    }
     formfields::setNumber(ui.DevCnt, f.lib.GetDevCnt());
     if (!assignNewAddress(value(ui.DevCnt), address) || !sendRecords())
         return Outcome::Failed;

@@ -4,6 +4,8 @@
 
 class Form;
 class QLineEdit;
+class ReaderLibrary;
+class Record;
 
 // Writing the form to the reader's permanent memory, and the factory reset.
 class Writing {
@@ -35,6 +37,7 @@ private:
     bool timeFieldsAreValid();
     qint16 activeAddress();
     bool assignNewAddress(int readerCount, qint16& activeAddress);
+    bool send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const QString& reason);
     bool sendRecords();
     void rereadActiveReader(qint16 activeAddress);
 

@@ -5,16 +5,7 @@
 # (GNU time). Goal: within 1.5x the floor's wall time and 1.3x its peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-missing=()
-for p in hyperfine time; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+scripts/install-packages.sh hyperfine time
 scripts/setup.sh
 
 bin="$PWD/build/bin"
