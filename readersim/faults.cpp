@@ -116,13 +116,13 @@ void FaultTable::install(const std::vector<FaultSpec>& faults) {
 std::optional<int32_t> FaultTable::onCall(std::string_view function) {
     std::optional<int32_t> code;
     for (auto& f : faults_) {
-        if (f.spec.function != function)
+        if (f.rule.function != function)
             continue;
         const long call = ++f.calls;
-        const bool started = call >= f.spec.from;
-        const bool ended = f.spec.count > 0 && call >= f.spec.from + f.spec.count;
+        const bool started = call >= f.rule.from;
+        const bool ended = f.rule.count > 0 && call >= f.rule.from + f.rule.count;
         if (started && !ended && !code)
-            code = f.spec.code;
+            code = f.rule.code;
     }
     return code;
 }

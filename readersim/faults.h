@@ -39,7 +39,7 @@ public:
 
 private:
     struct Installed {
-        FaultSpec spec;
+        FaultSpec rule;
         long calls = 0;
     };
     std::vector<Installed> faults_;

@@ -68,12 +68,12 @@ bool Simulator::load() {
 
     libraryVersion_ = scenario.libraryVersion;
     readers_.clear();
-    for (const auto& spec : scenario.readers) {
+    for (const auto& setup : scenario.readers) {
         Reader r;
-        r.spec = spec;
-        r.address = spec.address;
-        r.memory = spec.memory;
-        r.card = spec.card;
+        r.setup = setup;
+        r.address = setup.address;
+        r.memory = setup.memory;
+        r.card = setup.card;
         readers_.push_back(r);
     }
     scenarioFaults_.install(scenario.faults);
@@ -120,8 +120,8 @@ void Simulator::loadState() {
     }
     bool matches = stored->size() == readers_.size();
     for (size_t i = 0; matches && i < readers_.size(); ++i) {
-        matches = (*stored)[i].kind == readers_[i].spec.kind &&
-                  (*stored)[i].port == readers_[i].spec.port;
+        matches = (*stored)[i].kind == readers_[i].setup.kind &&
+                  (*stored)[i].port == readers_[i].setup.port;
     }
     if (!matches) {
         report(statePath_ + ": the state file's readers do not match the scenario's; ignored");
@@ -136,7 +136,7 @@ void Simulator::loadState() {
 bool Simulator::persist() {
     std::vector<StoredReader> stored;
     for (const auto& r : readers_)
-        stored.push_back(StoredReader{r.spec.kind, r.spec.port, r.address, r.memory});
+        stored.push_back(StoredReader{r.setup.kind, r.setup.port, r.address, r.memory});
     std::string error;
     if (writeStateFile(statePath_, stored, error))
         return true;
@@ -149,9 +149,9 @@ void Simulator::report(const std::string& message) const {
     std::fflush(stderr);
 }
 
-bool Simulator::setFaults(std::string_view spec) {
+bool Simulator::setFaults(std::string_view faultList) {
     std::string error;
-    const auto faults = parseFaultList(spec, error);
+    const auto faults = parseFaultList(faultList, error);
     if (!faults) {
         report("VelconSim_SetFaults: " + error + " (faults unchanged)");
         return false;
@@ -225,7 +225,7 @@ Outcome Simulator::connect(Link link, std::vector<size_t> devices, int32_t* vers
     link_ = link;
     devices_ = std::move(devices);
     active_ = 0;
-    *versionWord = active().spec.version;
+    *versionWord = active().setup.version;
     return success();
 }
 
@@ -234,7 +234,7 @@ Outcome Simulator::usbConnect(int32_t* versionWord) {
         return failure(kNullPointer);
     std::vector<size_t> usb;
     for (size_t i = 0; i < readers_.size(); ++i) {
-        if (readers_[i].spec.kind == ReaderKind::Usb)
+        if (readers_[i].setup.kind == ReaderKind::Usb)
             usb.push_back(i);
     }
     if (usb.empty())
@@ -244,7 +244,7 @@ Outcome Simulator::usbConnect(int32_t* versionWord) {
 
 std::optional<size_t> Simulator::rs232ReaderOn(int port) const {
     for (size_t i = 0; i < readers_.size(); ++i) {
-        if (readers_[i].spec.kind == ReaderKind::Rs232 && readers_[i].spec.port == port)
+        if (readers_[i].setup.kind == ReaderKind::Rs232 && readers_[i].setup.port == port)
             return i;
     }
     return std::nullopt;
@@ -321,9 +321,9 @@ Outcome Simulator::devName(char* buffer) {
         return failure(kNullPointer);
     const Reader& r = active();
     const std::string name =
-        r.spec.kind == ReaderKind::Usb ? std::string("USB") : "COM" + std::to_string(r.spec.port);
+        r.setup.kind == ReaderKind::Usb ? std::string("USB") : "COM" + std::to_string(r.setup.port);
     std::memcpy(buffer, name.c_str(), name.size() + 1); // at most "COM255" and its NUL
-    return success(r.spec.port);
+    return success(r.setup.port);
 }
 
 Outcome Simulator::devCount() {
@@ -364,7 +364,7 @@ Outcome Simulator::setLuid(int16_t address) {
 Outcome Simulator::did() {
     if (link_ == Link::None)
         return failure(kNotConnected);
-    return success(static_cast<int16_t>(active().spec.version));
+    return success(static_cast<int16_t>(active().setup.version));
 }
 
 Outcome Simulator::readCfg() {
@@ -389,7 +389,7 @@ Outcome Simulator::resetFactoryDefaults() {
     if (link_ == Link::None)
         return failure(kNotConnected);
     Reader& r = active();
-    return storeChange(r.memory, r.spec.factory);
+    return storeChange(r.memory, r.setup.factory);
 }
 
 Outcome Simulator::getRecord(RecordId id, int16_t* record) {
@@ -402,7 +402,7 @@ Outcome Simulator::getRecord(RecordId id, int16_t* record) {
         return failure(kConfigNotRead);
     // Readers older than 2.1 cannot share a USB connection with other readers.
     if (id == RecordId::IDDispParms && link_ == Link::Usb && devices_.size() > 1 &&
-        olderThan21(r.spec.version))
+        olderThan21(r.setup.version))
         return failure(kOldReaderInSet);
     std::memcpy(record, r.copy[static_cast<int>(id)].data(), sizeof(Record));
     return success();

@@ -43,7 +43,7 @@ public:
     const std::string& loadError() const { return loadError_; }
 
     // Replaces the faults taken from VELCONSIM_FAULTS; the scenario's faults stay.
-    bool setFaults(std::string_view spec);
+    bool setFaults(std::string_view faultList);
     // The card reader (scenario order) reports next; bits 0 for none.
     bool presentCard(int reader, int bits, const uint8_t* idBytes);
 
@@ -80,7 +80,7 @@ private:
     enum class Link { None, Usb, Rs232 };
 
     struct Reader {
-        ReaderSpec spec;
+        ReaderSpec setup;
         int address = 0;
         RecordSet memory{};
         RecordSet copy{};

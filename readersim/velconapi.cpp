@@ -231,11 +231,11 @@ const char* VelconSim_LoadError(void) {
     return s.loadError().c_str();
 }
 
-int VelconSim_SetFaults(const char* spec) {
+int VelconSim_SetFaults(const char* faultList) {
     const std::lock_guard guard(lock());
     Simulator& s = simulator();
     s.ensureLoaded();
-    return s.setFaults(spec ? spec : "") ? 1 : 0;
+    return s.setFaults(faultList ? faultList : "") ? 1 : 0;
 }
 
 int VelconSim_PresentCard(int reader, int bitCount, const uint8_t* idBytes) {

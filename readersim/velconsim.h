@@ -19,10 +19,10 @@ VELCONSIM_EXPORT int VelconSim_Reset(void);
 // The text stays valid until the next load.
 VELCONSIM_EXPORT const char* VelconSim_LoadError(void);
 
-// Replaces the faults taken from VELCONSIM_FAULTS with spec (same syntax), counting calls
-// from now on; the scenario's faults and the connection stay. Returns 1, or 0 when spec is
+// Replaces the faults taken from VELCONSIM_FAULTS with faultList (same syntax), counting calls
+// from now on; the scenario's faults and the connection stay. Returns 1, or 0 when faultList is
 // malformed (faults unchanged).
-VELCONSIM_EXPORT int VelconSim_SetFaults(const char* spec);
+VELCONSIM_EXPORT int VelconSim_SetFaults(const char* faultList);
 
 // Makes reader `reader` (0-based, in the scenario's order) report a new last card: bitCount
 // 0 to 64 (0: no card) and eight ID bytes, byte 0 least significant. Returns 1, or 0 for a

@@ -78,9 +78,9 @@ QString recordLine(const QString& name, const Rec& r) {
 }
 
 // A colon fault list ("F:code:from:count;...") as scenario lines.
-QString faultLines(const QString& spec) {
+QString faultLines(const QString& faultList) {
     QString lines;
-    for (const auto& entry : spec.split(QLatin1Char(';'))) {
+    for (const auto& entry : faultList.split(QLatin1Char(';'))) {
         if (entry.trimmed().isEmpty())
             continue;
         QStringList fields = entry.split(QLatin1Char(':'));
