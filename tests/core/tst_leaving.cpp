@@ -1,7 +1,6 @@
 // "OK", "E&xit" and "Cancel": the offer to write, and what is released on the way out.
 #include "formfixture.h"
 
-#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -43,7 +42,6 @@ Q_DECLARE_METATYPE(Command)
 class TestLeaving : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void leavesAtOnceWithoutChanges_data();
     void leavesAtOnceWithoutChanges();
     void answerNoStays_data();

@@ -3,13 +3,11 @@
 
 #include <QFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QtTest>
 
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void loadShowsVersionsAndDisablesGetId();
     void searchRangeFromFile_data();
     void searchRangeFromFile();
