@@ -123,16 +123,26 @@ void TestKeystrokeTables::lookup_data() {
     QTest::addColumn<bool>("usb");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected"); // text selected afterwards
-    QTest::newRow("usb ENTER") << true << "40" << "ENTER";
-    QTest::newRow("usb zero selects NONE") << true << "0" << "NONE";
-    QTest::newRow("usb 50 is not offered") << true << "50" << "b";
-    QTest::newRow("usb 57 is not offered") << true << "57" << "b";
-    QTest::newRow("usb NULL, the last item") << true << "255" << "NULL";
-    QTest::newRow("usb not a number") << true << "Text8" << "b";
-    QTest::newRow("usb empty") << true << "" << "b";
-    QTest::newRow("ascii comma") << false << "44" << ", COMMA";
-    QTest::newRow("ascii 200 is not offered") << false << "200" << "b";
-    QTest::newRow("ascii DEL, the last item") << false << "127" << "DEL";
+    QTest::newRow("usb ENTER") << true << "40"
+                               << "ENTER";
+    QTest::newRow("usb zero selects NONE") << true << "0"
+                                           << "NONE";
+    QTest::newRow("usb 50 is not offered") << true << "50"
+                                           << "b";
+    QTest::newRow("usb 57 is not offered") << true << "57"
+                                           << "b";
+    QTest::newRow("usb NULL, the last item") << true << "255"
+                                             << "NULL";
+    QTest::newRow("usb not a number") << true << "Text8"
+                                      << "b";
+    QTest::newRow("usb empty") << true << ""
+                               << "b";
+    QTest::newRow("ascii comma") << false << "44"
+                                 << ", COMMA";
+    QTest::newRow("ascii 200 is not offered") << false << "200"
+                                              << "b";
+    QTest::newRow("ascii DEL, the last item") << false << "127"
+                                              << "DEL";
 }
 
 void TestKeystrokeTables::lookup() {
