@@ -28,6 +28,6 @@ void FrmMain::closeEvent(QCloseEvent* event) {
 
 void FrmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && form_)
         form_->commandLine.Form_Activate();
 }
