@@ -74,6 +74,24 @@ void Reading::readcfg2() {
     copyRecords();
 }
 
+// A get function that fails is reported, and the copy goes on with the record as it came
+// back: zeros unless the library filled it.
+Record Reading::fetch(qint16 (ReaderLibrary::*get)(Record&), const QString& reason) {
+    Record record;
+    if (!(f.lib.*get)(record))
+        f.errors.ErReason(reason);
+    return record;
+}
+
+// Fields that hold a record's fields in order: offsets 0, 2, 4 ...
+void Reading::setNumbers(const Record& record, std::initializer_list<QLineEdit*> fields) {
+    int offset = 0;
+    for (QLineEdit* field : fields) {
+        setNumber(field, record.at(offset));
+        offset += 2;
+    }
+}
+
 // A value the form cannot show ends the copy there. The fields after it keep their old
 // contents, so say so: a half-filled form must not pass for the reader's configuration.
 void Reading::reportStop(const QString& field, int number) {
@@ -129,13 +147,8 @@ bool Reading::copyRecords() {
     fillLists(rs232);
     showDeviceKind(rs232);
 
-    Record idDisp;
-    if (!f.lib.GetIDDispParms(idDisp))
-        f.errors.ErReason(QStringLiteral("GetIDDispParms"));
-    setNumber(ui.iFACIDDelim, idDisp.at(0));
-    setNumber(ui.iELDelim, idDisp.at(2));
-    setNumber(ui.iIDDispLen, idDisp.at(4));
-    setNumber(ui.iFACDispLen, idDisp.at(6));
+    const Record idDisp = fetch(&ReaderLibrary::GetIDDispParms, QStringLiteral("GetIDDispParms"));
+    setNumbers(idDisp, {ui.iFACIDDelim, ui.iELDelim, ui.iIDDispLen, ui.iFACDispLen});
 
     f.state.LastCodeIndex =
         rs232 ? keystrokes::lastCodeIndexForAscii() : keystrokes::lastCodeIndexForUsb();
@@ -154,21 +167,13 @@ bool Reading::copyRecords() {
         ui.iGrnLEDState->setState(0);
     }
 
-    Record idDisp2;
-    if (!f.lib.GetIDDispParms2(idDisp2))
-        f.errors.ErReason(QStringLiteral("GetIDDispParms2"));
-    setNumber(ui.iLeadChrCnt, idDisp2.at(0));
-    setNumber(ui.iLeadChr0, idDisp2.at(2));
-    setNumber(ui.iLeadChr1, idDisp2.at(4));
-    setNumber(ui.iLeadChr2, idDisp2.at(6));
+    const Record idDisp2 =
+        fetch(&ReaderLibrary::GetIDDispParms2, QStringLiteral("GetIDDispParms2"));
+    setNumbers(idDisp2, {ui.iLeadChrCnt, ui.iLeadChr0, ui.iLeadChr1, ui.iLeadChr2});
 
-    Record idDisp3;
-    if (!f.lib.GetIDDispParms3(idDisp3))
-        f.errors.ErReason(QStringLiteral("GetIDDispParms3"));
-    setNumber(ui.iTrailChrCnt, idDisp3.at(0));
-    setNumber(ui.iTrailChr0, idDisp3.at(2));
-    setNumber(ui.iTrailChr1, idDisp3.at(4));
-    setNumber(ui.iTrailChr2, idDisp3.at(6));
+    const Record idDisp3 =
+        fetch(&ReaderLibrary::GetIDDispParms3, QStringLiteral("GetIDDispParms3"));
+    setNumbers(idDisp3, {ui.iTrailChrCnt, ui.iTrailChr0, ui.iTrailChr1, ui.iTrailChr2});
 
     if (!selectKeystrokeGroup(ui.iTrailChrCnt, {{{ui.Combo8, ui.iTrailChr0},
                                                  {ui.Combo9, ui.iTrailChr1},
@@ -184,9 +189,7 @@ bool Reading::copyRecords() {
         !selectCardRemovedLists(rs232))
         return false;
 
-    Record flags2;
-    if (!f.lib.GetFlags2(flags2))
-        f.errors.ErReason(QStringLiteral("GetFlags2"));
+    const Record flags2 = fetch(&ReaderLibrary::GetFlags2, QStringLiteral("GetFlags2"));
     if (!setBox(ui.bBeepID, flags2, 10) || !setBox(ui.bRevBytes, flags2, 12) ||
         !setBox(ui.bDspHex, flags2, 2) || !setBox(ui.IgnoreHW, flags2, 6))
         return false;
@@ -194,17 +197,11 @@ bool Reading::copyRecords() {
     ui.bWiegInvData->setState(flags2.at(4) == 1 ? 1 : 0);
     ui.bRevWiegBits->setState(flags2.at(8) == 1 ? 1 : 0);
 
-    Record idBits;
-    if (!f.lib.GetIDBitCnts(idBits))
-        f.errors.ErReason(QStringLiteral("GetIDBitCnts"));
-    setNumber(ui.iLeadParityBitCnt, idBits.at(0));
-    setNumber(ui.iTrailParityBitCnt, idBits.at(2));
-    setNumber(ui.iIDBitCnt, idBits.at(4));
-    setNumber(ui.iTotalBitCnt, idBits.at(6));
+    const Record idBits = fetch(&ReaderLibrary::GetIDBitCnts, QStringLiteral("GetIDBitCnts"));
+    setNumbers(idBits,
+               {ui.iLeadParityBitCnt, ui.iTrailParityBitCnt, ui.iIDBitCnt, ui.iTotalBitCnt});
 
-    Record flags;
-    if (!f.lib.GetFlags(flags))
-        f.errors.ErReason(QStringLiteral("GetFlags"));
+    const Record flags = fetch(&ReaderLibrary::GetFlags, QStringLiteral("GetFlags"));
     int offset = 0;
     for (FlagCheckBox* box : {ui.bFixLenDsp, ui.bFrcBitCntEx, ui.bStripFac, ui.bSndFac,
                               ui.bUseDelFac2Id, ui.bNoUseELChar, ui.bSndOnRx, ui.bHaltKBSnd}) {
@@ -213,9 +210,7 @@ bool Reading::copyRecords() {
         offset += 2;
     }
 
-    Record time;
-    if (!f.lib.GetTimeParms(time))
-        f.errors.ErReason(QStringLiteral("GetTimeParms"));
+    const Record time = fetch(&ReaderLibrary::GetTimeParms, QStringLiteral("GetTimeParms"));
     setNumber(ui.iBitStrmTO, time.at(0));
     setNumber(ui.iIDLockOutTm, time.at(4));
     setNumber(ui.iIDHoldTO, time.at(2));

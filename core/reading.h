@@ -3,12 +3,14 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
 
 class Form;
 class Record;
 class FlagCheckBox;
 class QComboBox;
 class QLineEdit;
+class ReaderLibrary;
 
 // Reading the active reader's configuration into the form.
 class Reading {
@@ -28,6 +30,8 @@ public:
 
 private:
     bool copyRecords();
+    Record fetch(qint16 (ReaderLibrary::*get)(Record&), const QString& reason);
+    void setNumbers(const Record& record, std::initializer_list<QLineEdit*> fields);
     bool setBox(FlagCheckBox* box, const Record& record, int offset);
     bool selectPosition(QComboBox* list, int position);
     void fillLists(bool rs232);
