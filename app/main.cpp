@@ -8,6 +8,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(Startup::applicationTitle());
+    // The installed desktop entry, tormelin.desktop: docks and task bars take the program's
+    // name and icon from it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tormelin"));
     ReaderLibrary lib;
     QtDialogService dialogs;
     FrmMain window(lib, dialogs, QCoreApplication::arguments().mid(1));

@@ -1,8 +1,8 @@
 #include "core/readerlibrary.h"
 
+#include "core/programfolders.h"
 #include "core/velconapi.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 QString ReaderLibrary::configuredName() {
@@ -12,8 +12,10 @@ QString ReaderLibrary::configuredName() {
 
 ReaderLibrary::ReaderLibrary(QString fileName) : fileName_(std::move(fileName)) {}
 
-// A bare name is looked up on the system's library path first, then beside the program,
-// where the reader simulator is installed when no maker's library is.
+// A bare name is looked up on the system's library path first, so that the maker's library
+// wins where it is installed; then in the program's own folders, where the reader simulator
+// is installed in its place. (A run path would not serve: the loader consults only the
+// calling library's, Qt's, and an old-style one would put the simulator first.)
 bool ReaderLibrary::load() {
     if (library_.isLoaded())
         return true;
@@ -22,12 +24,14 @@ bool ReaderLibrary::load() {
         return true;
     if (fileName_.contains(u'/'))
         return false;
-    const QString besideProgram =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/lib%1.so").arg(fileName_);
-    if (!QFileInfo::exists(besideProgram))
-        return false;
-    library_.setFileName(besideProgram);
-    return library_.load();
+    for (const QString& folder : programLibraryFolders()) {
+        const QString path = folder + QStringLiteral("/lib%1.so").arg(fileName_);
+        if (QFileInfo::exists(path)) {
+            library_.setFileName(path);
+            return library_.load();
+        }
+    }
+    return false;
 }
 
 template <typename Function> Function* ReaderLibrary::resolve(const char* name) {

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-packages.sh build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools \
-    qt6-serialport-dev libgl-dev libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation
+    qt6-serialport-dev libgl-dev libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation \
+    dpkg-dev file desktop-file-utils
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"

@@ -4,6 +4,8 @@
 #include "ui/makerweb.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 
 FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
     initTormelinResources();
@@ -28,7 +30,55 @@ void FrmAbout::Load() {
     ui.lblTitle->setText(QCoreApplication::applicationName());
 }
 
+namespace {
+
+struct SystemInfoProgram {
+    const char* name;
+    // The desktop it belongs to, as XDG_CURRENT_DESKTOP names it; empty for any desktop.
+    const char* desktop;
+};
+
+// System profilers first: they show what the Windows program showed (hardware, drivers,
+// versions); then each desktop's own system monitor.
+constexpr SystemInfoProgram kSystemInfoPrograms[] = {
+    {"hardinfo2", ""},
+    {"hardinfo", ""},
+    {"kinfocenter", "KDE"},
+    {"plasma-systemmonitor", "KDE"},
+    {"ksysguard", "KDE"},
+    {"gnome-system-monitor", "GNOME"},
+    {"mate-system-monitor", "MATE"},
+    {"xfce4-taskmanager", "XFCE"},
+    {"lxtask", "LXDE"},
+};
+
+bool belongsToDesktop(const SystemInfoProgram& program, const QStringList& desktops) {
+    const QString desktop = QString::fromLatin1(program.desktop);
+    return desktop.isEmpty() || desktops.contains(desktop, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString FrmAbout::systemInfoProgram() {
+    const QStringList desktops =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    QString otherDesktops;
+    for (const SystemInfoProgram& program : kSystemInfoPrograms) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program.name));
+        if (path.isEmpty())
+            continue;
+        if (belongsToDesktop(program, desktops))
+            return path;
+        if (otherDesktops.isEmpty())
+            otherDesktops = path;
+    }
+    return otherDesktops;
+}
+
 void FrmAbout::StartSysInfo() {
+    const QString program = systemInfoProgram();
+    if (!program.isEmpty() && QProcess::startDetached(program, {}))
+        return;
     if (messageSink_)
         messageSink_(QStringLiteral("System Information Is Unavailable At This Time"));
 }

@@ -20,9 +20,14 @@ public:
 
     Ui::frmAbout ui;
 
+    // The system information program System Info starts: the first of the desktops'
+    // well-known ones on the PATH, those of the running desktop (XDG_CURRENT_DESKTOP) and
+    // the desktop-neutral ones first; empty when there is none.
+    static QString systemInfoProgram();
+
 public slots:
-    // Starts the platform's system information program. This platform has none, so it
-    // always reports that the information is unavailable.
+    // Starts the system information program, detached; where there is none, or it cannot
+    // be started, says that the information is unavailable.
     void StartSysInfo();
 
 private:

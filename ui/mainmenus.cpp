@@ -1,13 +1,21 @@
 #include "ui/mainmenus.h"
 
 #include "core/form.h"
+#include "ui/clickfilter.h"
 #include "ui/dialogs.h"
 #include "ui/frmabout.h"
 #include "ui/frmmain_layout.h"
 #include "ui_frmmain.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QToolBar>
+
+#include <memory>
+
+MainMenus::~MainMenus() {
+    delete unownedAbout_;
+}
 
 void MainMenus::connectHandlers() {
     QObject::connect(f.ui.tbToolBar, &QToolBar::actionTriggered, [this](QAction* button) {
@@ -16,6 +24,17 @@ void MainMenus::connectHandlers() {
     QObject::connect(f.ui.mnuHelpContents, &QAction::triggered,
                      [this] { mnuHelpContents_Click(); });
     QObject::connect(f.ui.mnuHelpAbout, &QAction::triggered, [this] { mnuHelpAbout_Click(); });
+    ClickFilter::install(f.ui.Image2, [this] { Image2_Click(); });
+    assignShortcuts();
+}
+
+// The keys a Linux user expects, beside the menus' access keys.
+void MainMenus::assignShortcuts() {
+    f.ui.mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    f.ui.mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    f.ui.mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    f.ui.mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    f.ui.mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void MainMenus::tbToolBar_ButtonClick(const QString& key) {
@@ -31,8 +50,37 @@ void MainMenus::mnuHelpContents_Click() {
                        QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
 }
 
+// While the box opened from the logo is open, Help > About brings that one to the front
+// rather than stacking a second, modal box on the window.
 void MainMenus::mnuHelpAbout_Click() {
-    FrmAbout about(&f.window);
-    about.setMessageSink([this](const QString& text) { f.dialogs.notice(text); });
-    about.exec();
+    if (raiseOpenAbout())
+        return;
+    const std::unique_ptr<FrmAbout> about(newAbout(&f.window));
+    about->exec();
+}
+
+// The main window stays usable: the box has no owner and nothing waits for it. A tool
+// window keeps it out of the task bar.
+void MainMenus::Image2_Click() {
+    if (raiseOpenAbout())
+        return;
+    unownedAbout_ = newAbout(nullptr);
+    unownedAbout_->setWindowFlags((unownedAbout_->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+    unownedAbout_->setAttribute(Qt::WA_DeleteOnClose);
+    unownedAbout_->show();
+    unownedAbout_->activateWindow();
+}
+
+bool MainMenus::raiseOpenAbout() {
+    if (!unownedAbout_ || !unownedAbout_->isVisible())
+        return false;
+    unownedAbout_->raise();
+    unownedAbout_->activateWindow();
+    return true;
+}
+
+FrmAbout* MainMenus::newAbout(QWidget* owner) {
+    auto* about = new FrmAbout(owner);
+    about->setMessageSink([this](const QString& text) { f.dialogs.notice(text); });
+    return about;
 }

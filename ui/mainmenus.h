@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 class Form;
+class FrmAbout;
+class QWidget;
 
-// The toolbar and the Help menu of the main window.
+// The toolbar, the Help menu, the About box and the keyboard shortcuts of the main window.
 class MainMenus {
 public:
     explicit MainMenus(Form& form) : f(form) {}
+    ~MainMenus();
+    MainMenus(const MainMenus&) = delete;
+    MainMenus& operator=(const MainMenus&) = delete;
 
     void connectHandlers();
 
@@ -15,7 +21,16 @@ public:
     void tbToolBar_ButtonClick(const QString& key);
     void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
+    // The logo on the About tab.
+    void Image2_Click();
 
 private:
+    void assignShortcuts();
+    // Brings the About box opened from the logo to the front; false when none is open.
+    bool raiseOpenAbout();
+    FrmAbout* newAbout(QWidget* owner);
+
     Form& f;
+    // The About box opened from the logo: without an owner, it lives until it is closed.
+    QPointer<FrmAbout> unownedAbout_;
 };

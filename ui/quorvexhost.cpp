@@ -1,7 +1,9 @@
 #include "ui/quorvexhost.h"
 
-#include <QCoreApplication>
+#include "core/programfolders.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QWidget>
 #include <QtDebug>
@@ -28,10 +30,17 @@ QuorvexHost::QuorvexHost(QWidget* form) : m_loader(pluginFile()) {
 }
 
 QString QuorvexHost::pluginFile() {
-    QString folder = qEnvironmentVariable("TORMELIN_PLUGIN_DIR");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
-    return QDir(folder).filePath(QStringLiteral("libquorvex.so"));
+    const QString fileName = QStringLiteral("libquorvex.so");
+    const QString configured = qEnvironmentVariable("TORMELIN_PLUGIN_DIR");
+    if (!configured.isEmpty())
+        return QDir(configured).filePath(fileName);
+    const QStringList folders = programLibraryFolders();
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(QStringLiteral("plugins/") + fileName);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QDir(folders.constLast()).filePath(QStringLiteral("plugins/") + fileName);
 }
 
 bool QuorvexHost::isPresent() const {

@@ -1,10 +1,10 @@
 // Quorvex1: the program's hidden instance of the Quorvex card bit filter control.
 //
-// The control lives in its own plugin, <program folder>/plugins/libquorvex.so (the environment
-// variable TORMELIN_PLUGIN_DIR names another folder). The host loads it at start, creates the
-// control on the main window, keeps it hidden and calls it only by name through the
-// meta-object system, as GET ID needs it. Without the plugin the host is absent: the program
-// still starts and every call reports nothing.
+// The control lives in its own plugin, plugins/libquorvex.so in the program's library folders
+// (core/programfolders.h; the environment variable TORMELIN_PLUGIN_DIR names another folder). The
+// host loads it at start, creates the control on the main window, keeps it hidden and calls it only
+// by name through the meta-object system, as GET ID needs it. Without the plugin the host is
+// absent: the program still starts and every call reports nothing.
 #pragma once
 
 #include <QPluginLoader>
