@@ -14,8 +14,8 @@ ReaderLibrary::ReaderLibrary(QString fileName) : fileName_(std::move(fileName)) 
 
 // A bare name is looked up on the system's library path first, so that the maker's library
 // wins where it is installed; then in the program's own folders, where the reader simulator
-// is installed in its place. (A run path would not serve: the loader consults only the
-// calling library's, Qt's, and an old-style one would put the simulator first.)
+// stands in for it. Those are searched by hand: the loader consults the run path of the
+// library that asks (Qt's), not the program's.
 bool ReaderLibrary::load() {
     if (library_.isLoaded())
         return true;

@@ -62,17 +62,17 @@ bool belongsToDesktop(const SystemInfoProgram& program, const QStringList& deskt
 QString FrmAbout::systemInfoProgram() {
     const QStringList desktops =
         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
-    QString otherDesktops;
+    QString anyDesktop;
     for (const SystemInfoProgram& program : kSystemInfoPrograms) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program.name));
         if (path.isEmpty())
             continue;
         if (belongsToDesktop(program, desktops))
             return path;
-        if (otherDesktops.isEmpty())
-            otherDesktops = path;
+        if (anyDesktop.isEmpty())
+            anyDesktop = path;
     }
-    return otherDesktops;
+    return anyDesktop;
 }
 
 void FrmAbout::StartSysInfo() {

@@ -13,22 +13,26 @@
 
 namespace {
 
+// Installing and packing run on a busy machine; the program's runs must end by themselves.
+constexpr int kBuildTimeoutMs = 600000;
+
 struct Result {
     bool finished = false;
     int exitCode = -1;
     QByteArray output;
 };
 
+// A program that does not end within timeoutMs (a message box waiting for a person) fails.
 Result run(const QString& program, const QStringList& arguments,
            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-           const QString& workingDirectory = QString()) {
+           const QString& workingDirectory = QString(), int timeoutMs = 60000) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workingDirectory);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     Result result;
-    result.finished = process.waitForFinished(300000);
+    result.finished = process.waitForFinished(timeoutMs);
     if (!result.finished) {
         process.kill();
         process.waitForFinished();
@@ -98,7 +102,8 @@ void TestInstalled::initTestCase() {
     const QString packaging = work_.filePath("packaging");
     const Result packed =
         run(QStringLiteral(TORMELIN_CPACK),
-            {"-G", "DEB", "--config", TORMELIN_BUILD_DIR "/CPackConfig.cmake", "-B", packaging});
+            {"-G", "DEB", "--config", TORMELIN_BUILD_DIR "/CPackConfig.cmake", "-B", packaging},
+            QProcessEnvironment::systemEnvironment(), QString(), kBuildTimeoutMs);
     QVERIFY2(packed.exitCode == 0, packed.output.constData());
     const QStringList debs = QDir(packaging).entryList({"tormelin_*.deb"}, QDir::Files);
     QCOMPARE(debs.size(), 1);
