@@ -17,6 +17,11 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
         return 1;
     }
+    // The theme's icons are square.
+    if (source.width() != source.height()) {
+        std::fprintf(stderr, "%s: %s is not square\n", argv[0], argv[1]);
+        return 1;
+    }
     const QDir output(QString::fromLocal8Bit(argv[2]));
     for (int i = 3; i < argc; ++i) {
         bool ok = false;
@@ -27,9 +32,8 @@ int main(int argc, char* argv[]) {
         }
         const QString folder = QStringLiteral("%1x%1/apps").arg(size);
         const QString path = output.filePath(folder + QStringLiteral("/tormelin.png"));
-        const QImage icon =
-            source.convertToFormat(QImage::Format_ARGB32)
-                .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage icon = source.convertToFormat(QImage::Format_ARGB32)
+                                .scaledToWidth(size, Qt::SmoothTransformation);
         if (!output.mkpath(folder) || !icon.save(path, "PNG")) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(path));
             return 1;
