@@ -20,11 +20,6 @@ public:
 
     Ui::frmAbout ui;
 
-    // The system information program System Info starts: the first of the desktops'
-    // well-known ones on the PATH, those of the running desktop (XDG_CURRENT_DESKTOP) and
-    // the desktop-neutral ones first; empty when there is none.
-    static QString systemInfoProgram();
-
 public slots:
     // Starts the system information program, detached; where there is none, or it cannot
     // be started, says that the information is unavailable.
@@ -32,6 +27,10 @@ public slots:
 
 private:
     void Load();
+    // The system information program System Info starts: the first of the desktops'
+    // well-known ones on the PATH, those of the running desktop (XDG_CURRENT_DESKTOP) and
+    // the desktop-neutral ones first; empty when there is none.
+    static QString systemInfoProgram();
 
     std::function<void(const QString&)> messageSink_;
 };

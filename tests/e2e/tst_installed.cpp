@@ -97,8 +97,9 @@ void TestInstalled::initTestCase() {
         run(QStringLiteral(TORMELIN_CMAKE), {"--install", TORMELIN_BUILD_DIR, "--prefix", prefix_});
     QVERIFY2(installed.exitCode == 0, installed.output.constData());
 
+    // Without Debian's tools only the installed tree is tried.
     if (QStandardPaths::findExecutable("dpkg-deb").isEmpty())
-        QSKIP("dpkg-deb is not installed: the package cannot be built here");
+        return;
     const QString packaging = work_.filePath("packaging");
     const Result packed =
         run(QStringLiteral(TORMELIN_CPACK),

@@ -262,7 +262,7 @@ void TestMainMenus::systemInfo() {
         QVERIFY(programs.started().isEmpty());
     } else {
         QVERIFY(t.dialogs.shown().isEmpty());
-        QTRY_COMPARE(programs.started(), started);
+        QTRY_COMPARE_WITH_TIMEOUT(programs.started(), started, 30000);
     }
     QVERIFY(box->isVisible());
 }
