@@ -342,16 +342,24 @@ void Quorvex::Hex2Bin(QString& BufHex, QString& BinBuf) {
     const qint16 count = count16(BufHex.size());
     const QString hex = BufHex;
     const QChar* digits = hex.constData();
-    BinBuf.reserve(BinBuf.size() + 4 * qsizetype(count));
+    // Room for four bits a digit, written in place.
+    qsizetype at = BinBuf.size();
+    BinBuf.resize(at + 4 * qsizetype(count));
+    QChar* bits = BinBuf.data();
     for (qint16 i = 0; i < count; ++i) {
         qint32 value = digitValue(digits[i]);
         if (value >= 0 && value < 16) {
-            BinBuf.append(reinterpret_cast<const QChar*>(FourBits[value]), 4);
+            std::copy_n(FourBits[value], 4, reinterpret_cast<char16_t*>(bits + at));
+            at += 4;
             continue;
         }
         // Any other character's value is below -7 (no character below "0" is a digit) or
         // above 15: its group is all of Binary's text, five characters or more.
-        BinBuf.append(this->Binary(value));
+        const QString group = this->Binary(value);
+        BinBuf.resize(BinBuf.size() + group.size() - 4);
+        bits = BinBuf.data();
+        std::copy_n(group.constData(), group.size(), bits + at);
+        at += group.size();
     }
     // The 16-bit digit counter steps past 32767 after the last digit of the longest text.
     if (count == std::numeric_limits<qint16>::max())

@@ -7,6 +7,7 @@
 // still starts and every call reports nothing.
 #pragma once
 
+#include <QMetaMethod>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QString>
@@ -41,4 +42,7 @@ public:
 private:
     QPluginLoader m_loader;
     QPointer<QObject> m_control;
+    // The control's methods, looked up by name once; invalid when the control lacks one.
+    QMetaMethod m_doTheSplit;
+    QMetaMethod m_binaryToDecimal;
 };
