@@ -3,7 +3,8 @@
 // The control lives in its own plugin, <program folder>/plugins/libquorvex.so (the environment
 // variable TORMELIN_PLUGIN_DIR names another folder). The host loads it at start, creates the
 // control on the main window, keeps it hidden and calls it only by name through the
-// meta-object system, as GET ID needs it. Without the plugin the host is absent: the program
+// meta-object system, as GET ID needs it: each method is looked up by its name once, when the
+// control is made, and invoked from then on. Without the plugin the host is absent: the program
 // still starts and every call reports nothing.
 #pragma once
 

@@ -7,6 +7,8 @@
 // name on the plugin's control and directly on the same code compiled into this program.
 // Growth/...: Hex2Bin, DoTheSplit and Mask over inputs of N digits or bits, with the fitted
 // complexity (it should come out as O(N)).
+// TORMELIN_PLUGIN_DIR may name the folder of another build's plugin, to compare builds; the
+// direct and growth runs always use this build's code.
 #include "filter/quorvex.h"
 #include "ui/quorvexhost.h"
 
@@ -17,6 +19,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -201,7 +204,14 @@ BENCHMARK(growthMask)->Name("Growth/Mask")->RangeMultiplier(4)->Range(32, 32 << 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TORMELIN_PLUGIN_DIR", TORMELIN_PLUGIN_DIR);
+    // Another folder's plugin (an older build, say) may be measured instead of this build's.
+    if (qEnvironmentVariableIsEmpty("TORMELIN_PLUGIN_DIR"))
+        qputenv("TORMELIN_PLUGIN_DIR", TORMELIN_PLUGIN_DIR);
+    // The growth runs free and allocate up to a megabyte a call. glibc would hand that memory
+    // back to the system at each free and fault it in afresh at the next call, which swamps
+    // the code's own growth from about 16k bits on; keep it in the process instead.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     QApplication app(argc, argv);
 
     QPluginLoader loader(QuorvexHost::pluginFile());
