@@ -3,8 +3,7 @@
 // The control lives in its own plugin, <program folder>/plugins/libquorvex.so (the environment
 // variable TORMELIN_PLUGIN_DIR names another folder). The host loads it at start, creates the
 // control on the main window, keeps it hidden and calls it only by name through the
-// meta-object system, as GET ID needs it: each method is looked up by its name once, when the
-// control is made, and invoked from then on. Without the plugin the host is absent: the program
+// meta-object system, as GET ID needs it. Without the plugin the host is absent: the program
 // still starts and every call reports nothing.
 #pragma once
 
@@ -43,7 +42,8 @@ public:
 private:
     QPluginLoader m_loader;
     QPointer<QObject> m_control;
-    // The control's methods, looked up by name once; invalid when the control lacks one.
+    // The control's methods, looked up by name once when the control is made and invoked from
+    // then on; invalid (every call fails) when the control lacks one.
     QMetaMethod m_doTheSplit;
     QMetaMethod m_binaryToDecimal;
 };
