@@ -331,10 +331,10 @@ QVariant randomNumber(Source& source) {
         case 3:
             return std::ldexp(static_cast<double>(source.between(-9, 9)), source.between(0, 70));
         case 4: {
-            static const std::array<double, 5> specials = {
+            static const std::array<double, 5> unusual = {
                 std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                 std::numeric_limits<double>::quiet_NaN(), 1e300, -0.0};
-            return source.pick(specials);
+            return source.pick(unusual);
         }
         default:
             return static_cast<double>(someInt()) * (source.perMille(500) ? 1.0 : 0.001);
