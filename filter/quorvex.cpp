@@ -224,6 +224,9 @@ void Quorvex::Mask(QString& bufferbin, QString& buf, QString& Filter, QString& F
     qsizetype keptSize = 0;
     qsizetype facilitySize = 0;
     qsizetype idSize = 0;
+    bool keptAny = size > marked; // bits beyond a short mask always go to buf
+    bool facilityAny = false;
+    bool idAny = false;
     const auto put = [](QChar* field, qsizetype& fieldSize, QChar bit) {
         if (fieldSize > 0 || bit != QLatin1Char('0'))
             field[fieldSize++] = bit;
@@ -233,18 +236,29 @@ void Quorvex::Mask(QString& bufferbin, QString& buf, QString& Filter, QString& F
         const QChar mark = marks[k];
         if (mark == QLatin1Char('P'))
             continue;
+        keptAny = true;
         put(kept, keptSize, bit);
-        if (mark == QLatin1Char('F'))
+        if (mark == QLatin1Char('F')) {
+            facilityAny = true;
             put(facility, facilitySize, bit);
-        else if (mark == QLatin1Char('I'))
+        } else if (mark == QLatin1Char('I')) {
+            idAny = true;
             put(id, idSize, bit);
+        }
     }
-    // Bits beyond the end of a short mask go to buf only.
     for (qsizetype k = marked; k < size; ++k)
         put(kept, keptSize, bits[k]);
-    buf.truncate(keptSize);
-    FAC.truncate(facilitySize);
-    ID.truncate(idSize);
+    // A field that no position fed stays the null string it was set to; one whose bits were
+    // all zeros is an empty text.
+    const auto finish = [](QString& field, bool fed, qsizetype fieldSize) {
+        if (fed)
+            field.truncate(fieldSize);
+        else
+            field = QString();
+    };
+    finish(buf, keptAny, keptSize);
+    finish(FAC, facilityAny, facilitySize);
+    finish(ID, idAny, idSize);
 }
 
 void Quorvex::DoTheSplit(QString& Filter1, QString& BufHex, QString& FAC, QString& ID) {
@@ -340,6 +354,8 @@ void Quorvex::Hex2Bin(QString& BufHex, QString& BinBuf) {
     // BinBuf is not cleared: the groups go after whatever it holds. It may be BufHex itself,
     // so the digits are read from a copy taken before it grows.
     const qint16 count = count16(BufHex.size());
+    if (count == 0)
+        return;
     const QString hex = BufHex;
     const QChar* digits = hex.constData();
     // Room for four bits a digit, written in place.

@@ -2,6 +2,7 @@
 // compares with), or with --dump every call's line, for a diff between two builds:
 //   bin/quorvex_outcomes > tests/filter/data/quorvex-outcomes.txt
 //   bin/quorvex_outcomes --dump > outcomes-of-this-build.txt
+//   TORMELIN_PLUGIN_DIR=OTHER_BUILD/bin/plugins bin/quorvex_outcomes --dump > other.txt
 #include "quorvexoutcomes.h"
 
 #include <QApplication>
@@ -16,7 +17,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool dump = app.arguments().contains(QStringLiteral("--dump"));
 
-    QPluginLoader loader(QStringLiteral(TORMELIN_PLUGIN_DIR "/libquorvex.so"));
+    // TORMELIN_PLUGIN_DIR may name another build's plugin folder.
+    QString folder = qEnvironmentVariable("TORMELIN_PLUGIN_DIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral(TORMELIN_PLUGIN_DIR);
+    QPluginLoader loader(folder + QStringLiteral("/libquorvex.so"));
     QObject* factory = loader.instance();
     if (!factory) {
         std::fprintf(stderr, "%s\n", qPrintable(loader.errorString()));

@@ -85,7 +85,10 @@ int usualLength(Source& source, int shortest, int longest) {
     return source.between(shortest, longest);
 }
 
+// A string's text; a null string (one never given any text) is told apart from an empty one.
 QByteArray quoted(const QString& value) {
+    if (value.isNull())
+        return "null";
     QByteArray out = "\"";
     for (const QChar c : value) {
         if (c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\')
