@@ -8,6 +8,7 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -24,14 +25,6 @@ qint16 count16(qsizetype count) {
     return static_cast<qint16>(count);
 }
 
-// Steps a 16-bit loop counter; stepping past 32767 overflows, so a loop that has to reach
-// 32767 fails after its last pass.
-qint16 next16(qint16 counter) {
-    if (counter == std::numeric_limits<qint16>::max())
-        throw QuorvexError(QuorvexError::Overflow);
-    return static_cast<qint16>(counter + 1);
-}
-
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double roundHalfEven(double x) {
     if (!(std::fabs(x) < 4503599627370496.0)) // 2^52: already whole, or not finite
@@ -43,14 +36,6 @@ double roundHalfEven(double x) {
     if (fraction < 0.5)
         return below;
     return std::fmod(below, 2.0) == 0.0 ? below : below + 1;
-}
-
-// The nearest 32-bit integer; a value outside that range overflows.
-qint32 toInt32(double x) {
-    const double r = roundHalfEven(x);
-    if (!(r >= -TwoTo31 && r < TwoTo31))
-        throw QuorvexError(QuorvexError::Overflow);
-    return static_cast<qint32>(r);
 }
 
 // Bit i of a whole number in two's complement form (floor division is the arithmetic shift).
@@ -141,16 +126,48 @@ double numberOf(const QVariant& value) {
     }
 }
 
-// The decimal text of a number, 15 significant digits.
-QString numberText(double value) {
-    return QString::number(value, 'g', 15);
+// The value of one character of hexadecimal text: decimal digits count as themselves, every
+// other character as its code minus 55, so "A" to "F" give 10 to 15, "G" 16, lower-case "a" to
+// "f" 42 to 47 and a blank -23; callers rely on that.
+int digitValue(QChar c) {
+    const char16_t code = c.unicode();
+    return code >= u'0' && code <= u'9' ? code - u'0' : int(code) - 55;
 }
+
+// The four-bit groups of the values 0 to 15, most significant bit first.
+constexpr char16_t FourBits[16][4] = {
+    {'0', '0', '0', '0'}, {'0', '0', '0', '1'}, {'0', '0', '1', '0'}, {'0', '0', '1', '1'},
+    {'0', '1', '0', '0'}, {'0', '1', '0', '1'}, {'0', '1', '1', '0'}, {'0', '1', '1', '1'},
+    {'1', '0', '0', '0'}, {'1', '0', '0', '1'}, {'1', '0', '1', '0'}, {'1', '0', '1', '1'},
+    {'1', '1', '0', '0'}, {'1', '1', '0', '1'}, {'1', '1', '1', '0'}, {'1', '1', '1', '1'}};
 
 void stripLeadingZeros(QString& bits) {
     qsizetype first = 0;
     while (first < bits.size() && bits.at(first) == QLatin1Char('0'))
         ++first;
     bits.remove(0, first);
+}
+
+// Mask's walk for callers that pass one variable for two parameters: every bit is appended
+// to the fields as it is read, and bufferbin and Filter are read afresh at each position, so
+// that a field that is also bufferbin or Filter changes under the walk. The walk's length is
+// taken once, before it starts: a buf that is also bufferbin would otherwise grow ahead of
+// the walk for ever.
+void maskStepByStep(QString& bufferbin, QString& buf, QString& Filter, QString& FAC, QString& ID) {
+    const qsizetype size = bufferbin.size();
+    for (qsizetype k = 0; k < size; ++k) {
+        const QChar bit = bufferbin.at(k);
+        const QChar mark = k < Filter.size() ? Filter.at(k) : QChar();
+        if (mark != QLatin1Char('P'))
+            buf.append(bit);
+        if (mark == QLatin1Char('F'))
+            FAC.append(bit);
+        if (mark == QLatin1Char('I'))
+            ID.append(bit);
+    }
+    stripLeadingZeros(buf);
+    stripLeadingZeros(FAC);
+    stripLeadingZeros(ID);
 }
 
 } // namespace
@@ -176,38 +193,91 @@ void Quorvex::Mask(QString& bufferbin, QString& buf, QString& Filter, QString& F
     // A longer mask lines up with the right end of the data: the caller's text is padded.
     if (Filter.size() > bufferbin.size())
         bufferbin.prepend(QString(Filter.size() - bufferbin.size(), QLatin1Char('0')));
-    // Otherwise the mask lines up with the left end; bits beyond its end go to buf only.
-    for (qsizetype k = 0; k < bufferbin.size(); ++k) {
-        const QChar bit = bufferbin.at(k);
-        const QChar mark = k < Filter.size() ? Filter.at(k) : QChar();
-        if (mark != QLatin1Char('P'))
-            buf.append(bit);
-        if (mark == QLatin1Char('F'))
-            FAC.append(bit);
-        if (mark == QLatin1Char('I'))
-            ID.append(bit);
+    // A caller may pass one variable for two of the parameters; a field then grows while the
+    // bits are read, and only the step-by-step walk gives what such a caller gets.
+    const bool shared = &buf == &FAC || &buf == &ID || &FAC == &ID || &buf == &Filter ||
+                        &FAC == &Filter || &ID == &Filter || &FAC == &bufferbin ||
+                        &ID == &bufferbin || &buf == &bufferbin;
+    if (shared) {
+        maskStepByStep(bufferbin, buf, Filter, FAC, ID);
+        return;
     }
-    stripLeadingZeros(buf);
-    stripLeadingZeros(FAC);
-    stripLeadingZeros(ID);
+    // Otherwise each field is written into a buffer of its final size at most, in one pass;
+    // a "0" that would lead a field is not written at all.
+    const qsizetype size = bufferbin.size();
+    const qsizetype marked = std::min(size, Filter.size());
+    const QChar* bits = bufferbin.constData();
+    const QChar* marks = Filter.constData();
+    QChar* kept = nullptr;
+    QChar* facility = nullptr;
+    QChar* id = nullptr;
+    if (size > 0) {
+        buf.resize(size);
+        kept = buf.data();
+    }
+    if (marked > 0) {
+        FAC.resize(marked);
+        ID.resize(marked);
+        facility = FAC.data();
+        id = ID.data();
+    }
+    qsizetype keptSize = 0;
+    qsizetype facilitySize = 0;
+    qsizetype idSize = 0;
+    bool keptAny = size > marked; // bits beyond a short mask always go to buf
+    bool facilityAny = false;
+    bool idAny = false;
+    const auto put = [](QChar* field, qsizetype& fieldSize, QChar bit) {
+        if (fieldSize > 0 || bit != QLatin1Char('0'))
+            field[fieldSize++] = bit;
+    };
+    for (qsizetype k = 0; k < marked; ++k) {
+        const QChar bit = bits[k];
+        const QChar mark = marks[k];
+        if (mark == QLatin1Char('P'))
+            continue;
+        keptAny = true;
+        put(kept, keptSize, bit);
+        if (mark == QLatin1Char('F')) {
+            facilityAny = true;
+            put(facility, facilitySize, bit);
+        } else if (mark == QLatin1Char('I')) {
+            idAny = true;
+            put(id, idSize, bit);
+        }
+    }
+    for (qsizetype k = marked; k < size; ++k)
+        put(kept, keptSize, bits[k]);
+    // A field that no position fed stays the null string it was set to; one whose bits were
+    // all zeros is an empty text.
+    const auto finish = [](QString& field, bool fed, qsizetype fieldSize) {
+        if (fed)
+            field.truncate(fieldSize);
+        else
+            field = QString();
+    };
+    finish(buf, keptAny, keptSize);
+    finish(FAC, facilityAny, facilitySize);
+    finish(ID, idAny, idSize);
 }
 
 void Quorvex::DoTheSplit(QString& Filter1, QString& BufHex, QString& FAC, QString& ID) {
-    // The last eight digits and those before them are converted apart; every digit gives its
-    // own group, so together they are the bits of the whole text.
-    QString low;
-    QString lowHex = BufHex.right(8);
-    this->Hex2Bin(lowHex, low);
-    QString high;
-    if (BufHex.size() > 8) {
-        QString highHex = BufHex.left(BufHex.size() - 8);
-        this->Hex2Bin(highHex, high);
+    // The last eight digits and those before them are converted apart (so that only the ones
+    // before count against Hex2Bin's limit); every digit gives its own group, so together
+    // they are the bits of the whole text.
+    const qsizetype digits = BufHex.size();
+    QString bits;
+    bits.reserve(4 * digits);
+    if (digits > 8) {
+        QString highHex = BufHex.left(digits - 8);
+        this->Hex2Bin(highHex, bits);
     }
+    QString lowHex = BufHex.right(8);
+    this->Hex2Bin(lowHex, bits);
     // The mask's last character lines up with the least significant bit: leading bits beyond
     // the mask are dropped here, a longer mask has Mask pad the data with zeros.
-    QString bits = high + low;
     if (bits.size() > Filter1.size())
-        bits = bits.right(Filter1.size());
+        bits.remove(0, bits.size() - Filter1.size());
     QString nonParity;
     this->Mask(bits, nonParity, Filter1, FAC, ID);
 }
@@ -281,17 +351,35 @@ QString Quorvex::dec2bin(QVariant& mynum) {
 }
 
 void Quorvex::Hex2Bin(QString& BufHex, QString& BinBuf) {
-    // BinBuf is not cleared: the groups go after whatever it holds.
+    // BinBuf is not cleared: the groups go after whatever it holds. It may be BufHex itself,
+    // so the digits are read from a copy taken before it grows.
     const qint16 count = count16(BufHex.size());
-    for (qint16 i = 1; i <= count; i = next16(i)) {
-        QString digit = BufHex.mid(i - 1, 1);
-        const double value = this->HexToDec(digit);
-        qint32 whole = toInt32(readNumber(numberText(value)));
-        QString group = this->Binary(whole);
-        if (group.size() < 4)
-            group.prepend(QStringLiteral("0000").left(4 - group.size()));
-        BinBuf.append(group);
+    if (count == 0)
+        return;
+    const QString hex = BufHex;
+    const QChar* digits = hex.constData();
+    // Room for four bits a digit, written in place.
+    qsizetype at = BinBuf.size();
+    BinBuf.resize(at + 4 * qsizetype(count));
+    QChar* bits = BinBuf.data();
+    for (qint16 i = 0; i < count; ++i) {
+        qint32 value = digitValue(digits[i]);
+        if (value >= 0 && value < 16) {
+            std::copy_n(FourBits[value], 4, reinterpret_cast<char16_t*>(bits + at));
+            at += 4;
+            continue;
+        }
+        // Any other character's value is below -7 (no character below "0" is a digit) or
+        // above 15: its group is all of Binary's text, five characters or more.
+        const QString group = this->Binary(value);
+        BinBuf.resize(BinBuf.size() + group.size() - 4);
+        bits = BinBuf.data();
+        std::copy_n(group.constData(), group.size(), bits + at);
+        at += group.size();
     }
+    // The 16-bit digit counter steps past 32767 after the last digit of the longest text.
+    if (count == std::numeric_limits<qint16>::max())
+        throw QuorvexError(QuorvexError::Overflow);
 }
 
 QString Quorvex::Binary(qint32& Number) {
@@ -300,20 +388,22 @@ QString Quorvex::Binary(qint32& Number) {
         throw QuorvexError(QuorvexError::Overflow);
     if (std::abs(Number) < 2)
         return QString::number(Number);
-    qint32 half = Number / 2;
-    return this->Binary(half) + QString::number(std::abs(Number % 2));
+    // The bits of the magnitude, most significant first, after a "-" for a negative number.
+    char16_t text[33];
+    qsizetype first = sizeof text / sizeof *text;
+    for (quint32 magnitude = quint32(std::abs(Number)); magnitude != 0; magnitude >>= 1)
+        text[--first] = (magnitude & 1) ? u'1' : u'0';
+    if (Number < 0)
+        text[--first] = u'-';
+    return QString(reinterpret_cast<const QChar*>(text + first),
+                   qsizetype(sizeof text / sizeof *text) - first);
 }
 
 double Quorvex::HexToDec(QString& strHex) {
-    // Digits 0 to 9 count as themselves, every other character as its code minus 55: "A" to
-    // "F" give 10 to 15, "G" 16, and lower-case "a" to "f" 42 to 47; callers rely on that.
     const qsizetype n = strHex.size();
     double result = 0.0;
     for (qsizetype i = 1; i <= n; ++i) {
-        const QChar c = strHex.at(i - 1);
-        const double value = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                                 ? double(c.unicode() - u'0')
-                                 : double(c.unicode()) - 55.0;
+        const double value = digitValue(strHex.at(i - 1));
         // 16^256 is beyond the double range. A product or sum beyond it is infinite.
         const qsizetype exponent = n - i;
         if (exponent >= 256)

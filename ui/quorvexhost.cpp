@@ -10,6 +10,16 @@
 
 #include <exception>
 
+namespace {
+
+// The control's method of that signature, or an invalid one (whose calls fail) without it.
+QMetaMethod methodBySignature(const QObject* control, const char* signature) {
+    const QMetaObject* meta = control->metaObject();
+    return meta->method(meta->indexOfMethod(QMetaObject::normalizedSignature(signature)));
+}
+
+} // namespace
+
 QuorvexHost::QuorvexHost(QWidget* form) : m_loader(pluginFile()) {
     QObject* factory = m_loader.instance();
     if (!factory) {
@@ -27,6 +37,8 @@ QuorvexHost::QuorvexHost(QWidget* form) : m_loader(pluginFile()) {
     if (auto* widget = qobject_cast<QWidget*>(created))
         widget->hide();
     m_control = created;
+    m_doTheSplit = methodBySignature(created, "DoTheSplit(QString&,QString&,QString&,QString&)");
+    m_binaryToDecimal = methodBySignature(created, "BinaryToDecimal(QString)");
 }
 
 QString QuorvexHost::pluginFile() {
@@ -57,9 +69,8 @@ bool QuorvexHost::doTheSplit(QString mask, QString hex, QString& fac, QString& i
     if (!m_control)
         return false;
     try {
-        if (QMetaObject::invokeMethod(m_control.data(), "DoTheSplit", Qt::DirectConnection,
-                                      Q_ARG(QString&, mask), Q_ARG(QString&, hex),
-                                      Q_ARG(QString&, fac), Q_ARG(QString&, id)))
+        if (m_doTheSplit.invoke(m_control.data(), Qt::DirectConnection, Q_ARG(QString&, mask),
+                                Q_ARG(QString&, hex), Q_ARG(QString&, fac), Q_ARG(QString&, id)))
             return true;
     } catch (const std::exception& error) {
         qWarning("Quorvex DoTheSplit: %s", error.what());
@@ -74,8 +85,8 @@ QVariant QuorvexHost::binaryToDecimal(const QString& bits) {
         return {};
     QVariant value;
     try {
-        if (QMetaObject::invokeMethod(m_control.data(), "BinaryToDecimal", Qt::DirectConnection,
-                                      Q_RETURN_ARG(QVariant, value), Q_ARG(QString, bits)))
+        if (m_binaryToDecimal.invoke(m_control.data(), Qt::DirectConnection,
+                                     Q_RETURN_ARG(QVariant, value), Q_ARG(QString, bits)))
             return value;
     } catch (const std::exception& error) {
         qWarning("Quorvex BinaryToDecimal: %s", error.what());

@@ -7,6 +7,7 @@
 // absent: the program still starts and every call reports nothing.
 #pragma once
 
+#include <QMetaMethod>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QString>
@@ -41,4 +42,8 @@ public:
 private:
     QPluginLoader m_loader;
     QPointer<QObject> m_control;
+    // The control's methods, looked up by name once when the control is made and invoked from
+    // then on; invalid (every call fails) when the control lacks one.
+    QMetaMethod m_doTheSplit;
+    QMetaMethod m_binaryToDecimal;
 };

@@ -63,6 +63,8 @@ private slots:
 
     void mask_data();
     void mask();
+    void maskWithSharedVariables_data();
+    void maskWithSharedVariables();
     void doTheSplit_data();
     void doTheSplit();
     void binaryToDecimal_data();
@@ -272,6 +274,47 @@ void TestQuorvex::mask() {
     QCOMPARE(facOut, fac);
     QCOMPARE(idOut, id);
     QCOMPARE(filter, filterBefore);
+}
+
+void TestQuorvex::maskWithSharedVariables_data() {
+    // One variable passed for two parameters (a "shared" of 0 1 means bufferbin and buf): the
+    // fields grow while the bits are read, and the call still ends.
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("bufferbin");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("after"); // bufferbin, buf, Filter, FAC, ID
+
+    QTest::newRow("bufferbin and buf") << 0 << 1 << "1010"
+                                       << "PFI" << QStringList{"", "", "PFI", "", ""};
+    QTest::newRow("bufferbin and buf, no mask") << 0 << 1 << "1010"
+                                                << "" << QStringList{"", "", "", "", ""};
+    QTest::newRow("FAC and ID") << 3 << 4 << "1101"
+                                << "FIIF" << QStringList{"1101", "1101", "FIIF", "1101", "1101"};
+    QTest::newRow("bufferbin and Filter") << 0 << 2 << "PF1I"
+                                          << "" << QStringList{"PF1I", "F1I", "PF1I", "F", "I"};
+    QTest::newRow("buf and Filter: the mask is gone before the walk")
+        << 1 << 2 << "0110"
+        << "FFII" << QStringList{"0110", "110", "110", "", ""};
+}
+
+void TestQuorvex::maskWithSharedVariables() {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, bufferbin);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, after);
+
+    QString values[5] = {bufferbin, QStringLiteral("old buf"), filter, QStringLiteral("old FAC"),
+                         QStringLiteral("old ID")};
+    int variable[5] = {0, 1, 2, 3, 4};
+    variable[second] = first;
+    const auto arg = [&](int k) -> QString& { return values[variable[k]]; };
+    QVERIFY(QMetaObject::invokeMethod(
+        m_control, "Mask", Qt::DirectConnection, Q_ARG(QString&, arg(0)), Q_ARG(QString&, arg(1)),
+        Q_ARG(QString&, arg(2)), Q_ARG(QString&, arg(3)), Q_ARG(QString&, arg(4))));
+    for (int k = 0; k < 5; ++k)
+        QCOMPARE(arg(k), after.at(k));
 }
 
 void TestQuorvex::doTheSplit_data() {

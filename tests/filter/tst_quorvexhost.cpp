@@ -40,6 +40,7 @@ private slots:
     void splitsTheCardId();
     void failingSplitLeavesFieldsEmpty();
     void absentWithoutPlugin();
+    void callsFailOnAControlOfOtherMethods();
 };
 
 void TestQuorvexHost::pluginFileFollowsTheFolderSetting() {
@@ -115,6 +116,21 @@ void TestQuorvexHost::absentWithoutPlugin() {
     QVERIFY(!host.isPresent());
     QVERIFY(!host.control());
     QVERIFY(!form.findChild<QObject*>(QStringLiteral("Quorvex1")));
+
+    QString fac = QStringLiteral("old FAC");
+    QString id = QStringLiteral("old ID");
+    QVERIFY(!host.doTheSplit(Mask26, QStringLiteral("025F4C31"), fac, id));
+    QVERIFY(fac.isEmpty());
+    QVERIFY(id.isEmpty());
+    QVERIFY(!host.binaryToDecimal(QStringLiteral("101")).isValid());
+}
+
+void TestQuorvexHost::callsFailOnAControlOfOtherMethods() {
+    PluginFolder folder(QStringLiteral(OTHER_PLUGIN_DIR));
+    QWidget form;
+    QuorvexHost host(&form);
+    QVERIFY(host.isPresent());
+    QCOMPARE(host.control()->metaObject()->className(), "OtherControl");
 
     QString fac = QStringLiteral("old FAC");
     QString id = QStringLiteral("old ID");
