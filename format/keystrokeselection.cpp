@@ -303,6 +303,10 @@ void KeystrokeSelection::Combo10_Click() {
     f.changes.CheckUpdate();
 }
 
+void KeystrokeSelection::clearTrailingKeystrokes() {
+    setNone(f.ui.Combo8);
+}
+
 // The firmware text ends in the digits "3. 1 2" for version 3.1, which reads as 3.12.
 void KeystrokeSelection::ChkV5() {
     const QString version = f.ui.Text1->text().right(6);

@@ -28,6 +28,9 @@ public:
     void Combo9_Click();
     void Combo10_Click();
 
+    // Shows "NONE" in the trailing lists (the first one's handler clears the others).
+    void clearTrailingKeystrokes();
+
     // Trailing keystrokes need firmware 5 or later: switches the trailing lists off
     // for an older reader (or none).
     void ChkV5();
