@@ -60,7 +60,7 @@ private slots:
     void dependentControlsFollowTheirBox();
     void greyedBoxIsNotTicked_data();
     void greyedBoxIsNotTicked();
-    void facHexCarriesTheSpecialFormat();
+    void facHexCarriesTheIoProxFormat();
     void fixedLengthsKeepTheBitCountOfStripFacility_data();
     void fixedLengthsKeepTheBitCountOfStripFacility();
     void quietModeOnAndOff_data();
@@ -121,8 +121,8 @@ void TestOptionRules::greyedBoxIsNotTicked() {
     QCOMPARE(notEnabled(t, controls, !enabledWhenTicked), QStringList());
 }
 
-// "Fac Hex" carries the hidden special-format flag with it, into the reader.
-void TestOptionRules::facHexCarriesTheSpecialFormat() {
+// "Fac Hex" carries the hidden ioProx format flag with it, into the reader.
+void TestOptionRules::facHexCarriesTheIoProxFormat() {
     FormFixture t;
     t.start(optionsReader());
     connectReader(t);
