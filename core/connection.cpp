@@ -34,6 +34,7 @@ void Connection::CheckCnct_Click() {
         if (!f.lib.USBDisconnect())
             f.errors.ErReason(QStringLiteral("USBDisconnect"));
         f.ui.Text1->clear();
+        connected_.reset();
         return;
     }
     f.ui.CheckCnct232->setState(0);
@@ -90,6 +91,7 @@ void Connection::CheckCnct232_Click() {
             f.errors.ErReason(QStringLiteral("COMDisconnect"));
         f.lib.USBDisconnect();
         f.ui.Text1->clear();
+        connected_.reset();
         return;
     }
     f.ui.CheckCnct->setState(0);
@@ -126,6 +128,7 @@ void Connection::ChangeReader_Click() {
     if (const qint16 word = f.lib.GetDID(); word != 0) {
         const FirmwareVersion version = FirmwareVersion::fromWord(word);
         f.ui.Text1->setText(version.text());
+        connected_ = version;
         gateLedForChangedReader(version);
         gateAddressing(version);
         gateNoDevice(version);
@@ -143,9 +146,11 @@ void Connection::ChangeReader_Click() {
 // it; after a failed connection every digit counts as 0.
 void Connection::gateAfterConnecting(bool connected, qint32 versionWord) {
     FirmwareVersion version;
+    connected_.reset();
     if (connected) {
         version = FirmwareVersion::fromWord(versionWord);
         f.ui.Text1->setText(version.text());
+        connected_ = version;
         gateByFirmware(version);
     }
     gateLedAndKeypad(version);
@@ -193,4 +198,25 @@ void Connection::gateNoDevice(const FirmwareVersion& v) {
         return;
     connectionFailed();
     f.dialogs.notice(noUsbDeviceMessage());
+}
+
+void Connection::disableWhatTheReaderLacks() {
+    if (!connected_)
+        return;
+    Ui::frmMain& ui = f.ui;
+    const std::initializer_list<QWidget*> gated{
+        ui.bSndSFFC,  ui.Combo7,       ui.Combo8,       ui.Combo9,       ui.Combo10,  ui.bRevBytes,
+        ui.bUse64Bit, ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState, ui.bUseNumKP};
+    std::vector<bool> wasEnabled;
+    for (const QWidget* w : gated)
+        wasEnabled.push_back(w->isEnabled());
+    gateByFirmware(*connected_);
+    gateLedAndKeypad(*connected_);
+    auto before = wasEnabled.cbegin();
+    for (QWidget* w : gated)
+        if (!*before++)
+            w->setEnabled(false);
+    // ProxPro serial emulation exists on RS-232 readers only.
+    if (ui.Option2->isChecked())
+        ui.bPrxProEm->setEnabled(false);
 }

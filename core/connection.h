@@ -2,6 +2,8 @@
 
 #include "core/firmwareversion.h"
 
+#include <optional>
+
 class Form;
 
 // Connecting to a reader, the RS-232 search, "Change Reader", and which options the
@@ -15,6 +17,11 @@ public:
     void CheckCnct_Click();
     void CheckCnct232_Click();
     void ChangeReader_Click();
+
+    // Switches off again, after code that enabled options wholesale (quiet mode off), what
+    // the connected reader's firmware lacks. Only switches off: what the reader has keeps
+    // the state the other rules gave it. Nothing happens while no reader is connected.
+    void disableWhatTheReaderLacks();
 
     static QString noUsbDeviceMessage() {
         return QStringLiteral("No device found, please make sure reader is attached and powered!");
@@ -35,4 +42,6 @@ private:
     void gateNoDevice(const FirmwareVersion& v);
 
     Form& f;
+    // The firmware of the reader connected now; nothing while none is.
+    std::optional<FirmwareVersion> connected_;
 };

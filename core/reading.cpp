@@ -237,20 +237,22 @@ bool Reading::copyRecords() {
     return setBox(ui.bPrxProEm, flags3, 8) && setBox(ui.bUse64Bit, flags3, 10);
 }
 
-// Selects a group of three keystroke lists by code, as far as its count field goes; a
-// count not above 0 shows "NONE" in all three. The count is read afresh at every test:
-// the selection handlers rewrite it.
-bool Reading::selectKeystrokeGroup(const QLineEdit* count, const KeystrokeGroup& group) {
+// Selects a group of three keystroke lists by code, as far as the reader's count goes; a
+// count not above 0 shows "NONE" in all three. The count and the codes are the reader's,
+// taken before the first selection: the selection handlers rewrite the count field, and
+// clearing a list to the right writes 0 into that list's code field.
+bool Reading::selectKeystrokeGroup(const QLineEdit* countField, const KeystrokeGroup& group) {
     const qint16 last = f.state.LastCodeIndex;
-    if (value(count) > 0) {
-        keystrokes::codeLookup(group[0].list, group[0].code->text(), last);
-    } else if (!selectPosition(group[0].list, 0) || !selectPosition(group[1].list, 0) ||
-               !selectPosition(group[2].list, 0)) {
-        return false;
-    }
-    for (std::size_t i = 1; i < group.size(); ++i)
-        if (value(count) > static_cast<int>(i))
-            keystrokes::codeLookup(group[i].list, group[i].code->text(), last);
+    const int count = value(countField);
+    std::array<QString, std::tuple_size_v<KeystrokeGroup>> codes;
+    for (std::size_t i = 0; i < group.size(); ++i)
+        codes[i] = group[i].code->text();
+    if (count <= 0)
+        return selectPosition(group[0].list, 0) && selectPosition(group[1].list, 0) &&
+               selectPosition(group[2].list, 0);
+    for (std::size_t i = 0; i < group.size(); ++i)
+        if (count > static_cast<int>(i))
+            keystrokes::codeLookup(group[i].list, codes[i], last);
     return true;
 }
 
@@ -313,6 +315,11 @@ void Reading::enableDependentFields() {
                                                       ui.Combo2, ui.bFixLenDsp})
         w->setEnabled(!quiet);
     if (quiet) {
+        // A reader in quiet mode types no keystrokes: the lists stay off, as when the box
+        // is ticked, whatever the selections above enabled.
+        for (QWidget* w : std::initializer_list<QWidget*>{ui.Combo3, ui.Combo4, ui.Combo7,
+                                                          ui.Combo8, ui.Combo9, ui.Combo10})
+            w->setEnabled(false);
         ui.iIDBitCnt->setEnabled(false);
         ui.bNoUseELChar->setEnabled(true);
         ui.iIDDispLen->setEnabled(true);

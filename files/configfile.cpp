@@ -263,6 +263,10 @@ bool ConfigFiles::loadConfigData(const QString& sFile) {
         f.dialogs.notice(file.problem);
         return false;
     }
+    // The file's leading keystrokes come before its trailing ones: trailing keystrokes
+    // still shown from before would count against them and be removed, with a message,
+    // from a file that holds at most three. The file's trailing lines choose them again.
+    f.keystrokes.clearTrailingKeystrokes();
     for (qsizetype i = 0; i < kLineCount; ++i)
         applyLine(f, kLines[i], file.lines.at(i));
     return true;

@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QList>
+
+#include <vector>
+
 class Form;
+class FlagCheckBox;
+class QLineEdit;
+class QWidget;
 
 // The output options' check boxes and numeric fields: each change runs the change
-// detection; a few boxes also switch the controls that depend on them.
+// detection; several boxes also switch the controls that depend on them, quiet mode
+// reshapes the Advanced tab, and a few fields correct values out of range.
 class OptionRules {
 public:
     explicit OptionRules(Form& form) : f(form) {}
@@ -11,8 +19,28 @@ public:
     void connectHandlers();
 
     void bSndSFFC_Click();
+    void bFixLenDsp_Click();
+    void bHaltKBSnd_Click();
     void LuidEntry_Change();
+    // Run when the field gives up the focus to another control of the window.
+    void iIDHoldTO_Validate();
+    void iLeadParityBitCnt_Validate();
+    void iTrailParityBitCnt_Validate();
+
+    // A box and the controls that follow it: enabled while the box is ticked, or while it
+    // is not (enabledWhenTicked false).
+    struct DependentControls {
+        FlagCheckBox* box;
+        QList<QWidget*> controls;
+        bool enabledWhenTicked;
+    };
+    const std::vector<DependentControls>& dependentControls() const { return dependents_; }
 
 private:
+    void applyDependents(const DependentControls& rule);
+    void installValidation();
+    void validateParityBitCount(QLineEdit* field);
+
     Form& f;
+    std::vector<DependentControls> dependents_;
 };

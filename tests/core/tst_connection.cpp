@@ -63,9 +63,13 @@ void TestConnection::usbVersionGating() {
     t.connectUsb();
     Ui::frmMain& ui = t.ui();
     QCOMPARE(ui.Text1->text(), text);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ui.bSndSFFC, ui.Combo7, ui.Combo8, ui.bRevBytes})
+    // After the connection's Read of a reader without keystrokes: the first trailing list
+    // is open from version 5 on; the lists beyond a "NONE" stay closed on every version.
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.bSndSFFC, ui.Combo8, ui.bRevBytes})
         QVERIFY2(w->isEnabled() == fiveFeatures, qPrintable(w->objectName()));
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.Combo4, ui.Combo7, ui.Combo9, ui.Combo10})
+        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(ui.Combo3->isEnabled());
     QCOMPARE(ui.bUse64Bit->isEnabled(), math64);
     // 2.1 and later: LED and keypad controls; 2.0 and later: reader addresses.
     for (QWidget* w :

@@ -135,11 +135,17 @@ void TestReading::usbReaderFillsEveryField() {
     QCOMPARE(ui.Combo2->currentText(), QStringLiteral("ENTER"));
     QCOMPARE(ui.Combo3->currentText(), QStringLiteral("a"));
     QCOMPARE(ui.Combo4->currentText(), QStringLiteral("A"));
-    // Counts of 2 leading and 1 trailing keystroke: the lists beyond keep no selection.
-    QCOMPARE(ui.Combo7->currentIndex(), -1);
+    // Two leading keystrokes and one trailing one, as the reader holds them: the third
+    // leading list is open with "NONE"; the trailing codes beyond the count select nothing,
+    // and with two leading keystrokes there is no room for a second trailing one.
+    QCOMPARE(ui.Combo7->currentText(), QStringLiteral("NONE"));
+    QVERIFY(ui.Combo7->isEnabled());
     QCOMPARE(ui.Combo8->currentText(), QStringLiteral("1"));
     QCOMPARE(ui.Combo9->currentIndex(), -1);
+    QVERIFY(!ui.Combo9->isEnabled());
     QCOMPARE(ui.Combo10->currentIndex(), -1);
+    QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("2"));
+    QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("1"));
     QCOMPARE(ui.Combo5->count(), 0);
     QCOMPARE(t.form().state.LastCodeIndex, 132);
     QCOMPARE(t.form().state.FirstLoad, 0);

@@ -105,8 +105,12 @@ void TestWriting::recordsAreSentInOrder() {
                      "SetIDDispParms2 3 4 0 41 0 0 0 0 -> 1", "SetIDBitCnts 1 1 12 26 0 0 0 0 -> 1",
                      "SetFlags 0 0 0 1 0 0 0 0 -> 1", "SetTimeParms 50 1500 2000 4 4 0 0 9 -> 1"}));
     QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
+    // Read back afterwards: the form shows what the reader now holds, the third leading
+    // keystroke without a second one included.
     QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("3"));
-    // Read back afterwards: the form shows what the reader now holds.
+    QCOMPARE(ui.Combo3->currentText(), QStringLiteral("a"));
+    QCOMPARE(ui.Combo4->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(ui.Combo7->currentText(), QStringLiteral("ESC"));
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("1500"));
     QCOMPARE(ui.ConfigChanged->state(), 0);
 }
