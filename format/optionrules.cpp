@@ -13,8 +13,9 @@ void OptionRules::connectHandlers() {
           ui.bRevWiegBits, ui.bSndSFID,     ui.bSndSFON,     ui.bUse64Bit,    ui.bUseNumKP,
           ui.bWiegInvData, ui.IgnoreHW,     ui.iGrnLEDState, ui.iRedLEDState, ui.bFixLenDsp,
           ui.bFrcBitCntEx, ui.bNoUseELChar, ui.bSndFac,      ui.bStripFac,    ui.bUseDelFac2Id,
-          ui.bSndOnRx,     ui.bHaltKBSnd})
+          ui.bSndOnRx})
         QObject::connect(box, &QCheckBox::stateChanged, checkUpdate);
+    QObject::connect(ui.bHaltKBSnd, &QCheckBox::stateChanged, [this] { bHaltKBSnd_Click(); });
     QObject::connect(ui.bSndSFFC, &QCheckBox::stateChanged, [this] { bSndSFFC_Click(); });
     for (QLineEdit* field :
          {ui.iBitStrmTO, ui.iELDelim, ui.iFACDispLen, ui.iFACIDDelim, ui.iIDBitCnt, ui.iIDDispLen,
@@ -27,6 +28,21 @@ void OptionRules::connectHandlers() {
 // The hidden special-format flag follows "Fac Hex".
 void OptionRules::bSndSFFC_Click() {
     f.ui.bSndSFON->setState(f.ui.bSndSFFC->state());
+    f.changes.CheckUpdate();
+}
+
+// Quiet mode: GET ID and its card fields are available only while it is ticked.
+void OptionRules::bHaltKBSnd_Click() {
+    Ui::frmMain& ui = f.ui;
+    const bool quiet = formfields::isTicked(ui.bHaltKBSnd);
+    ui.Command1->setEnabled(quiet);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.Label33, ui.Label34, ui.Label35, ui.Text4,
+                                                      ui.Text5, ui.Text6})
+        w->setVisible(quiet);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.Text4, ui.Text5, ui.Text6})
+        w->setEnabled(quiet);
+    if (quiet)
+        ui.Text2->setEnabled(true);
     f.changes.CheckUpdate();
 }
 

@@ -11,6 +11,7 @@ public:
     void connectHandlers();
 
     void bSndSFFC_Click();
+    void bHaltKBSnd_Click();
     void LuidEntry_Change();
 
 private:
