@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class Form;
+class QSerialPort;
+
+// The RS-232 test: the program opens the reader's COM port itself and shows what the
+// reader sends in the card view field Text7.
+class Rs232Test {
+public:
+    explicit Rs232Test(Form& form) : f(form) {}
+
+    void connectHandlers();
+
+    void Test232_Click();
+    // Every event of the port, whatever its kind, drains the waiting characters.
+    void MSComm1_OnComm();
+
+    static QString failureMessage() {
+        return QStringLiteral(" Cannot connect to the RS-232 reader");
+    }
+    // Text7 keeps at most this many characters, the newest.
+    static constexpr int kCardViewLength = 4 * 1024 * 1024;
+
+    // Whether "Connect Search RS-232 Only" was ticked when the current test began.
+    bool Restore232Search = false;
+
+private:
+    void start();
+    void stop();
+    bool openPort();
+    void fail();
+    void appendToCardView(const QString& text);
+    void lineLost();
+
+    Form& f;
+    QSerialPort* MSComm1 = nullptr;
+    // The start sequence has run and the stop sequence has not.
+    bool running_ = false;
+    // Whether "Auto-Connect" was ticked when the current test began.
+    bool restoreUsb_ = false;
+    bool closingLostLine_ = false;
+};
