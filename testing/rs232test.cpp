@@ -21,15 +21,21 @@ void Rs232Test::connectHandlers() {
     MSComm1 = f.window.findChild<QSerialPort*>(QStringLiteral("MSComm1"));
     if (!MSComm1)
         return;
-    QObject::connect(MSComm1, &QSerialPort::readyRead, [this] { MSComm1_OnComm(); });
-    QObject::connect(MSComm1, &QSerialPort::errorOccurred,
-                     [this](QSerialPort::SerialPortError error) {
-                         MSComm1_OnComm();
-                         // A line that is gone keeps reporting read errors: without closing
-                         // the port the program would spin on them.
-                         if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
-                             lineLost();
-                     });
+    portEvents_[0] =
+        QObject::connect(MSComm1, &QSerialPort::readyRead, [this] { MSComm1_OnComm(); });
+    portEvents_[1] = QObject::connect(
+        MSComm1, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+            MSComm1_OnComm();
+            // A line that is gone keeps reporting read errors: without closing
+            // the port the program would spin on them.
+            if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+                lineLost();
+        });
+}
+
+Rs232Test::~Rs232Test() {
+    for (const QMetaObject::Connection& connection : portEvents_)
+        QObject::disconnect(connection);
 }
 
 void Rs232Test::Test232_Click() {

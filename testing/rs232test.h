@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <array>
 
 class Form;
 class QSerialPort;
@@ -10,6 +13,10 @@ class QSerialPort;
 class Rs232Test {
 public:
     explicit Rs232Test(Form& form) : f(form) {}
+    // The port outlives the form's behaviour: closing it at the end may still raise events.
+    ~Rs232Test();
+    Rs232Test(const Rs232Test&) = delete;
+    Rs232Test& operator=(const Rs232Test&) = delete;
 
     void connectHandlers();
 
@@ -36,6 +43,7 @@ private:
 
     Form& f;
     QSerialPort* MSComm1 = nullptr;
+    std::array<QMetaObject::Connection, 2> portEvents_;
     // The start sequence has run and the stop sequence has not.
     bool running_ = false;
     // Whether "Auto-Connect" was ticked when the current test began.

@@ -351,7 +351,7 @@ void TestRs232Test::hundredKilobytesInOneGo() {
     const QString expected = QStringLiteral(">") + QString::fromLatin1(data);
     QTRY_COMPARE_WITH_TIMEOUT(ui.Text7->text().size(), expected.size(), 60000);
     QVERIFY(ui.Text7->text() == expected);
-    QVERIFY(person::click(ui.Test232));
+    // The window then closes with the port still open.
 }
 
 // The end of the test reads the reader again, which would replace unwritten changes.
