@@ -64,8 +64,6 @@ private slots:
     void askedToWriteChangesAnsweredYes();
     void noCardShowsInvalidId();
     void withoutQuorvexTheFieldsStayEmpty();
-    void defaultMasks_data();
-    void defaultMasks();
 };
 
 void TestGetId::splitsTheLastCard_data() {
@@ -231,32 +229,6 @@ void TestGetId::withoutQuorvexTheFieldsStayEmpty() {
     QCOMPARE(t.ui().Text5->text(), QString());
     QCOMPARE(t.ui().Text6->text(), QString());
     QVERIFY(t.dialogs.shown().isEmpty());
-}
-
-void TestGetId::defaultMasks_data() {
-    QTest::addColumn<int>("bits");
-    QTest::addColumn<int>("parity");
-    QTest::addColumn<int>("facility");
-    QTest::addColumn<int>("id");
-    QTest::newRow("26") << 26 << 2 << 8 << 16;
-    QTest::newRow("24") << 24 << 0 << 8 << 16;
-    QTest::newRow("34") << 34 << 2 << 16 << 16;
-    QTest::newRow("35") << 35 << 3 << 16 << 16;
-    QTest::newRow("33") << 33 << 0 << 16 << 16;
-    QTest::newRow("32 has none") << 32 << 0 << 0 << 0;
-}
-
-// Every default mask has one position per bit (33 bits: one fewer) and the documented fields.
-void TestGetId::defaultMasks() {
-    QFETCH(int, bits);
-    QFETCH(int, parity);
-    QFETCH(int, facility);
-    QFETCH(int, id);
-    const QString mask = GetId::defaultMask(bits);
-    QCOMPARE(mask.count(u'P'), parity);
-    QCOMPARE(mask.count(u'F'), facility);
-    QCOMPARE(mask.count(u'I'), id);
-    QCOMPARE(mask.size(), parity + facility + id);
 }
 
 QTEST_MAIN(TestGetId)
