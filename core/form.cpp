@@ -9,6 +9,7 @@ Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogSe
     : window(window_), ui(ui_), lib(lib_), dialogs(dialogs_), errors(*this), startup(*this),
       changes(*this), reading(*this), connection(*this), writing(*this), leaving(*this),
       keystrokes(*this), options(*this), files(*this), commandLine(*this, arguments), menus(*this),
+      getId(*this), rs232Test(*this),
       endProgram([](int status) { QCoreApplication::exit(status); }) {
     connection.connectHandlers();
     reading.connectHandlers();
@@ -18,6 +19,8 @@ Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogSe
     options.connectHandlers();
     files.connectHandlers();
     menus.connectHandlers();
+    getId.connectHandlers();
+    rs232Test.connectHandlers();
 }
 
 Form::~Form() = default;

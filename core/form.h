@@ -13,6 +13,8 @@
 
 #include "format/keystrokeselection.h"
 #include "format/optionrules.h"
+#include "testing/getid.h"
+#include "testing/rs232test.h"
 #include "ui/mainmenus.h"
 #include <functional>
 
@@ -53,6 +55,8 @@ public:
     ConfigFiles files;
     CommandLine commandLine;
     MainMenus menus;
+    GetId getId;
+    Rs232Test rs232Test;
 
     // Ends the program at once with an exit status: nothing else runs, the window's
     // unload included. Tests replace it.

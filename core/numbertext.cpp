@@ -1,6 +1,7 @@
 #include "core/numbertext.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -151,3 +152,40 @@ bool isNumber(const QString& text) {
 }
 
 } // namespace numbertext
+
+QString numbertext::doubleText(double value) {
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0)
+        return QStringLiteral("0");
+    // "-d.dddddddddddddde+XX": 15 significant digits and the exponent after rounding.
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    const QString scientific = QString::fromLatin1(buffer);
+    const qsizetype e = scientific.indexOf(u'e');
+    QString digits = scientific.left(e).remove(u'.');
+    const int exponent = scientific.mid(e + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+
+    QString result = value < 0 ? QStringLiteral("-") : QString();
+    if (exponent >= 15 || exponent < -4) {
+        result += digits.left(1);
+        if (digits.size() > 1)
+            result += u'.' + digits.mid(1);
+        result += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
+        return result + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+    }
+    if (exponent < 0)
+        return result + QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
+    const qsizetype integerDigits = exponent + 1;
+    if (digits.size() <= integerDigits)
+        return result + digits + QString(integerDigits - digits.size(), u'0');
+    return result + digits.left(integerDigits) + u'.' + digits.mid(integerDigits);
+}
+
+QString numbertext::variantText(const QVariant& number) {
+    if (!number.isValid() || number.isNull())
+        return QString();
+    return doubleText(number.toDouble());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <optional>
@@ -35,5 +36,14 @@ bool isNumber(const QString& text);
 inline QString text(qint64 value) {
     return QString::number(value);
 }
+
+// Decimal text of a double as a field shows it: rounded to 15 significant digits, without
+// trailing zeros; plain digits from 10^-4 up to below 10^15, exponent form outside that
+// range ("1.15292150460685E+18", "1E-05").
+QString doubleText(double value);
+
+// Text of a number that may be absent: the empty text when there is none, otherwise the
+// number as doubleText shows it.
+QString variantText(const QVariant& number);
 
 } // namespace numbertext

@@ -3,9 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# socat: the RS-232 tests connect the program to a pair of pseudo-terminals.
 scripts/install-packages.sh build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools \
     qt6-serialport-dev libgl-dev libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation \
-    dpkg-dev file desktop-file-utils
+    dpkg-dev file desktop-file-utils \
+    socat
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"

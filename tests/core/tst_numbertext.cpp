@@ -14,6 +14,9 @@ private slots:
     void strictFloorValue16_data();
     void strictFloorValue16();
     void leadingValueKeepsFractions();
+    void doubleText_data();
+    void doubleText();
+    void variantTextOfNoNumberIsEmpty();
     void recordIsSixteenZeroBytes();
 };
 
@@ -109,6 +112,39 @@ void TestNumberText::leadingValueKeepsFractions() {
     QCOMPARE(numbertext::leadingValue(" 5. 6 1"), 5.61);
     QCOMPARE(numbertext::leadingValue(""), 0.0);
     QCOMPARE(numbertext::leadingValue("127.5"), 127.5);
+}
+
+void TestNumberText::doubleText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("small whole") << 47.0 << "47";
+    QTest::newRow("2^31") << 2147483648.0 << "2147483648";
+    QTest::newRow("largest plain") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("10^15") << 1e15 << "1E+15";
+    QTest::newRow("2^50") << 1125899906842624.0 << "1.12589990684262E+15";
+    QTest::newRow("2^56") << 72057594037927936.0 << "7.20575940379279E+16";
+    // QVariant::toString() would give 1152921504606847000.
+    QTest::newRow("2^60") << 1152921504606846976.0 << "1.15292150460685E+18";
+    QTest::newRow("rounds up into exponent form") << 999999999999999.6 << "1E+15";
+    QTest::newRow("trailing zeros of the digits dropped") << 2e20 << "2E+20";
+    QTest::newRow("fraction") << 2.5 << "2.5";
+    QTest::newRow("negative") << -1234.0 << "-1234";
+    QTest::newRow("small fraction") << 0.0001 << "0.0001";
+    QTest::newRow("tiny") << 0.00001 << "1E-05";
+}
+
+void TestNumberText::doubleText() {
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(numbertext::doubleText(value), expected);
+}
+
+void TestNumberText::variantTextOfNoNumberIsEmpty() {
+    QCOMPARE(numbertext::variantText(QVariant()), QString());
+    QCOMPARE(numbertext::variantText(QVariant(42520)), QStringLiteral("42520"));
+    QCOMPARE(numbertext::variantText(QVariant(1152921504606846975.0)),
+             QStringLiteral("1.15292150460685E+18"));
 }
 
 void TestNumberText::recordIsSixteenZeroBytes() {

@@ -1,0 +1,149 @@
+#include "testing/rs232test.h"
+
+#include "core/form.h"
+#include "core/formfields.h"
+#include "core/numbertext.h"
+#include "core/readerlibrary.h"
+#include "testing/comports.h"
+#include "testing/unwrittenchanges.h"
+#include "ui/dialogs.h"
+#include "ui_frmmain.h"
+
+#include <QSerialPort>
+
+using formfields::isTicked;
+
+void Rs232Test::connectHandlers() {
+    // The reader may send far more than a line edit's default 32767 characters; appending
+    // past that limit would lose the newest data.
+    f.ui.Text7->setMaxLength(kCardViewLength);
+    QObject::connect(f.ui.Test232, &QCheckBox::stateChanged, [this] { Test232_Click(); });
+    MSComm1 = f.window.findChild<QSerialPort*>(QStringLiteral("MSComm1"));
+    if (!MSComm1)
+        return;
+    portEvents_[0] =
+        QObject::connect(MSComm1, &QSerialPort::readyRead, [this] { MSComm1_OnComm(); });
+    portEvents_[1] = QObject::connect(
+        MSComm1, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
+            MSComm1_OnComm();
+            // A line that is gone keeps reporting read errors: without closing
+            // the port the program would spin on them.
+            if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
+                lineLost();
+        });
+}
+
+Rs232Test::~Rs232Test() {
+    for (const QMetaObject::Connection& connection : portEvents_)
+        QObject::disconnect(connection);
+}
+
+void Rs232Test::Test232_Click() {
+    if (f.ui.Test232->state() == 1)
+        start();
+    else
+        stop();
+}
+
+void Rs232Test::start() {
+    // The stop sequence reads the reader again, which would silently replace unwritten
+    // changes.
+    if (!offerToWriteChanges(f)) {
+        f.ui.Test232->setState(0); // the test never began: nothing to stop
+        return;
+    }
+    running_ = true;
+    Restore232Search = isTicked(f.ui.CheckCnct232);
+    restoreUsb_ = isTicked(f.ui.CheckCnct);
+    f.ui.CheckCnct->setState(0);
+    const bool released = f.lib.USBDisconnect();
+    f.ui.Command2->setEnabled(false);
+    f.ui.Command3->setEnabled(false);
+    if (!released)
+        f.errors.ErReason(QStringLiteral("USBDisconnect"));
+    f.ui.Text1->clear();
+    if (!openPort())
+        fail();
+}
+
+// Port number, then 9600 baud, no parity, 8 data bits, 1 stop bit; the port opens last.
+bool Rs232Test::openPort() {
+    if (!MSComm1)
+        return false;
+    const QString device = comports::device(numbertext::value16(f.ui.CPort->text()));
+    if (device.isEmpty())
+        return false;
+    MSComm1->setPortName(device);
+    MSComm1->setBaudRate(QSerialPort::Baud9600);
+    MSComm1->setParity(QSerialPort::NoParity);
+    MSComm1->setDataBits(QSerialPort::Data8);
+    MSComm1->setStopBits(QSerialPort::OneStop);
+    MSComm1->setFlowControl(QSerialPort::NoFlowControl);
+    if (!MSComm1->open(QIODevice::ReadWrite))
+        return false;
+    // Qt sets RTS only on an open port; a pseudo-terminal has no RTS line, so the
+    // result is of no interest.
+    MSComm1->setRequestToSend(true);
+    closingLostLine_ = false;
+    return true;
+}
+
+// The box unticks itself, which runs the stop sequence at once.
+void Rs232Test::fail() {
+    f.dialogs.notice(failureMessage());
+    if (f.ui.Test232->state() == 1)
+        f.ui.Test232->setState(0);
+}
+
+void Rs232Test::stop() {
+    if (!running_)
+        return;
+    running_ = false;
+    if (MSComm1 && MSComm1->isOpen())
+        MSComm1->close();
+    // Only a connection that existed is restored: ticking Auto-Connect after a test begun
+    // without a reader would only cascade into "no device" boxes.
+    if (Restore232Search)
+        f.ui.CheckCnct232->setState(1);
+    else if (restoreUsb_)
+        f.ui.CheckCnct->setState(1);
+    f.ui.Command2->setEnabled(true);
+    f.ui.Command3->setEnabled(true);
+    if (Restore232Search || restoreUsb_)
+        f.reading.Command3_Click();
+}
+
+void Rs232Test::MSComm1_OnComm() {
+    QString received;
+    char c = 0;
+    while (MSComm1->bytesAvailable() > 0 && MSComm1->read(&c, 1) == 1)
+        received += QChar::fromLatin1(c);
+    appendToCardView(received);
+}
+
+void Rs232Test::appendToCardView(const QString& text) {
+    if (text.isEmpty())
+        return;
+    QString all = f.ui.Text7->text() + text;
+    if (all.size() > kCardViewLength)
+        all = all.right(kCardViewLength);
+    f.ui.Text7->setText(all);
+}
+
+// The port is closed once control is back in the event loop: closing it from inside its
+// own notification is not safe. The test then ends as a failed start does.
+void Rs232Test::lineLost() {
+    if (closingLostLine_ || !MSComm1->isOpen())
+        return;
+    closingLostLine_ = true;
+    QMetaObject::invokeMethod(
+        MSComm1,
+        [this] {
+            if (!MSComm1->isOpen())
+                return;
+            MSComm1->close();
+            if (running_)
+                fail();
+        },
+        Qt::QueuedConnection);
+}

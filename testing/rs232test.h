@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class Form;
+class QSerialPort;
+
+// The RS-232 test: the program opens the reader's COM port itself and shows what the
+// reader sends in the card view field Text7.
+class Rs232Test {
+public:
+    explicit Rs232Test(Form& form) : f(form) {}
+    // The port outlives the form's behaviour: closing it at the end may still raise events.
+    ~Rs232Test();
+    Rs232Test(const Rs232Test&) = delete;
+    Rs232Test& operator=(const Rs232Test&) = delete;
+
+    void connectHandlers();
+
+    void Test232_Click();
+    // Every event of the port, whatever its kind, drains the waiting characters.
+    void MSComm1_OnComm();
+
+    static QString failureMessage() {
+        return QStringLiteral(" Cannot connect to the RS-232 reader");
+    }
+    // Text7 keeps at most this many characters, the newest.
+    static constexpr int kCardViewLength = 4 * 1024 * 1024;
+
+    // Whether "Connect Search RS-232 Only" was ticked when the current test began.
+    bool Restore232Search = false;
+
+private:
+    void start();
+    void stop();
+    bool openPort();
+    void fail();
+    void appendToCardView(const QString& text);
+    void lineLost();
+
+    Form& f;
+    QSerialPort* MSComm1 = nullptr;
+    std::array<QMetaObject::Connection, 2> portEvents_;
+    // The start sequence has run and the stop sequence has not.
+    bool running_ = false;
+    // Whether "Auto-Connect" was ticked when the current test began.
+    bool restoreUsb_ = false;
+    bool closingLostLine_ = false;
+};

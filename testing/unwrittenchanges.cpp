@@ -1,0 +1,17 @@
+#include "testing/unwrittenchanges.h"
+
+#include "core/form.h"
+#include "ui/dialogs.h"
+#include "ui_frmmain.h"
+
+bool offerToWriteChanges(Form& f) {
+    if (f.ui.ConfigChanged->state() != 1)
+        return true;
+    if (!f.dialogs.askYesNo(QStringLiteral("The changes were not written to the device.  Do you "
+                                           "want to write the changes and continue?"),
+                            QStringLiteral("Velcon USB Write Parameters")))
+        return false;
+    // A failing write has reported itself; the caller goes on all the same.
+    f.writing.Command2_Click();
+    return true;
+}
