@@ -256,6 +256,19 @@ bool Reading::selectKeystrokeGroup(const QLineEdit* count, const KeystrokeGroup&
 
 bool Reading::selectCardRemovedLists(bool rs232) {
     Ui::frmMain& ui = f.ui;
+    // Card-removed characters exist on RS-232 readers only. A USB reader never fills
+    // Combo5 and Combo6, so codes a file or an earlier RS-232 reader left in the fields
+    // are not looked up there: the fields keep their text.
+    if (!rs232) {
+        ui.Combo5->setEnabled(false);
+        ui.Combo6->setEnabled(false);
+        ui.bPrxProEm->setEnabled(false);
+        return true;
+    }
+    // An earlier USB reader disabled them.
+    ui.Combo5->setEnabled(true);
+    ui.Combo6->setEnabled(true);
+    ui.bPrxProEm->setEnabled(true);
     if (value(ui.iCrdGnChr0) > 0) {
         keystrokes::codeLookup(ui.Combo5, ui.iCrdGnChr0->text(), f.state.LastCodeIndex);
         if (value(ui.iCrdGnChr1) > 0) {
@@ -266,17 +279,8 @@ bool Reading::selectCardRemovedLists(bool rs232) {
         }
         return selectPosition(ui.Combo6, 0);
     }
-    if (!rs232) {
-        ui.Combo5->setEnabled(false);
-        ui.Combo6->setEnabled(false);
-        ui.bPrxProEm->setEnabled(false);
-        return true;
-    }
-    ui.Combo5->setEnabled(true);
-    ui.Combo6->setEnabled(true);
     if (!selectPosition(ui.Combo5, 0) || !selectPosition(ui.Combo6, 0))
         return false;
-    ui.bPrxProEm->setEnabled(true);
     ui.bUse64Bit->setEnabled(true);
     return true;
 }

@@ -61,7 +61,7 @@ bool Writing::timeFieldsAreValid() {
         {f.ui.iUSBKeyPrsTm, QStringLiteral("Inter-key 'Press' time")},
         {f.ui.iUSBKeyRlsTm, QStringLiteral("Inter-key 'Release' time")}};
     for (const auto& [field, caption] : timeFields) {
-        if (numbertext::strictFloorValue16(field->text()))
+        if (formfields::timeValue(field))
             continue;
         f.dialogs.notice(QStringLiteral("\"%1\" holds \"%2\", which is not a time in milliseconds "
                                         "from -32768 to 32767. Nothing was written to the reader.")
@@ -89,10 +89,11 @@ bool Writing::assignNewAddress(int readerCount, qint16& address) {
         const QString entry = f.ui.LuidEntry->text();
         if (value(f.ui.LuidEntry) == f.ui.LuidList->itemData(i).toInt())
             continue;
-        const double wanted = numbertext::leadingValue(entry);
-        if (entry.isEmpty() || wanted <= -1 || wanted >= 16)
+        // Rounded before the range check: "15.6" is address 16, which is not written.
+        const double wanted = numbertext::roundHalfEven(numbertext::leadingValue(entry));
+        if (entry.isEmpty() || wanted < 0 || wanted > 15)
             continue;
-        address = static_cast<qint16>(numbertext::roundHalfEven(wanted));
+        address = static_cast<qint16>(wanted);
         if (!f.lib.SetLUID(address)) {
             f.errors.ErReason(QStringLiteral("SetLocalAddress"));
             return false;
@@ -190,13 +191,29 @@ bool Writing::sendRecords() {
     offset = 0;
     for (const QLineEdit* field :
          {ui.iBitStrmTO, ui.iIDHoldTO, ui.iIDLockOutTm, ui.iUSBKeyPrsTm, ui.iUSBKeyRlsTm}) {
-        time.set(offset, numbertext::strictFloorValue16(field->text()).value_or(0));
+        time.set(offset, formfields::timeValue(field).value_or(0));
         offset += 2;
     }
     time.set(14, value(ui.iTPCfgFlg3));
     if (!send(&ReaderLibrary::SetTimeParms, time, QStringLiteral("SetTimeParms")))
         return false;
     return true;
+}
+
+bool Writing::store() {
+    if (f.lib.WriteCfg())
+        return true;
+    f.errors.ErReason(QStringLiteral("WriteCfg"));
+    return false;
+}
+
+// The reader takes a new address at once, not at WriteCfg: a write that ends after it
+// gives the reader its old address back, so that it keeps its old configuration whole,
+// and the field offers the new address again.
+void Writing::restoreAddress(qint16 previousAddress, const QString& addressEntry) {
+    if (!f.lib.SetLUID(previousAddress))
+        f.errors.ErReason(QStringLiteral("SetLocalAddress"));
+    f.ui.LuidEntry->setText(addressEntry);
 }
 
 void Writing::rereadActiveReader(qint16 address) {
@@ -231,10 +248,13 @@ Writing::Outcome Writing::WriteConfig() {
     if (!send(&ReaderLibrary::SetIDDispParms, idDisp, QStringLiteral("SetIDDispParms")))
         return Outcome::Failed;
     formfields::setNumber(ui.DevCnt, f.lib.GetDevCnt());
-    if (!assignNewAddress(value(ui.DevCnt), address) || !sendRecords())
+    const qint16 previousAddress = address;
+    const QString addressEntry = ui.LuidEntry->text();
+    if (!assignNewAddress(value(ui.DevCnt), address))
         return Outcome::Failed;
-    if (!f.lib.WriteCfg()) {
-        f.errors.ErReason(QStringLiteral("WriteCfg"));
+    if (!sendRecords() || !store()) {
+        if (address != previousAddress)
+            restoreAddress(previousAddress, addressEntry);
         return Outcome::Failed;
     }
     ui.ConfigChanged->setState(0);

@@ -39,6 +39,8 @@ private:
     bool assignNewAddress(int readerCount, qint16& activeAddress);
     bool send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const QString& reason);
     bool sendRecords();
+    bool store();
+    void restoreAddress(qint16 previousAddress, const QString& addressEntry);
     void rereadActiveReader(qint16 activeAddress);
 
     Form& f;

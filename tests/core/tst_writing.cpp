@@ -1,5 +1,6 @@
 // Writing the form to the reader, the new reader address, and the factory reset.
 #include "formfixture.h"
+#include "personinput.h"
 
 #include <QtTest>
 
@@ -47,6 +48,11 @@ private slots:
     void failingSetCallEndsTheWrite();
     void newAddressForTheActiveReader();
     void addressOfSixteenOrMoreIsNotWritten();
+    void addressIsRoundedBeforeItsRangeCheck_data();
+    void addressIsRoundedBeforeItsRangeCheck();
+    void failingSetLuidWritesNothing();
+    void writeEndingAfterNewAddressKeepsTheOldOne_data();
+    void writeEndingAfterNewAddressKeepsTheOldOne();
     void badTimeFieldRefusesTheWrite_data();
     void badTimeFieldRefusesTheWrite();
     void factoryResetAnsweredNo();
@@ -148,6 +154,21 @@ void TestWriting::failingSetCallEndsTheWrite_data() {
     QTest::newRow("WriteCfg") << "WriteCfg"
                               << "WriteCfg"
                               << "ReadCfg";
+    QTest::newRow("SetFlags3") << "SetFlags3"
+                               << "SetFlags3"
+                               << "SetIDDispParms3";
+    QTest::newRow("SetIDDispParms3") << "SetIDDispParms3"
+                                     << "SetIDDispParms3"
+                                     << "SetIDDispParms2";
+    QTest::newRow("SetIDDispParms2") << "SetIDDispParms2"
+                                     << "SetIDDispParms2"
+                                     << "SetIDBitCnts";
+    QTest::newRow("SetIDBitCnts") << "SetIDBitCnts"
+                                  << "SetIDBitCnts"
+                                  << "SetFlags";
+    QTest::newRow("SetFlags") << "SetFlags"
+                              << "SetFlags"
+                              << "SetTimeParms";
 }
 
 void TestWriting::failingSetCallEndsTheWrite() {
@@ -167,6 +188,10 @@ void TestWriting::failingSetCallEndsTheWrite() {
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")) || function == u"WriteCfg");
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
     QVERIFY(!t.sim.hasStoredState());
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{QStringLiteral("An error >%1 1048600 < was encountered.  Do you want to "
+                                        "continue ?")
+                             .arg(reason)});
 }
 
 void TestWriting::newAddressForTheActiveReader() {
@@ -185,7 +210,7 @@ void TestWriting::newAddressForTheActiveReader() {
     QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("5"));
     QCOMPARE(t.ui().LuidList->currentIndex(), 0);
     QCOMPARE(t.lib->GetActDev(), 0);
-    QCOMPARE(t.ui().ConfigChanged->state(), 1); // empty LuidEntry (0) against address 5
+    QCOMPARE(t.ui().ConfigChanged->state(), 0); // an empty LuidEntry is not compared
 }
 
 void TestWriting::addressOfSixteenOrMoreIsNotWritten() {
@@ -197,6 +222,89 @@ void TestWriting::addressOfSixteenOrMoreIsNotWritten() {
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
     QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("20"));
     QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("2"));
+}
+
+void TestWriting::addressIsRoundedBeforeItsRangeCheck_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("written"); // -1: not written
+    QTest::newRow("15.4 is 15") << "15.4" << 15;
+    QTest::newRow("15.6 is 16") << "15.6" << -1;
+    QTest::newRow("-0.4 is 0") << "-0.4" << 0;
+    QTest::newRow("-0.6 is -1") << "-0.6" << -1;
+}
+
+void TestWriting::addressIsRoundedBeforeItsRangeCheck() {
+    QFETCH(QString, entry);
+    QFETCH(int, written);
+    FormFixture t;
+    t.start(plainReader(2));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::typeInto(t.ui().LuidEntry, entry);
+    t.sim.clearCalls();
+    person::click(t.ui().Command2);
+    if (written < 0) {
+        QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
+        QCOMPARE(t.ui().LuidEntry->text(), entry);
+        return;
+    }
+    QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID %1 -> 1").arg(written)));
+    QCOMPARE(t.sim.storedAddress(0), written);
+    QCOMPARE(t.ui().LuidList->itemText(0), QString::number(written));
+}
+
+void TestWriting::failingSetLuidWritesNothing() {
+    FormFixture t;
+    t.start(plainReader(2));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::typeInto(t.ui().LuidEntry, "5");
+    t.sim.setFaults(QStringLiteral("SetLUID:1048600"));
+    t.sim.clearCalls();
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command2);
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{"An error >SetLocalAddress 1048600 < was encountered.  Do you want to "
+                         "continue ?"});
+    QCOMPARE(t.ui().LastErr->text(), QStringLiteral("SetLocalAddress 1048600"));
+    QVERIFY(setCalls(t.sim).filter(QRegularExpression("^Set(?!IDDispParms |LUID)")).isEmpty());
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QVERIFY(!t.sim.hasStoredState());
+    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+void TestWriting::writeEndingAfterNewAddressKeepsTheOldOne_data() {
+    QTest::addColumn<QString>("function");
+    QTest::newRow("SetFlags2") << "SetFlags2";
+    QTest::newRow("SetTimeParms") << "SetTimeParms";
+    QTest::newRow("WriteCfg") << "WriteCfg";
+}
+
+// The reader takes a new address at once; a write that ends later must not leave it
+// with the new address and the old records.
+void TestWriting::writeEndingAfterNewAddressKeepsTheOldOne() {
+    QFETCH(QString, function);
+    FormFixture t;
+    t.start(plainReader(2));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::click(t.ui().bBeepID);
+    person::typeInto(t.ui().LuidEntry, "5");
+    t.sim.setFaults(function + QStringLiteral(":1048600"));
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command2);
+    QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 5 -> 1")));
+    QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 2 -> 1")));
+    QCOMPARE(t.sim.storedAddress(0), 2);
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 0);
+    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
+    QCOMPARE(t.ui().bBeepID->state(), 1);
+    QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("2"));
+    QCOMPARE(t.ui().LastErr->text(), function + QStringLiteral(" 1048600"));
 }
 
 void TestWriting::badTimeFieldRefusesTheWrite_data() {
