@@ -93,11 +93,11 @@ bool Writing::assignNewAddress(int readerCount, qint16& address) {
         const double wanted = numbertext::roundHalfEven(numbertext::leadingValue(entry));
         if (entry.isEmpty() || wanted < 0 || wanted > 15)
             continue;
-        address = static_cast<qint16>(wanted);
-        if (!f.lib.SetLUID(address)) {
+        if (!f.lib.SetLUID(static_cast<qint16>(wanted))) {
             f.errors.ErReason(QStringLiteral("SetLocalAddress"));
             return false;
         }
+        address = static_cast<qint16>(wanted);
         f.ui.LuidEntry->clear();
     }
     return true;
@@ -200,6 +200,30 @@ bool Writing::sendRecords() {
     return true;
 }
 
+// Everything the write sends, in the order the reader library expects it, then the store
+// into permanent memory; false at the first failure, which has been reported.
+bool Writing::sendAndStore(qint16& address) {
+    Ui::frmMain& ui = f.ui;
+    Record idDisp;
+    idDisp.set(0, value(ui.iFACIDDelim));
+    idDisp.set(2, value(ui.iELDelim));
+    idDisp.set(4, value(ui.iIDDispLen));
+    idDisp.set(6, value(ui.iFACDispLen));
+    if (!send(&ReaderLibrary::SetIDDispParms, idDisp, QStringLiteral("SetIDDispParms")))
+        return false;
+    formfields::setNumber(ui.DevCnt, f.lib.GetDevCnt());
+    return assignNewAddress(value(ui.DevCnt), address) && sendRecords() && store();
+}
+
+// The library's copy still holds the records set before the failure. Read from the reader
+// again, the copy is what the reader holds, and the change detection compares the form with
+// that: otherwise the edits already set would count as written, and the next Write would
+// find nothing to write.
+void Writing::discardUnstoredRecords() {
+    if (!f.lib.ReadCfg())
+        f.errors.ErReason(QStringLiteral("ReadCfg"));
+}
+
 bool Writing::store() {
     if (f.lib.WriteCfg())
         return true;
@@ -240,21 +264,12 @@ Writing::Outcome Writing::WriteConfig() {
     if (!timeFieldsAreValid())
         return Outcome::Refused;
 
-    Record idDisp;
-    idDisp.set(0, value(ui.iFACIDDelim));
-    idDisp.set(2, value(ui.iELDelim));
-    idDisp.set(4, value(ui.iIDDispLen));
-    idDisp.set(6, value(ui.iFACDispLen));
-    if (!send(&ReaderLibrary::SetIDDispParms, idDisp, QStringLiteral("SetIDDispParms")))
-        return Outcome::Failed;
-    formfields::setNumber(ui.DevCnt, f.lib.GetDevCnt());
     const qint16 previousAddress = address;
     const QString addressEntry = ui.LuidEntry->text();
-    if (!assignNewAddress(value(ui.DevCnt), address))
-        return Outcome::Failed;
-    if (!sendRecords() || !store()) {
+    if (!sendAndStore(address)) {
         if (address != previousAddress)
             restoreAddress(previousAddress, addressEntry);
+        discardUnstoredRecords();
         return Outcome::Failed;
     }
     ui.ConfigChanged->setState(0);
@@ -267,8 +282,14 @@ void Writing::Command4_Click() {
                                            "factory default settings.  Do you want to continue ?"),
                             kResetTitle))
         return;
-    f.lib.ResetFactoryDflts();
+    // A reset that did not happen must not pass for one: the reader still holds its own
+    // settings, which the Read then shows, and the model question has nothing to mend.
+    const bool reset = f.lib.ResetFactoryDflts() != 0;
+    if (!reset)
+        f.errors.ErReason(QStringLiteral("ResetFactoryDflts"));
     f.reading.Command3_Click();
+    if (!reset)
+        return;
     const double version = firmwareVersionNumber();
     // Readers of these models ship with inverted Wiegand data.
     if (version > 1.9 && version < 3 &&

@@ -59,6 +59,9 @@ private slots:
     void factoryResetRestoresDefaults();
     void factoryResetAsksForTheModel_data();
     void factoryResetAsksForTheModel();
+    void failingFactoryResetIsReported();
+    void writeAgainAfterAFailedWrite_data();
+    void writeAgainAfterAFailedWrite();
 };
 
 void TestWriting::unchangedFormWritesNothing() {
@@ -153,7 +156,7 @@ void TestWriting::failingSetCallEndsTheWrite_data() {
                                   << "WriteCfg";
     QTest::newRow("WriteCfg") << "WriteCfg"
                               << "WriteCfg"
-                              << "ReadCfg";
+                              << "SetActDev"; // the reader list is not read again
     QTest::newRow("SetFlags3") << "SetFlags3"
                                << "SetFlags3"
                                << "SetIDDispParms3";
@@ -229,8 +232,8 @@ void TestWriting::addressIsRoundedBeforeItsRangeCheck_data() {
     QTest::addColumn<int>("written"); // -1: not written
     QTest::newRow("15.4 is 15") << "15.4" << 15;
     QTest::newRow("15.6 is 16") << "15.6" << -1;
-    QTest::newRow("-0.4 is 0") << "-0.4" << 0;
-    QTest::newRow("-0.6 is -1") << "-0.6" << -1;
+    QTest::newRow("15.5 is 16") << "15.5" << -1;
+    QTest::newRow("0.4 is 0") << "0.4" << 0;
 }
 
 void TestWriting::addressIsRoundedBeforeItsRangeCheck() {
@@ -401,6 +404,55 @@ void TestWriting::factoryResetAsksForTheModel() {
                             "using a TQ-9xxx or HVN-LMQT-U reader."));
     QCOMPARE(t.ui().bWiegInvData->state(), 1);
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+// The reader keeps its settings; the program says so, shows them, and does not ask the
+// model question that only follows a reset.
+void TestWriting::failingFactoryResetIsReported() {
+    FormFixture t;
+    t.start(plainReader(0, 0x0201) + R::factoryRecord("TimeParms", {40, 950, 1000, 8, 8, 0, 0, 0}));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    t.sim.setFaults(QStringLiteral("ResetFactoryDflts:1048600"));
+    t.dialogs.answerNext(QMessageBox::Yes);
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command4);
+    QCOMPARE(t.dialogs.texts().size(), 2);
+    QCOMPARE(t.dialogs.texts().at(1),
+             QStringLiteral("An error >ResetFactoryDflts 1048600 < was encountered.  Do you want "
+                            "to continue ?"));
+    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("900"));
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QVERIFY(!t.sim.hasStoredState());
+}
+
+void TestWriting::writeAgainAfterAFailedWrite_data() {
+    QTest::addColumn<QString>("function");
+    QTest::newRow("SetTimeParms") << "SetTimeParms";
+    QTest::newRow("WriteCfg") << "WriteCfg";
+}
+
+// The records set before the failure never reached the reader: they still count as
+// changes, and a second Write writes them.
+void TestWriting::writeAgainAfterAFailedWrite() {
+    QFETCH(QString, function);
+    FormFixture t;
+    t.start(plainReader());
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::click(t.ui().bBeepID);
+    t.sim.setFaults(function + QStringLiteral(":1048600:1:1"));
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command2);
+    QCOMPARE(t.ui().LastErr->text(), function + QStringLiteral(" 1048600"));
+    QVERIFY(!t.sim.hasStoredState());
+    person::click(t.ui().Command2);
+    QCOMPARE(t.dialogs.shown().size(), 1);
+    QVERIFY(t.sim.hasStoredState());
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
 }
 
 QTEST_MAIN(TestWriting)
