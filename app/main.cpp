@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     dialogs.setParent(&window);
     window.show();
     // A bare window system (no window manager, a kiosk session) may never activate the
-    // window by itself, and the unattended run starts when it becomes active.
+    // window by itself; the unattended run starts from the first show all the same.
     window.activateWindow();
     return app.exec();
 }

@@ -34,10 +34,15 @@ void ChangeDetection::CheckUpdate() {
         if (value(t) != r.at(offset))
             matches = false;
     };
+    // A time field counts as the value the write would send; one the write refuses differs.
+    const auto timeField = [&](const QLineEdit* t, int offset) {
+        if (formfields::timeValue(t) != time.at(offset))
+            matches = false;
+    };
     const Ui::frmMain& ui = f.ui;
 
-    // An empty address field counts as 0.
-    if (value(ui.LuidEntry) != f.lib.GetLUID())
+    // An empty address field assigns nothing, so it cannot differ from the reader's address.
+    if (!ui.LuidEntry->text().isEmpty() && value(ui.LuidEntry) != f.lib.GetLUID())
         matches = false;
     box(ui.bAppCtrlsLED, led, 0);
     box(ui.iRedLEDState, led, 2);
@@ -69,12 +74,12 @@ void ChangeDetection::CheckUpdate() {
     box(ui.bNoUseELChar, flags, 10);
     box(ui.bSndOnRx, flags, 12);
     box(ui.bHaltKBSnd, flags, 14);
-    field(ui.iBitStrmTO, time, 0);
-    field(ui.iIDLockOutTm, time, 4);
-    field(ui.iIDHoldTO, time, 2);
-    field(ui.iIDLockOutTm, time, 4);
-    field(ui.iUSBKeyPrsTm, time, 6);
-    field(ui.iUSBKeyRlsTm, time, 8);
+    timeField(ui.iBitStrmTO, 0);
+    timeField(ui.iIDLockOutTm, 4);
+    timeField(ui.iIDHoldTO, 2);
+    timeField(ui.iIDLockOutTm, 4);
+    timeField(ui.iUSBKeyPrsTm, 6);
+    timeField(ui.iUSBKeyRlsTm, 8);
     field(ui.iLeadChr0, idDisp2, 2);
     field(ui.iLeadChr1, idDisp2, 4);
     field(ui.iLeadChr2, idDisp2, 6);

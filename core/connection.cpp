@@ -122,7 +122,12 @@ void Connection::CheckCnct232_Click() {
 }
 
 void Connection::ChangeReader_Click() {
-    f.lib.SetActDev(static_cast<qint16>(f.ui.LuidList->currentIndex()));
+    if (!f.lib.SetActDev(static_cast<qint16>(f.ui.LuidList->currentIndex()))) {
+        // The old reader stays active and the form keeps what it shows, edits included.
+        f.errors.ErReason(QStringLiteral("SetActDev"));
+        formfields::selectPosition(f.ui.LuidList, f.lib.GetActDev());
+        return;
+    }
     if (!f.lib.ReadCfg())
         f.errors.ErReason(QStringLiteral("ReadCfg"));
     if (const qint16 word = f.lib.GetDID(); word != 0) {
@@ -162,7 +167,8 @@ void Connection::gateByFirmware(const FirmwareVersion& v) {
     for (QWidget* w : std::initializer_list<QWidget*>{f.ui.bSndSFFC, f.ui.Combo7, f.ui.Combo8,
                                                       f.ui.Combo9, f.ui.Combo10, f.ui.bRevBytes})
         w->setEnabled(from5);
-    f.ui.bUse64Bit->setEnabled(from5 && v.minor() > 5);
+    // 64-bit arithmetic came with firmware 5.6 and stayed in every later version.
+    f.ui.bUse64Bit->setEnabled(!v.isBelow(5, 6));
 }
 
 // A later successful connection to a newer reader enables again what an earlier

@@ -17,6 +17,11 @@ inline qint16 value(const QLineEdit* field) {
 inline double leadingValue(const QLineEdit* field) {
     return numbertext::leadingValue(field->text());
 }
+// A time field's number as the write sends it: the whole text one number, rounded
+// down; nothing when the reader could not take it.
+inline std::optional<qint16> timeValue(const QLineEdit* field) {
+    return numbertext::strictFloorValue16(field->text());
+}
 inline void setNumber(QLineEdit* field, qint64 number) {
     field->setText(numbertext::text(number));
 }

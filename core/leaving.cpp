@@ -7,6 +7,12 @@
 
 #include <QMainWindow>
 
+namespace {
+bool wroteOrNothingToWrite(Writing::Outcome outcome) {
+    return outcome == Writing::Outcome::Written || outcome == Writing::Outcome::Unchanged;
+}
+} // namespace
+
 void Leaving::connectHandlers() {
     QObject::connect(f.ui.OKButton, &QPushButton::clicked, [this] { OKButton_Click(); });
     QObject::connect(f.ui.CancelButton, &QPushButton::clicked, [this] { CancelButton_Click(); });
@@ -19,8 +25,10 @@ void Leaving::leaveOfferingToWrite(const QString& questionTitle) {
                                                "you want to write the changes and continue ?"),
                                 questionTitle))
             return;
-        // A write that fails has said so; the program leaves all the same.
-        f.writing.Command2_Click();
+        // A write that was refused or failed has said why; leaving now would lose the
+        // edits, so the program stays open with the form as it is.
+        if (!wroteOrNothingToWrite(f.writing.WriteConfig()))
+            return;
     }
     leave();
 }

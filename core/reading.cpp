@@ -35,7 +35,8 @@ void Reading::Command3_Click() {
         const qint16 address = numbertext::value16(previousAddress);
         for (int i = 0; i < count && i < kTrackedReaders; ++i)
             if (f.state.LuidTable[static_cast<std::size_t>(i + 1)] == address) {
-                f.lib.SetActDev(static_cast<qint16>(i));
+                if (!f.lib.SetActDev(static_cast<qint16>(i)))
+                    f.errors.ErReason(QStringLiteral("SetActDev"));
                 readcfg2();
                 read = true;
             }
@@ -50,15 +51,23 @@ void Reading::Command3_Click() {
         f.state.FirstLoad = 0;
 }
 
+// A connection has at least one reader, so a count of 0 is a failure. A reader that
+// cannot be selected or read would be listed with another reader's address: each is
+// reported, so that a wrong list never passes for the attached readers.
 int Reading::enumerateReaders(bool keepListWhenNone) {
-    setNumber(f.ui.DevCnt, f.lib.GetDevCnt());
+    const qint16 readers = f.lib.GetDevCnt();
+    if (readers == 0)
+        f.errors.ErReason(QStringLiteral("GetDevCnt"));
+    setNumber(f.ui.DevCnt, readers);
     const int count = value(f.ui.DevCnt);
     if (count <= 0 && keepListWhenNone)
         return count;
     f.ui.LuidList->clear();
     for (int i = 0; i < count; ++i) {
-        f.lib.SetActDev(static_cast<qint16>(i));
-        f.lib.ReadCfg();
+        if (!f.lib.SetActDev(static_cast<qint16>(i)))
+            f.errors.ErReason(QStringLiteral("SetActDev"));
+        if (!f.lib.ReadCfg())
+            f.errors.ErReason(QStringLiteral("ReadCfg"));
         if (i >= kTrackedReaders)
             continue; // only the first 16 readers are tracked
         const qint16 address = f.lib.GetLUID();
@@ -155,8 +164,9 @@ bool Reading::copyRecords() {
     keystrokes::codeLookup(ui.Combo1, ui.iFACIDDelim->text(), f.state.LastCodeIndex);
     keystrokes::codeLookup(ui.Combo2, ui.iELDelim->text(), f.state.LastCodeIndex);
 
-    Record led;
-    f.lib.GetLEDCtrl(led);
+    // Reported like every other record: zeros shown for the LED control must not pass
+    // for what the reader holds.
+    const Record led = fetch(&ReaderLibrary::GetLEDCtrl, QStringLiteral("GetLEDCtrl"));
     if (!setBox(ui.bAppCtrlsLED, led, 0))
         return false;
     if (formfields::isTicked(ui.bAppCtrlsLED)) {
@@ -221,8 +231,7 @@ bool Reading::copyRecords() {
 
     enableDependentFields();
 
-    Record flags3;
-    f.lib.GetFlags3(flags3);
+    const Record flags3 = fetch(&ReaderLibrary::GetFlags3, QStringLiteral("GetFlags3"));
     if (!setBox(ui.bUseNumKP, flags3, 0) || !setBox(ui.bSndSFON, flags3, 2))
         return false;
     // "Fac Hex" shows the reader's value only while the special format is on.
@@ -258,6 +267,19 @@ bool Reading::selectKeystrokeGroup(const QLineEdit* countField, const KeystrokeG
 
 bool Reading::selectCardRemovedLists(bool rs232) {
     Ui::frmMain& ui = f.ui;
+    // Card-removed characters exist on RS-232 readers only. A USB reader never fills
+    // Combo5 and Combo6, so codes a file or an earlier RS-232 reader left in the fields
+    // are not looked up there: the fields keep their text.
+    if (!rs232) {
+        ui.Combo5->setEnabled(false);
+        ui.Combo6->setEnabled(false);
+        ui.bPrxProEm->setEnabled(false);
+        return true;
+    }
+    // An earlier USB reader disabled them.
+    ui.Combo5->setEnabled(true);
+    ui.Combo6->setEnabled(true);
+    ui.bPrxProEm->setEnabled(true);
     if (value(ui.iCrdGnChr0) > 0) {
         keystrokes::codeLookup(ui.Combo5, ui.iCrdGnChr0->text(), f.state.LastCodeIndex);
         if (value(ui.iCrdGnChr1) > 0) {
@@ -268,17 +290,8 @@ bool Reading::selectCardRemovedLists(bool rs232) {
         }
         return selectPosition(ui.Combo6, 0);
     }
-    if (!rs232) {
-        ui.Combo5->setEnabled(false);
-        ui.Combo6->setEnabled(false);
-        ui.bPrxProEm->setEnabled(false);
-        return true;
-    }
-    ui.Combo5->setEnabled(true);
-    ui.Combo6->setEnabled(true);
     if (!selectPosition(ui.Combo5, 0) || !selectPosition(ui.Combo6, 0))
         return false;
-    ui.bPrxProEm->setEnabled(true);
     ui.bUse64Bit->setEnabled(true);
     return true;
 }

@@ -61,7 +61,7 @@ bool Writing::timeFieldsAreValid() {
         {f.ui.iUSBKeyPrsTm, QStringLiteral("Inter-key 'Press' time")},
         {f.ui.iUSBKeyRlsTm, QStringLiteral("Inter-key 'Release' time")}};
     for (const auto& [field, caption] : timeFields) {
-        if (numbertext::strictFloorValue16(field->text()))
+        if (formfields::timeValue(field))
             continue;
         f.dialogs.notice(QStringLiteral("\"%1\" holds \"%2\", which is not a time in milliseconds "
                                         "from -32768 to 32767. Nothing was written to the reader.")
@@ -89,14 +89,15 @@ bool Writing::assignNewAddress(int readerCount, qint16& address) {
         const QString entry = f.ui.LuidEntry->text();
         if (value(f.ui.LuidEntry) == f.ui.LuidList->itemData(i).toInt())
             continue;
-        const double wanted = numbertext::leadingValue(entry);
-        if (entry.isEmpty() || wanted <= -1 || wanted >= 16)
+        // Rounded before the range check: "15.6" is address 16, which is not written.
+        const double wanted = numbertext::roundHalfEven(numbertext::leadingValue(entry));
+        if (entry.isEmpty() || wanted < 0 || wanted > 15)
             continue;
-        address = static_cast<qint16>(numbertext::roundHalfEven(wanted));
-        if (!f.lib.SetLUID(address)) {
+        if (!f.lib.SetLUID(static_cast<qint16>(wanted))) {
             f.errors.ErReason(QStringLiteral("SetLocalAddress"));
             return false;
         }
+        address = static_cast<qint16>(wanted);
         f.ui.LuidEntry->clear();
     }
     return true;
@@ -190,13 +191,53 @@ bool Writing::sendRecords() {
     offset = 0;
     for (const QLineEdit* field :
          {ui.iBitStrmTO, ui.iIDHoldTO, ui.iIDLockOutTm, ui.iUSBKeyPrsTm, ui.iUSBKeyRlsTm}) {
-        time.set(offset, numbertext::strictFloorValue16(field->text()).value_or(0));
+        time.set(offset, formfields::timeValue(field).value_or(0));
         offset += 2;
     }
     time.set(14, value(ui.iTPCfgFlg3));
     if (!send(&ReaderLibrary::SetTimeParms, time, QStringLiteral("SetTimeParms")))
         return false;
     return true;
+}
+
+// Everything the write sends, in the order the reader library expects it, then the store
+// into permanent memory; false at the first failure, which has been reported.
+bool Writing::sendAndStore(qint16& address) {
+    Ui::frmMain& ui = f.ui;
+    Record idDisp;
+    idDisp.set(0, value(ui.iFACIDDelim));
+    idDisp.set(2, value(ui.iELDelim));
+    idDisp.set(4, value(ui.iIDDispLen));
+    idDisp.set(6, value(ui.iFACDispLen));
+    if (!send(&ReaderLibrary::SetIDDispParms, idDisp, QStringLiteral("SetIDDispParms")))
+        return false;
+    formfields::setNumber(ui.DevCnt, f.lib.GetDevCnt());
+    return assignNewAddress(value(ui.DevCnt), address) && sendRecords() && store();
+}
+
+// The library's copy still holds the records set before the failure. Read from the reader
+// again, the copy is what the reader holds, and the change detection compares the form with
+// that: otherwise the edits already set would count as written, and the next Write would
+// find nothing to write.
+void Writing::discardUnstoredRecords() {
+    if (!f.lib.ReadCfg())
+        f.errors.ErReason(QStringLiteral("ReadCfg"));
+}
+
+bool Writing::store() {
+    if (f.lib.WriteCfg())
+        return true;
+    f.errors.ErReason(QStringLiteral("WriteCfg"));
+    return false;
+}
+
+// The reader takes a new address at once, not at WriteCfg: a write that ends after it
+// gives the reader its old address back, so that it keeps its old configuration whole,
+// and the field offers the new address again.
+void Writing::restoreAddress(qint16 previousAddress, const QString& addressEntry) {
+    if (!f.lib.SetLUID(previousAddress))
+        f.errors.ErReason(QStringLiteral("SetLocalAddress"));
+    f.ui.LuidEntry->setText(addressEntry);
 }
 
 void Writing::rereadActiveReader(qint16 address) {
@@ -223,18 +264,12 @@ Writing::Outcome Writing::WriteConfig() {
     if (!timeFieldsAreValid())
         return Outcome::Refused;
 
-    Record idDisp;
-    idDisp.set(0, value(ui.iFACIDDelim));
-    idDisp.set(2, value(ui.iELDelim));
-    idDisp.set(4, value(ui.iIDDispLen));
-    idDisp.set(6, value(ui.iFACDispLen));
-    if (!send(&ReaderLibrary::SetIDDispParms, idDisp, QStringLiteral("SetIDDispParms")))
-        return Outcome::Failed;
-    formfields::setNumber(ui.DevCnt, f.lib.GetDevCnt());
-    if (!assignNewAddress(value(ui.DevCnt), address) || !sendRecords())
-        return Outcome::Failed;
-    if (!f.lib.WriteCfg()) {
-        f.errors.ErReason(QStringLiteral("WriteCfg"));
+    const qint16 previousAddress = address;
+    const QString addressEntry = ui.LuidEntry->text();
+    if (!sendAndStore(address)) {
+        if (address != previousAddress)
+            restoreAddress(previousAddress, addressEntry);
+        discardUnstoredRecords();
         return Outcome::Failed;
     }
     ui.ConfigChanged->setState(0);
@@ -247,8 +282,14 @@ void Writing::Command4_Click() {
                                            "factory default settings.  Do you want to continue ?"),
                             kResetTitle))
         return;
-    f.lib.ResetFactoryDflts();
+    // A reset that did not happen must not pass for one: the reader still holds its own
+    // settings, which the Read then shows, and the model question has nothing to mend.
+    const bool reset = f.lib.ResetFactoryDflts() != 0;
+    if (!reset)
+        f.errors.ErReason(QStringLiteral("ResetFactoryDflts"));
     f.reading.Command3_Click();
+    if (!reset)
+        return;
     const double version = firmwareVersionNumber();
     // Readers of these models ship with inverted Wiegand data.
     if (version > 1.9 && version < 3 &&

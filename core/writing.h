@@ -39,6 +39,10 @@ private:
     bool assignNewAddress(int readerCount, qint16& activeAddress);
     bool send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const QString& reason);
     bool sendRecords();
+    bool sendAndStore(qint16& address);
+    bool store();
+    void discardUnstoredRecords();
+    void restoreAddress(qint16 previousAddress, const QString& addressEntry);
     void rereadActiveReader(qint16 activeAddress);
 
     Form& f;

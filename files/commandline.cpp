@@ -7,7 +7,8 @@
 #include <QMainWindow>
 
 void CommandLine::Form_Activate() {
-    // The run shows message boxes; the window becomes active again when each one closes.
+    // The run shows message boxes; the window becomes active again when each one closes,
+    // and the first show may start it while an activation already has.
     if (ending_)
         return;
     QString a;
@@ -16,6 +17,10 @@ void CommandLine::Form_Activate() {
         return;
     ending_ = true;
     f.endProgram(AutoConfig(a));
+}
+
+void CommandLine::Form_FirstShow() {
+    Form_Activate();
 }
 
 QStringList CommandLine::GetCommandLine(QString& a, int MaxArgs) {
@@ -31,8 +36,10 @@ QStringList CommandLine::GetCommandLine(QString& a, int MaxArgs) {
     const qsizetype count = list.size() - 1;
     a = count == 1 ? list.at(1) : QString();
     if (count > 1) {
-        f.dialogs.notice(wrongArgumentsMessage());
+        // Set before the message: while it waits, the window's first show or another
+        // activation must not start the check again.
         ending_ = true;
+        f.dialogs.notice(wrongArgumentsMessage());
         f.endProgram(WrongArguments);
     }
     return list;

@@ -24,6 +24,10 @@ public:
 
     // The window became the active window of the program.
     void Form_Activate();
+    // The window has been shown for the first time and the event loop runs. A window
+    // system may refuse to activate the window (Wayland does), so the unattended run
+    // starts from here too; whichever comes first starts it, the other finds it begun.
+    void Form_FirstShow();
 
     // The argument list: position 0 empty, then the arguments. Blank arguments do not
     // count; blanks and tabs around an argument are dropped. Collects at most MaxArgs.

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QSerialPort>
+#include <QShowEvent>
 
 FrmMain::FrmMain(ReaderLibrary& lib, DialogService& dialogs, const QStringList& arguments,
                  QWidget* parent)
@@ -30,4 +31,15 @@ void FrmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && form_)
         form_->commandLine.Form_Activate();
+}
+
+void FrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_ || event->spontaneous())
+        return;
+    shown_ = true;
+    // Queued: the run ends the program, which needs the event loop running, and the show
+    // must finish before the run minimizes the window.
+    QMetaObject::invokeMethod(
+        this, [this] { form_->commandLine.Form_FirstShow(); }, Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 // "Config changed": ticked exactly while the form differs from the reader.
 #include "formfixture.h"
+#include "personinput.h"
 
 #include <QtTest>
 
@@ -18,7 +19,9 @@ class TestChangeDetection : public QObject {
 private slots:
     void inactiveUntilTheFirstReadEnds();
     void editAndUndo();
-    void emptyAddressAgainstAddressFive();
+    void emptyAddressIsNotCompared();
+    void timeFieldsCountAsTheWriteSendsThem_data();
+    void timeFieldsCountAsTheWriteSendsThem();
     void greyedBoxDiffersFromTicked();
     void fieldsTheWriteSends_data();
     void fieldsTheWriteSends();
@@ -54,15 +57,59 @@ void TestChangeDetection::editAndUndo() {
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
 }
 
-void TestChangeDetection::emptyAddressAgainstAddressFive() {
+// An empty address field assigns nothing, so a reader with any address is unchanged;
+// only an address typed into the field is compared.
+void TestChangeDetection::emptyAddressIsNotCompared() {
     FormFixture t;
     t.start(readerWithBeep(5));
-    t.connectUsb();
-    t.ui().bBeepID->setState(0);
-    t.ui().bBeepID->setState(1);
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::click(t.ui().bBeepID);
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
-    t.ui().LuidEntry->setText("5");
+    person::click(t.ui().bBeepID);
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    person::typeInto(t.ui().LuidEntry, "6");
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    person::typeInto(t.ui().LuidEntry, "5");
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    person::typeInto(t.ui().LuidEntry, "");
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    // Nothing to write: Write sends nothing.
+    t.sim.clearCalls();
+    person::click(t.ui().Command2);
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+}
+
+void TestChangeDetection::timeFieldsCountAsTheWriteSendsThem_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("900.6 is sent as 900") << "900.6" << false;
+    QTest::newRow("900.99 is sent as 900") << "900.99" << false;
+    QTest::newRow("899.5 is sent as 899") << "899.5" << true;
+    QTest::newRow("901") << "901" << true;
+    QTest::newRow("4ms is refused") << "4ms" << true;
+    QTest::newRow("empty is refused") << "" << true;
+}
+
+void TestChangeDetection::timeFieldsCountAsTheWriteSendsThem() {
+    QFETCH(QString, text);
+    QFETCH(bool, changed);
+    FormFixture t;
+    t.start(readerWithBeep());
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::typeInto(t.ui().iIDHoldTO, text);
+    QCOMPARE(t.ui().iIDHoldTO->text(), text);
+    QCOMPARE(t.ui().ConfigChanged->state(), changed ? 1 : 0);
+    if (changed)
+        return;
+    // "Write" agrees: nothing differs, nothing is sent.
+    t.sim.clearCalls();
+    person::click(t.ui().Command2);
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetTimeParms")));
+    QCOMPARE(t.sim.hasStoredState(), false);
 }
 
 void TestChangeDetection::greyedBoxDiffersFromTicked() {

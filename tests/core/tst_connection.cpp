@@ -1,5 +1,6 @@
 // Connecting over USB and RS-232, the version gating, and "Change Reader".
 #include "formfixture.h"
+#include "personinput.h"
 
 #include <QFile>
 #include <QtTest>
@@ -41,6 +42,10 @@ private slots:
     void checkingUsbDisconnectsRs232();
     void changeReaderAppliesItsVersion();
     void changeReaderToMajorZero();
+    void failureReasons_data();
+    void failureReasons();
+    void searchRangeSavedWhenUnticking();
+    void changeReaderFailingSetActDev();
 };
 
 void TestConnection::usbVersionGating_data() {
@@ -50,7 +55,10 @@ void TestConnection::usbVersionGating_data() {
     QTest::addColumn<bool>("math64");
     QTest::newRow("3.1") << 0x0312 << "v  0 3. 1 2" << false << false;
     QTest::newRow("5.0") << 0x0501 << "v  0 5. 0 1" << true << false;
+    QTest::newRow("5.5") << 0x0551 << "v  0 5. 5 1" << true << false;
     QTest::newRow("5.6") << 0x0561 << "v  0 5. 6 1" << true << true;
+    QTest::newRow("6.0") << 0x0601 << "v  0 6. 0 1" << true << true;
+    QTest::newRow("7.3") << 0x0730 << "v  0 7. 3 0" << true << true;
 }
 
 void TestConnection::usbVersionGating() {
@@ -257,6 +265,110 @@ void TestConnection::changeReaderToMajorZero() {
     t.ui().ChangeReader->click();
     QCOMPARE(t.dialogs.texts().count(kNoUsb), 1);
     QVERIFY(!t.ui().DeviceFound->isEnabled());
+}
+
+namespace {
+
+void showActive(FormFixture& t) {
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+}
+
+// Ticks "Connect Search RS-232 Only" after typing the port range, as a person does.
+void connectRs232(FormFixture& t, const QString& first, const QString& last) {
+    person::typeInto(t.ui().ComMin, first);
+    person::typeInto(t.ui().ComMax, last);
+    person::click(t.ui().CheckCnct232);
+}
+
+} // namespace
+
+void TestConnection::failureReasons_data() {
+    QTest::addColumn<bool>("rs232");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("untick");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("USBConnect") << false << "USBConnect" << false << "USB Connect";
+    QTest::newRow("ComConnectPort") << true << "ComConnectPort" << false << "COM Connect";
+    QTest::newRow("USBDisconnect") << false << "USBDisconnect" << true << "USBDisconnect";
+    QTest::newRow("ComDisconnect") << true << "ComDisconnect" << true << "COMDisconnect";
+}
+
+// The status and the error box name the step that failed.
+void TestConnection::failureReasons() {
+    QFETCH(bool, rs232);
+    QFETCH(QString, fault);
+    QFETCH(bool, untick);
+    QFETCH(QString, reason);
+    FormFixture t;
+    t.start(rs232 ? R::rs232Reader(3) : R::usbReader());
+    showActive(t);
+    Ui::frmMain& ui = t.ui();
+    FlagCheckBox* box = rs232 ? ui.CheckCnct232 : ui.CheckCnct;
+    if (untick) {
+        if (rs232)
+            connectRs232(t, "3", "0");
+        else
+            person::click(box);
+        QCOMPARE(box->state(), 1);
+    }
+    t.sim.setFaults(fault + QStringLiteral(":1048600"));
+    answerErrorBoxes(t, 6);
+    if (rs232 && !untick)
+        connectRs232(t, "3", "0");
+    else
+        person::click(box);
+    QCOMPARE(box->state(), 0);
+    const QString errorBox =
+        QStringLiteral("An error >%1 1048600 < was encountered.  Do you want to continue ?")
+            .arg(reason);
+    QVERIFY2(t.dialogs.texts().contains(errorBox), qPrintable(t.dialogs.texts().join(" | ")));
+    QVERIFY(t.dialogs.unexpected().isEmpty());
+    QVERIFY(!t.sim.hasStoredState());
+}
+
+// The search range is saved on every click of the box, also when it disconnects.
+void TestConnection::searchRangeSavedWhenUnticking() {
+    FormFixture t;
+    t.start(R::rs232Reader(3));
+    showActive(t);
+    connectRs232(t, "3", "0");
+    QCOMPARE(t.ui().CheckCnct232->state(), 1);
+    QCOMPARE(searchRangeFile(t), QByteArray("3\r\n0\r\n"));
+    person::typeInto(t.ui().ComMin, "2");
+    person::typeInto(t.ui().ComMax, "7");
+    t.sim.clearCalls();
+    person::click(t.ui().CheckCnct232);
+    QCOMPARE(t.ui().CheckCnct232->state(), 0);
+    QVERIFY(t.sim.callNames().contains(QStringLiteral("ComDisconnect")));
+    QCOMPARE(searchRangeFile(t), QByteArray("2\r\n7\r\n"));
+}
+
+// The reader stays the old one: the form keeps its edits and its change mark.
+void TestConnection::changeReaderFailingSetActDev() {
+    FormFixture t;
+    t.start(R::usbReader(2, 0x0561) + R::usbReader(5, 0x0561));
+    showActive(t);
+    Ui::frmMain& ui = t.ui();
+    person::click(ui.CheckCnct);
+    QCOMPARE(t.lib->GetActDev(), 1);
+    const int beep = ui.bBeepID->state();
+    person::click(ui.bBeepID);
+    QCOMPARE(ui.ConfigChanged->state(), 1);
+    t.sim.setFaults(QStringLiteral("SetActDev:1048600"));
+    t.sim.clearCalls();
+    answerErrorBoxes(t, 1);
+    ui.LuidList->setCurrentIndex(0);
+    person::click(ui.ChangeReader);
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{"An error >SetActDev 1048600 < was encountered.  Do you want to "
+                         "continue ?"});
+    QCOMPARE(ui.LastErr->text(), QStringLiteral("SetActDev 1048600"));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("ReadCfg")));
+    QCOMPARE(ui.ConfigChanged->state(), 1);
+    QCOMPARE(ui.bBeepID->state(), 1 - beep);
+    QCOMPARE(ui.LuidList->currentIndex(), 1); // the list shows the reader still active
+    QCOMPARE(t.lib->GetActDev(), 1);
 }
 
 QTEST_MAIN(TestConnection)

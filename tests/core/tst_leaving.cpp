@@ -1,5 +1,6 @@
 // "OK", "E&xit" and "Cancel": the offer to write, and what is released on the way out.
 #include "formfixture.h"
+#include "personinput.h"
 
 #include <QtTest>
 
@@ -49,6 +50,8 @@ private slots:
     void answerYesWritesThenLeaves();
     void cancelNeverAsks();
     void rs232ConnectionReleasesOnlyUsb();
+    void refusedOrFailedWriteStaysOpen_data();
+    void refusedOrFailedWriteStaysOpen();
 };
 
 void TestLeaving::leavesAtOnceWithoutChanges_data() {
@@ -123,6 +126,60 @@ void TestLeaving::rs232ConnectionReleasesOnlyUsb() {
     t.sim.clearCalls();
     t.ui().mnuFileExit->trigger();
     QCOMPARE(t.sim.callNames(), QStringList{"USBDisconnect"});
+}
+
+void TestLeaving::refusedOrFailedWriteStaysOpen_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("releaseTime");
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("OK, time field refused") << Command::Ok << "4ms"
+                                            << ""
+                                            << "Nothing was written to the reader.";
+    QTest::newRow("Exit, WriteCfg fails") << Command::Exit << ""
+                                          << "WriteCfg:1048600"
+                                          << "An error >WriteCfg 1048600 <";
+    QTest::newRow("OK, SetFlags fails") << Command::Ok << ""
+                                        << "SetFlags:1048600"
+                                        << "An error >SetFlags 1048600 <";
+}
+
+// Yes to the question, and the write does not happen: the window stays, with the edits.
+void TestLeaving::refusedOrFailedWriteStaysOpen() {
+    QFETCH(Command, command);
+    QFETCH(QString, releaseTime);
+    QFETCH(QString, faults);
+    QFETCH(QString, message);
+    FormFixture t;
+    t.start(SimulatorFixture::usbReader(
+        0, 0x0561, SimulatorFixture::record("Flags2", {0, 0, 0, 0, 0, 0, 0, 0})));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    Ui::frmMain& ui = t.ui();
+    person::click(ui.CheckCnct);
+    QCOMPARE(ui.CheckCnct->state(), 1);
+    person::click(ui.bBeepID);
+    if (!releaseTime.isEmpty())
+        person::typeInto(ui.iUSBKeyRlsTm, releaseTime);
+    QCOMPARE(ui.ConfigChanged->state(), 1);
+    if (!faults.isEmpty())
+        t.sim.setFaults(faults);
+    t.sim.clearCalls();
+    t.dialogs.answerNext(QMessageBox::Yes);
+    t.dialogs.answerNext(QMessageBox::Ok); // the error box, when there is one
+    if (command == Command::Ok)
+        person::click(ui.OKButton);
+    else
+        person::chooseMenuCommand(ui.menubar, ui.mnuFile, ui.mnuFileExit);
+    QCOMPARE(t.dialogs.texts().first(), kQuestion);
+    QVERIFY2(t.dialogs.texts().last().contains(message), qPrintable(t.dialogs.texts().join(" | ")));
+    QVERIFY(t.window->isVisible());
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("USBDisconnect")));
+    QVERIFY(!t.sim.hasStoredState());
+    QCOMPARE(ui.bBeepID->state(), 1);
+    QCOMPARE(ui.ConfigChanged->state(), 1);
+    if (!releaseTime.isEmpty())
+        QCOMPARE(ui.iUSBKeyRlsTm->text(), releaseTime);
 }
 
 QTEST_MAIN(TestLeaving)

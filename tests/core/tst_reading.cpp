@@ -1,7 +1,9 @@
 // Reading a reader's configuration into the form: every field, the keystroke lists,
 // the enabled states, the reader list, and the copy that stops at a value the form
 // cannot take.
+#include "e2e/hwgfile.h"
 #include "formfixture.h"
+#include "personinput.h"
 
 #include <QtTest>
 
@@ -56,6 +58,9 @@ private slots:
     void atMostSixteenReadersAreTracked();
     void notConnectedReadsNothing();
     void quietModeEnablesGetId();
+    void usbReaderAfterFileWithCardRemovedCodes();
+    void usbReaderAfterRs232ReaderWithCardRemovedCodes();
+    void rs232ReaderAfterUsbReaderEnablesCardRemovedLists();
 };
 
 void TestReading::usbReaderFillsEveryField() {
@@ -368,6 +373,85 @@ void TestReading::quietModeEnablesGetId() {
     QVERIFY(!ui.Combo2->isEnabled());
     QVERIFY(ui.bNoUseELChar->isEnabled());
     QVERIFY(ui.iIDDispLen->isEnabled());
+}
+
+namespace {
+
+void showActive(FormFixture& t) {
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+}
+
+void connectRs232ByHand(FormFixture& t, const QString& port) {
+    person::typeInto(t.ui().ComMin, port);
+    person::typeInto(t.ui().ComMax, "0");
+    person::click(t.ui().CheckCnct232);
+    QCOMPARE(t.ui().CheckCnct232->state(), 1);
+}
+
+} // namespace
+
+// A USB reader has no card-removed characters: codes a file put into the fields are not
+// looked up in lists the USB vocabulary never fills, and the whole record is read.
+void TestReading::usbReaderAfterFileWithCardRemovedCodes() {
+    FormFixture t;
+    const QString file = t.dir() + "/removed.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile({{33, "\"13\""}, {34, "\"10\""}})));
+    t.start(richUsbReader());
+    showActive(t);
+    t.dialogs.chooseFile(file);
+    person::chooseMenuCommand(t.ui().menubar, t.ui().mnuFile, t.ui().mnuFileOpen);
+    Ui::frmMain& ui = t.ui();
+    QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
+    person::click(ui.CheckCnct);
+    QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(" | ")));
+    QCOMPARE(ui.iCrdGnChr0->text(), QStringLiteral("13"));
+    QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
+    QVERIFY(!ui.Combo5->isEnabled());
+    QVERIFY(!ui.Combo6->isEnabled());
+    // Every record after the card-removed lists reached the form.
+    QCOMPARE(ui.iUSBKeyRlsTm->text(), QStringLiteral("5"));
+    QCOMPARE(ui.bUse64Bit->state(), 1);
+    QCOMPARE(ui.bBeepID->state(), 1);
+    QCOMPARE(ui.LastErr->text(), QStringLiteral("Ok 0"));
+}
+
+void TestReading::usbReaderAfterRs232ReaderWithCardRemovedCodes() {
+    FormFixture t;
+    t.start(rs232Reader(3, {0, 0, 0, 0, 13, 10, 0, 0}) + richUsbReader());
+    showActive(t);
+    connectRs232ByHand(t, "3");
+    Ui::frmMain& ui = t.ui();
+    QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
+    person::click(ui.CheckCnct);
+    QCOMPARE(ui.CheckCnct->state(), 1);
+    QVERIFY(t.dialogs.shown().isEmpty());
+    QVERIFY(ui.Option2->isChecked());
+    QCOMPARE(ui.iCrdGnChr0->text(), QStringLiteral("13"));
+    QVERIFY(!ui.Combo5->isEnabled());
+    QVERIFY(!ui.Combo6->isEnabled());
+    QVERIFY(!ui.bPrxProEm->isEnabled());
+    QCOMPARE(ui.iUSBKeyRlsTm->text(), QStringLiteral("5"));
+}
+
+// A USB reader disabled the card-removed lists; the RS-232 reader read next has codes in
+// them, and a person must be able to change them.
+void TestReading::rs232ReaderAfterUsbReaderEnablesCardRemovedLists() {
+    FormFixture t;
+    t.start(rs232Reader(3, {0, 0, 0, 0, 13, 10, 0, 0}) +
+            R::usbReader(0, 0x0561, R::record("IDDispParms2", {0, 0, 0, 0, 0, 0, 0, 0})));
+    showActive(t);
+    Ui::frmMain& ui = t.ui();
+    person::click(ui.CheckCnct);
+    QVERIFY(!ui.Combo5->isEnabled());
+    connectRs232ByHand(t, "3");
+    QVERIFY(ui.Option1->isChecked());
+    QVERIFY(ui.Combo5->isEnabled());
+    QVERIFY(ui.Combo6->isEnabled());
+    QVERIFY(ui.bPrxProEm->isEnabled());
+    QCOMPARE(ui.Combo5->currentText(), QStringLiteral("CR Carriage Return"));
+    QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
+    QVERIFY(t.dialogs.shown().isEmpty());
 }
 
 QTEST_MAIN(TestReading)

@@ -1,8 +1,11 @@
 // Loading and unloading the main window, and the failure report of library calls.
 #include "formfixture.h"
+#include "personinput.h"
+#include "ui/frmabout.h"
 
 #include <QFile>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 class TestStartup : public QObject {
@@ -18,6 +21,8 @@ private slots:
     void pendingErrorShowsAtNextOk();
     void unloadStoresPositionInTwips();
     void unloadStoresNothingWhenMinimized();
+    void leavingClosesAModelessAboutBox();
+    void closingTheWindowClosesTheModalAboutBox();
 };
 
 void TestStartup::loadShowsVersionsAndDisablesGetId() {
@@ -150,6 +155,53 @@ void TestStartup::unloadStoresNothingWhenMinimized() {
     t.window->close();
     settings.sync();
     QVERIFY(settings.allKeys().isEmpty());
+}
+
+// The About box as the logo on the About tab opens it: without an owner and without
+// waiting, so the main window stays usable. "Cancel" on the main window leaves, and the
+// box must not outlive it.
+void TestStartup::leavingClosesAModelessAboutBox() {
+    FormFixture t;
+    t.start();
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    FrmAbout about;
+    about.show();
+    QVERIFY(about.isVisible());
+    t.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CancelButton);
+    QVERIFY(!t.window->isVisible());
+    QVERIFY(!about.isVisible());
+}
+
+// Help > About waits in its own loop; a close of the main window from outside (the window
+// system, a session ending) closes the box first, so that the program can end.
+void TestStartup::closingTheWindowClosesTheModalAboutBox() {
+    FormFixture t;
+    t.start();
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    bool aboutSeen = false;
+    bool aboutOutlivedTheWindow = false;
+    int tries = 0;
+    std::function<void()> closeWhenAboutIsOpen = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!qobject_cast<FrmAbout*>(modal)) {
+            if (++tries < 1000)
+                QTimer::singleShot(0, closeWhenAboutIsOpen);
+            return;
+        }
+        aboutSeen = true;
+        t.window->close();
+        aboutOutlivedTheWindow = modal->isVisible();
+        modal->close(); // never leave the test waiting in the box's loop
+    };
+    QTimer::singleShot(0, closeWhenAboutIsOpen);
+    person::chooseMenuCommand(t.ui().menubar, t.ui().mnuHelp, t.ui().mnuHelpAbout);
+    QVERIFY(aboutSeen);
+    QVERIFY(!aboutOutlivedTheWindow);
+    QVERIFY(!t.window->isVisible());
 }
 
 QTEST_MAIN(TestStartup)

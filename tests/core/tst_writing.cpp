@@ -1,5 +1,6 @@
 // Writing the form to the reader, the new reader address, and the factory reset.
 #include "formfixture.h"
+#include "personinput.h"
 
 #include <QtTest>
 
@@ -47,12 +48,20 @@ private slots:
     void failingSetCallEndsTheWrite();
     void newAddressForTheActiveReader();
     void addressOfSixteenOrMoreIsNotWritten();
+    void addressIsRoundedBeforeItsRangeCheck_data();
+    void addressIsRoundedBeforeItsRangeCheck();
+    void failingSetLuidWritesNothing();
+    void writeEndingAfterNewAddressKeepsTheOldOne_data();
+    void writeEndingAfterNewAddressKeepsTheOldOne();
     void badTimeFieldRefusesTheWrite_data();
     void badTimeFieldRefusesTheWrite();
     void factoryResetAnsweredNo();
     void factoryResetRestoresDefaults();
     void factoryResetAsksForTheModel_data();
     void factoryResetAsksForTheModel();
+    void failingFactoryResetIsReported();
+    void writeAgainAfterAFailedWrite_data();
+    void writeAgainAfterAFailedWrite();
 };
 
 void TestWriting::unchangedFormWritesNothing() {
@@ -151,7 +160,22 @@ void TestWriting::failingSetCallEndsTheWrite_data() {
                                   << "WriteCfg";
     QTest::newRow("WriteCfg") << "WriteCfg"
                               << "WriteCfg"
-                              << "ReadCfg";
+                              << "SetActDev"; // the reader list is not read again
+    QTest::newRow("SetFlags3") << "SetFlags3"
+                               << "SetFlags3"
+                               << "SetIDDispParms3";
+    QTest::newRow("SetIDDispParms3") << "SetIDDispParms3"
+                                     << "SetIDDispParms3"
+                                     << "SetIDDispParms2";
+    QTest::newRow("SetIDDispParms2") << "SetIDDispParms2"
+                                     << "SetIDDispParms2"
+                                     << "SetIDBitCnts";
+    QTest::newRow("SetIDBitCnts") << "SetIDBitCnts"
+                                  << "SetIDBitCnts"
+                                  << "SetFlags";
+    QTest::newRow("SetFlags") << "SetFlags"
+                              << "SetFlags"
+                              << "SetTimeParms";
 }
 
 void TestWriting::failingSetCallEndsTheWrite() {
@@ -171,6 +195,10 @@ void TestWriting::failingSetCallEndsTheWrite() {
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")) || function == u"WriteCfg");
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
     QVERIFY(!t.sim.hasStoredState());
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{QStringLiteral("An error >%1 1048600 < was encountered.  Do you want to "
+                                        "continue ?")
+                             .arg(reason)});
 }
 
 void TestWriting::newAddressForTheActiveReader() {
@@ -189,7 +217,7 @@ void TestWriting::newAddressForTheActiveReader() {
     QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("5"));
     QCOMPARE(t.ui().LuidList->currentIndex(), 0);
     QCOMPARE(t.lib->GetActDev(), 0);
-    QCOMPARE(t.ui().ConfigChanged->state(), 1); // empty LuidEntry (0) against address 5
+    QCOMPARE(t.ui().ConfigChanged->state(), 0); // an empty LuidEntry is not compared
 }
 
 void TestWriting::addressOfSixteenOrMoreIsNotWritten() {
@@ -201,6 +229,89 @@ void TestWriting::addressOfSixteenOrMoreIsNotWritten() {
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
     QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("20"));
     QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("2"));
+}
+
+void TestWriting::addressIsRoundedBeforeItsRangeCheck_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("written"); // -1: not written
+    QTest::newRow("15.4 is 15") << "15.4" << 15;
+    QTest::newRow("15.6 is 16") << "15.6" << -1;
+    QTest::newRow("15.5 is 16") << "15.5" << -1;
+    QTest::newRow("0.4 is 0") << "0.4" << 0;
+}
+
+void TestWriting::addressIsRoundedBeforeItsRangeCheck() {
+    QFETCH(QString, entry);
+    QFETCH(int, written);
+    FormFixture t;
+    t.start(plainReader(2));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::typeInto(t.ui().LuidEntry, entry);
+    t.sim.clearCalls();
+    person::click(t.ui().Command2);
+    if (written < 0) {
+        QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
+        QCOMPARE(t.ui().LuidEntry->text(), entry);
+        return;
+    }
+    QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID %1 -> 1").arg(written)));
+    QCOMPARE(t.sim.storedAddress(0), written);
+    QCOMPARE(t.ui().LuidList->itemText(0), QString::number(written));
+}
+
+void TestWriting::failingSetLuidWritesNothing() {
+    FormFixture t;
+    t.start(plainReader(2));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::typeInto(t.ui().LuidEntry, "5");
+    t.sim.setFaults(QStringLiteral("SetLUID:1048600"));
+    t.sim.clearCalls();
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command2);
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{"An error >SetLocalAddress 1048600 < was encountered.  Do you want to "
+                         "continue ?"});
+    QCOMPARE(t.ui().LastErr->text(), QStringLiteral("SetLocalAddress 1048600"));
+    QVERIFY(setCalls(t.sim).filter(QRegularExpression("^Set(?!IDDispParms |LUID)")).isEmpty());
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QVERIFY(!t.sim.hasStoredState());
+    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+void TestWriting::writeEndingAfterNewAddressKeepsTheOldOne_data() {
+    QTest::addColumn<QString>("function");
+    QTest::newRow("SetFlags2") << "SetFlags2";
+    QTest::newRow("SetTimeParms") << "SetTimeParms";
+    QTest::newRow("WriteCfg") << "WriteCfg";
+}
+
+// The reader takes a new address at once; a write that ends later must not leave it
+// with the new address and the old records.
+void TestWriting::writeEndingAfterNewAddressKeepsTheOldOne() {
+    QFETCH(QString, function);
+    FormFixture t;
+    t.start(plainReader(2));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::click(t.ui().bBeepID);
+    person::typeInto(t.ui().LuidEntry, "5");
+    t.sim.setFaults(function + QStringLiteral(":1048600"));
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command2);
+    QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 5 -> 1")));
+    QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 2 -> 1")));
+    QCOMPARE(t.sim.storedAddress(0), 2);
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 0);
+    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
+    QCOMPARE(t.ui().bBeepID->state(), 1);
+    QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("2"));
+    QCOMPARE(t.ui().LastErr->text(), function + QStringLiteral(" 1048600"));
 }
 
 void TestWriting::badTimeFieldRefusesTheWrite_data() {
@@ -297,6 +408,55 @@ void TestWriting::factoryResetAsksForTheModel() {
                             "using a TQ-9xxx or HVN-LMQT-U reader."));
     QCOMPARE(t.ui().bWiegInvData->state(), 1);
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+// The reader keeps its settings; the program says so, shows them, and does not ask the
+// model question that only follows a reset.
+void TestWriting::failingFactoryResetIsReported() {
+    FormFixture t;
+    t.start(plainReader(0, 0x0201) + R::factoryRecord("TimeParms", {40, 950, 1000, 8, 8, 0, 0, 0}));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    t.sim.setFaults(QStringLiteral("ResetFactoryDflts:1048600"));
+    t.dialogs.answerNext(QMessageBox::Yes);
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command4);
+    QCOMPARE(t.dialogs.texts().size(), 2);
+    QCOMPARE(t.dialogs.texts().at(1),
+             QStringLiteral("An error >ResetFactoryDflts 1048600 < was encountered.  Do you want "
+                            "to continue ?"));
+    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("900"));
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QVERIFY(!t.sim.hasStoredState());
+}
+
+void TestWriting::writeAgainAfterAFailedWrite_data() {
+    QTest::addColumn<QString>("function");
+    QTest::newRow("SetTimeParms") << "SetTimeParms";
+    QTest::newRow("WriteCfg") << "WriteCfg";
+}
+
+// The records set before the failure never reached the reader: they still count as
+// changes, and a second Write writes them.
+void TestWriting::writeAgainAfterAFailedWrite() {
+    QFETCH(QString, function);
+    FormFixture t;
+    t.start(plainReader());
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::click(t.ui().bBeepID);
+    t.sim.setFaults(function + QStringLiteral(":1048600:1:1"));
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command2);
+    QCOMPARE(t.ui().LastErr->text(), function + QStringLiteral(" 1048600"));
+    QVERIFY(!t.sim.hasStoredState());
+    person::click(t.ui().Command2);
+    QCOMPARE(t.dialogs.shown().size(), 1);
+    QVERIFY(t.sim.hasStoredState());
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
 }
 
 QTEST_MAIN(TestWriting)

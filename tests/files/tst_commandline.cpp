@@ -16,6 +16,20 @@ QString plainReader() {
                             R::record("Flags", {0, 0, 0, 1, 0, 0, 0, 0}));
 }
 
+// A window system that never activates the window (a Wayland compositor may refuse).
+class RefusedActivation : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowActivate;
+    }
+};
+
+// Lets the event loop run what the show queued.
+void runPendingEvents() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
 // Records every end of the program instead of ending the test.
 struct Ends {
     QList<int> statuses;
@@ -38,6 +52,10 @@ private slots:
     void statuses_data();
     void statuses();
     void equalFileIsNotWrittenAgain();
+    void firstShowStartsTheRun_data();
+    void firstShowStartsTheRun();
+    void wrongArgumentsAtFirstShowAskOnce();
+    void fileWithCardRemovedCodesOnUsbReader();
 };
 
 void TestCommandLine::arguments_data() {
@@ -178,6 +196,66 @@ void TestCommandLine::equalFileIsNotWrittenAgain() {
     QCOMPARE(t.form().commandLine.AutoConfig(t.dir() + "/Default.hwg"), Status::Configured);
     QVERIFY(t.sim.callNames().contains(QStringLiteral("ReadCfg")));
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+}
+
+void TestCommandLine::firstShowStartsTheRun_data() {
+    QTest::addColumn<bool>("activationRefused");
+    QTest::newRow("window never activated") << true;
+    QTest::newRow("window activated as well") << false;
+}
+
+// The run starts from the first show or the first activation, whichever comes first, and
+// only once.
+void TestCommandLine::firstShowStartsTheRun() {
+    QFETCH(bool, activationRefused);
+    FormFixture t;
+    const QString file = t.dir() + "/reader.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile()));
+    t.start(plainReader(), {}, {file});
+    Ends ends;
+    ends.watch(t);
+    RefusedActivation refusal;
+    if (activationRefused)
+        t.window->installEventFilter(&refusal);
+    t.window->show();
+    runPendingEvents();
+    if (!activationRefused) {
+        t.window->activateWindow();
+        runPendingEvents();
+        t.form().commandLine.Form_Activate();
+    }
+    t.window->showNormal();
+    runPendingEvents();
+    QCOMPARE(ends.statuses, QList<int>{Status::Configured});
+    QCOMPARE(t.sim.callNames().count(QStringLiteral("USBConnect")), 1);
+    QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
+    QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1234);
+}
+
+void TestCommandLine::wrongArgumentsAtFirstShowAskOnce() {
+    FormFixture t;
+    t.start(plainReader(), {}, {"my", "reader.hwg"});
+    Ends ends;
+    ends.watch(t);
+    t.window->show();
+    runPendingEvents();
+    t.form().commandLine.Form_Activate();
+    QCOMPARE(ends.statuses, QList<int>{Status::WrongArguments});
+    QCOMPARE(t.dialogs.texts(), QStringList{"Wrong number of arguments, only 1 accepted"});
+}
+
+// Card-removed characters in the file mean nothing to a USB reader: the run writes the
+// file and ends without waiting at any message.
+void TestCommandLine::fileWithCardRemovedCodesOnUsbReader() {
+    FormFixture t;
+    const QString file = t.dir() + "/removed.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile({{33, "\"13\""}, {34, "\"10\""}})));
+    t.start(plainReader());
+    QCOMPARE(t.form().commandLine.AutoConfig(file), Status::Configured);
+    QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(" | ")));
+    QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1234);
+    QCOMPARE(t.sim.storedRecord(0, "IDDispParms2")[4], 13);
+    QCOMPARE(t.sim.storedRecord(0, "IDDispParms2")[5], 10);
 }
 
 QTEST_MAIN(TestCommandLine)
