@@ -60,11 +60,19 @@ void TestConnection::usbVersionGating() {
     QFETCH(bool, math64);
     FormFixture t;
     t.start(R::usbReader(0, version));
-    t.connectUsb();
     Ui::frmMain& ui = t.ui();
+    // Every gated control starts disabled, as an earlier reader may have left it, so that
+    // only the gating can enable it.
+    const std::initializer_list<QWidget*> gated{
+        ui.bSndSFFC,  ui.Combo7,    ui.Combo8,       ui.Combo9,       ui.Combo10,
+        ui.bRevBytes, ui.bUse64Bit, ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState,
+        ui.bUseNumKP, ui.LuidEntry, ui.LuidList};
+    for (QWidget* w : gated)
+        w->setEnabled(false);
+    t.connectUsb();
     QCOMPARE(ui.Text1->text(), text);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ui.bSndSFFC, ui.Combo7, ui.Combo8, ui.bRevBytes})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.bSndSFFC, ui.Combo7, ui.Combo8, ui.Combo9,
+                                                      ui.Combo10, ui.bRevBytes})
         QVERIFY2(w->isEnabled() == fiveFeatures, qPrintable(w->objectName()));
     QCOMPARE(ui.bUse64Bit->isEnabled(), math64);
     // 2.1 and later: LED and keypad controls; 2.0 and later: reader addresses.
@@ -249,9 +257,23 @@ void TestConnection::changeReaderToMajorZero() {
     FormFixture t;
     t.start(R::usbReader(2, 0x0561) + R::usbReader(5, 0x0091));
     t.connectUsb();
+    QVERIFY(t.ui().Option2->isChecked());
+    // The Read that follows checks the USB button again and disables the frame in any case,
+    // so the form is looked at while the message is shown. Nothing else enables the frame.
+    t.ui().DeviceFound->setEnabled(true);
+    bool optionChecked = true;
+    bool frameEnabled = true;
+    t.dialogs.onShow = [&](const MessageBoxSpec& box) {
+        if (box.text != kNoUsb)
+            return;
+        optionChecked = t.ui().Option1->isChecked() || t.ui().Option2->isChecked();
+        frameEnabled = t.ui().DeviceFound->isEnabled();
+    };
     t.ui().LuidList->setCurrentIndex(1);
     t.ui().ChangeReader->click();
     QCOMPARE(t.dialogs.texts().count(kNoUsb), 1);
+    QVERIFY(!optionChecked);
+    QVERIFY(!frameEnabled);
     QVERIFY(!t.ui().DeviceFound->isEnabled());
 }
 
