@@ -4,6 +4,7 @@
 #include "ui/typinglimit.h"
 #include "ui_frmmain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
@@ -118,6 +119,8 @@ void setUpLists(QMainWindow* window) {
         // Styles that open a list over its box as a menu (Fusion among them) ignore the
         // number of visible items unless told otherwise.
         list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        // A pop-up made for the menu-like style keeps that style's lack of a scroll bar.
+        list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         if (!list->isEditable())
             continue;
         list->setInsertPolicy(QComboBox::NoInsert);

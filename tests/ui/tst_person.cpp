@@ -8,6 +8,7 @@
 #include "persondriver.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFile>
 #include <QScrollBar>
 #include <QSettings>
@@ -294,6 +295,12 @@ void TestPerson::keystrokeListShowsAboutTwentyItems() {
     const int rows = view->viewport()->height() / view->sizeHintForRow(0);
     QVERIFY2(rows >= 15 && rows <= 21, qPrintable(QString::number(rows)));
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    QVERIFY(view->verticalScrollBar()->isVisible());
+    // With TORMELIN_SCREENSHOT_DIR set, the open list is kept as a picture to look at.
+    if (const QString dir = qEnvironmentVariable("TORMELIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(view->window()->grab().save(dir + QStringLiteral("/Combo8-open.png")));
+    }
     QTest::keyClick(view, Qt::Key_Escape);
     QVERIFY(!view->isVisible());
 }
