@@ -64,6 +64,7 @@ class TestPerson : public QObject {
     Q_OBJECT
 private slots:
     void connectUsbByClick();
+    void connectRs232ByClick_data();
     void connectRs232ByClick();
     void editEveryTabAndWrite();
     void tickedBoxIsSavedAsOne();
@@ -114,17 +115,34 @@ void TestPerson::connectUsbByClick() {
     QCOMPARE(s.ui().Text1->text(), QString());
 }
 
+void TestPerson::connectRs232ByClick_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("connectCall");
+    QTest::newRow("one port") << "3"
+                              << "0"
+                              << "ComConnectPort 3 -> 1";
+    QTest::newRow("search 1 to 4") << "1"
+                                   << "4"
+                                   << "SetComSrchRange 1 4 -> 1";
+}
+
 void TestPerson::connectRs232ByClick() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, connectCall);
     Session s;
     s.start(R::rs232Reader(3, 0, 0x0561));
-    QVERIFY(s.person->replaceText(s.ui().ComMin, QStringLiteral("3")));
-    QVERIFY(s.person->replaceText(s.ui().ComMax, QStringLiteral("0")));
+    QVERIFY(s.person->replaceText(s.ui().ComMin, from));
+    QVERIFY(s.person->replaceText(s.ui().ComMax, to));
     QVERIFY(s.person->clickBox(s.ui().CheckCnct232));
     QVERIFY2(s.ui().CheckCnct232->isChecked(), qPrintable(s.t.dialogs.texts().join(" | ")));
-    QVERIFY(s.t.sim.calls().contains(QStringLiteral("ComConnectPort 3 -> 1")));
+    QVERIFY2(s.t.sim.calls().contains(connectCall), qPrintable(s.t.sim.calls().join(" | ")));
     QVERIFY(s.ui().Option1->isChecked());
     QCOMPARE(s.ui().CPort->text(), QStringLiteral("3"));
-    QCOMPARE(readBytes(s.t.dir() + QStringLiteral("/ComSpecPort.txt")), QByteArray("3\r\n0\r\n"));
+    QCOMPARE(s.ui().iIDHoldTO->text(), QStringLiteral("900"));
+    QCOMPARE(readBytes(s.t.dir() + QStringLiteral("/ComSpecPort.txt")),
+             QStringLiteral("%1\r\n%2\r\n").arg(from, to).toLatin1());
     QCOMPARE(s.t.dialogs.texts(), QStringList());
 }
 
