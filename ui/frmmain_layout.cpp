@@ -101,10 +101,11 @@ void limitTypingOnly(QMainWindow* window) {
     for (QLineEdit* field : fields) {
         if (qobject_cast<QComboBox*>(field->parentWidget()))
             continue;
+        constexpr int kUnlimited = 32767; // QLineEdit's own maximum length
         const int limit = field->maxLength();
-        if (limit >= QLineEdit().maxLength())
+        if (limit >= kUnlimited)
             continue;
-        field->setMaxLength(QLineEdit().maxLength());
+        field->setMaxLength(kUnlimited);
         TypingLimit::install(field, limit);
     }
 }
