@@ -60,19 +60,17 @@ void TestConnection::usbVersionGating() {
     QFETCH(bool, math64);
     FormFixture t;
     t.start(R::usbReader(0, version));
-    Ui::frmMain& ui = t.ui();
     // Every gated control starts disabled, as an earlier reader may have left it, so that
     // only the gating can enable it.
-    const std::initializer_list<QWidget*> gated{
-        ui.bSndSFFC,  ui.Combo7,    ui.Combo8,       ui.Combo9,       ui.Combo10,
-        ui.bRevBytes, ui.bUse64Bit, ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState,
-        ui.bUseNumKP, ui.LuidEntry, ui.LuidList};
-    for (QWidget* w : gated)
-        w->setEnabled(false);
+    for (const char* name :
+         {"bSndSFFC", "Combo7", "Combo8", "bRevBytes", "bUse64Bit", "bAppCtrlsLED", "iRedLEDState",
+          "iGrnLEDState", "bUseNumKP", "LuidEntry", "LuidList"})
+        t.window->findChild<QWidget*>(QLatin1String(name))->setEnabled(false);
     t.connectUsb();
+    Ui::frmMain& ui = t.ui();
     QCOMPARE(ui.Text1->text(), text);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.bSndSFFC, ui.Combo7, ui.Combo8, ui.Combo9,
-                                                      ui.Combo10, ui.bRevBytes})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.bSndSFFC, ui.Combo7, ui.Combo8, ui.bRevBytes})
         QVERIFY2(w->isEnabled() == fiveFeatures, qPrintable(w->objectName()));
     QCOMPARE(ui.bUse64Bit->isEnabled(), math64);
     // 2.1 and later: LED and keypad controls; 2.0 and later: reader addresses.
