@@ -245,9 +245,17 @@ void TestPerson::overLongValuesStayWholeThroughReadAndWrite() {
              (std::array<int16_t, 8>{0, 40, 123, -5, 0, 0, 0, 0}));
     QCOMPARE(s.t.sim.storedRecord(0, "Flags2")[1], int16_t(1));
 
-    // A person types at most two characters, and may shorten a longer value.
-    QVERIFY(s.person->replaceText(ui.iTrailParityBitCnt, QStringLiteral("345")));
-    QCOMPARE(ui.iTrailParityBitCnt->text(), QStringLiteral("34"));
+    // A person shortens a longer value but types no more than two characters (the field
+    // keeps the focus: leaving it would run its own checks).
+    QLineEdit* field = ui.iTrailParityBitCnt;
+    QVERIFY(s.person->typeText(field, QString())); // a click in, all selected
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, QStringLiteral("7"));
+    QCOMPARE(field->text(), QStringLiteral("-10"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), QStringLiteral("-1"));
+    QVERIFY(s.person->typeText(field, QStringLiteral("345")));
+    QCOMPARE(field->text(), QStringLiteral("34"));
 }
 
 void TestPerson::typedReaderAddressAddsNothing() {
