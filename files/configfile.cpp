@@ -235,9 +235,14 @@ void ConfigFiles::mnuFileSave_Click() {
 }
 
 void ConfigFiles::mnuFileSaveAs_Click() {
-    const QString path = f.dialogs.saveFileName(QStringLiteral("Save As"), fileFilter());
-    if (!path.isEmpty())
-        saveTo(path);
+    QString path = f.dialogs.saveFileName(QStringLiteral("Save As"), fileFilter());
+    if (path.isEmpty())
+        return;
+    // A name typed without a suffix gets ".hwg", or the Open dialog's filter would hide the
+    // file; a name with any suffix is kept as typed ("reader." becomes "reader.hwg").
+    if (const QFileInfo typed(path); typed.suffix().isEmpty() && !typed.fileName().isEmpty())
+        path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("hwg") : QStringLiteral(".hwg");
+    saveTo(path);
 }
 
 void ConfigFiles::mnuFileOpen_Click() {

@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
-# Sets everything up and starts Tormelin against the reader simulator's demo reader.
+# Sets up and builds what the demo needs (the program, the reader simulator, Quorvex), then runs
+# Tormelin against the simulator's demo reader. With a display the window opens as usual.
+# Without one, the program runs on a virtual screen, connects to the demo reader, saves a
+# picture of each tab in build/demo-screenshots/ and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh tormelin VelconAPI quorvex tormelin-demoshots
 unset VELCONSIM_SCENARIO   # no scenario: the simulator's demo reader
 export VELCONSIM_STATE="${VELCONSIM_STATE:-$PWD/build/demo-reader.state}"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: starting Tormelin on a virtual X server (xvfb-run)." >&2
-    exec xvfb-run -a build/bin/tormelin "$@"
+# Qt wants a private runtime folder; without one it warns on every start.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$PWD/build/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 0700 "$XDG_RUNTIME_DIR"
 fi
-exec build/bin/tormelin "$@"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec build/bin/tormelin "$@"
+fi
+
+shots="$PWD/build/demo-screenshots"
+echo "No display: running Tormelin on a virtual screen (xvfb-run), connected to the demo reader."
+rm -rf "$shots"
+xvfb-run -a build/bin/tormelin-demoshots "$shots" >/dev/null
+echo "Pictures of the six tabs, taken after connecting to the demo reader, are in $shots:"
+ls -1 "$shots"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what Tormelin needs from Debian's packages (when missing) and builds it into build/.
+# Installs what Tormelin needs from Debian's packages (when missing) and builds it into build/:
+# everything, or only the CMake targets named as arguments.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +11,8 @@ scripts/install-packages.sh build-essential cmake pkg-config qt6-base-dev qt6-ba
     socat
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+targets=()
+for target in "$@"; do
+    targets+=(--target "$target")
+done
+cmake --build build -j"$(nproc)" "${targets[@]}"

@@ -1,9 +1,12 @@
 #include "ui/frmmain_layout.h"
 
 #include "ui/makerweb.h"
+#include "ui/typinglimit.h"
 #include "ui_frmmain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLayout>
@@ -91,6 +94,46 @@ void setUpStatusBar(Ui::frmMain& ui) {
     clock->start(1000);
 }
 
+// The maximum lengths of the .ui file limit what a person types; the program's own texts
+// stay whole (a reader may hold "-10" in a field of two characters).
+void limitTypingOnly(QMainWindow* window) {
+    const QList<QLineEdit*> fields = window->findChildren<QLineEdit*>();
+    for (QLineEdit* field : fields) {
+        if (qobject_cast<QComboBox*>(field->parentWidget()))
+            continue;
+        constexpr int kUnlimited = 32767; // QLineEdit's own maximum length
+        const int limit = field->maxLength();
+        if (limit >= kUnlimited)
+            continue;
+        field->setMaxLength(kUnlimited);
+        TypingLimit::install(field, limit);
+    }
+}
+
+// Lists show about 20 items with a scroll bar rather than filling the screen with 133
+// keystrokes; a typed text selects a matching item and never adds one.
+void setUpLists(QMainWindow* window) {
+    constexpr int kVisibleItems = 20;
+    const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
+    for (QComboBox* list : lists) {
+        list->setMaxVisibleItems(kVisibleItems);
+        // Styles that open a list over its box as a menu (Fusion among them) ignore the
+        // number of visible items unless told otherwise.
+        list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        // A pop-up made for the menu-like style keeps that style's lack of a scroll bar.
+        list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        if (!list->isEditable())
+            continue;
+        list->setInsertPolicy(QComboBox::NoInsert);
+        // A typed text that names no item gives way to the selected item's text again, so
+        // that the box never shows a value it does not hold.
+        QObject::connect(list->lineEdit(), &QLineEdit::editingFinished, list, [list] {
+            if (list->findText(list->currentText()) < 0)
+                list->setEditText(list->itemText(list->currentIndex()));
+        });
+    }
+}
+
 } // namespace
 
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
@@ -118,6 +161,15 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
     for (QLineEdit* holder : {ui.iLeadChr2, ui.iLeadChrCnt, ui.iCrdGnChr0, ui.iCrdGnChr1,
                               ui.iBitStrmTO, ui.iELDelim, ui.iFACIDDelim})
         holder->hide();
+    // No one is meant to edit a holder: neither the invisible ones nor those placed below the
+    // window take the focus, so the Tab key never walks into codes nobody can see.
+    for (QWidget* holder : std::initializer_list<QWidget*>{
+             ui.iLeadChr0, ui.iLeadChr1, ui.iLeadChr2, ui.iLeadChrCnt, ui.iTrailChr0, ui.iTrailChr1,
+             ui.iTrailChr2, ui.iTrailChrCnt, ui.iTPCfgFlg3, ui.bSndSFON, ui.bSndSFID, ui.iCrdGnChr0,
+             ui.iCrdGnChr1, ui.iBitStrmTO, ui.iELDelim, ui.iFACIDDelim})
+        holder->setFocusPolicy(Qt::NoFocus);
+    limitTypingOnly(window);
+    setUpLists(window);
     for (QLabel* parked : {ui.Label31, ui.Label17, ui.Label51}) {
         parked->lower();
         parked->hide();

@@ -68,6 +68,12 @@ void TestConnection::usbVersionGating() {
     QFETCH(bool, math64);
     FormFixture t;
     t.start(R::usbReader(0, version));
+    // Every gated control starts disabled, as an earlier reader may have left it, so that
+    // only the gating can enable it.
+    for (const char* name :
+         {"bSndSFFC", "Combo7", "Combo8", "bRevBytes", "bUse64Bit", "bAppCtrlsLED", "iRedLEDState",
+          "iGrnLEDState", "bUseNumKP", "LuidEntry", "LuidList"})
+        t.window->findChild<QWidget*>(QLatin1String(name))->setEnabled(false);
     t.connectUsb();
     Ui::frmMain& ui = t.ui();
     QCOMPARE(ui.Text1->text(), text);
@@ -261,9 +267,23 @@ void TestConnection::changeReaderToMajorZero() {
     FormFixture t;
     t.start(R::usbReader(2, 0x0561) + R::usbReader(5, 0x0091));
     t.connectUsb();
+    QVERIFY(t.ui().Option2->isChecked());
+    // The Read that follows checks the USB button again and disables the frame in any case,
+    // so the form is looked at while the message is shown. Nothing else enables the frame.
+    t.ui().DeviceFound->setEnabled(true);
+    bool optionChecked = true;
+    bool frameEnabled = true;
+    t.dialogs.onShow = [&](const MessageBoxSpec& box) {
+        if (box.text != kNoUsb)
+            return;
+        optionChecked = t.ui().Option1->isChecked() || t.ui().Option2->isChecked();
+        frameEnabled = t.ui().DeviceFound->isEnabled();
+    };
     t.ui().LuidList->setCurrentIndex(1);
     t.ui().ChangeReader->click();
     QCOMPARE(t.dialogs.texts().count(kNoUsb), 1);
+    QVERIFY(!optionChecked);
+    QVERIFY(!frameEnabled);
     QVERIFY(!t.ui().DeviceFound->isEnabled());
 }
 

@@ -161,8 +161,13 @@ void TestReading::usbReaderFillsEveryField() {
 void TestReading::usbReaderEnablesDependentFields() {
     FormFixture t;
     t.start(richUsbReader());
-    t.connectUsb();
     Ui::frmMain& ui = t.ui();
+    // The Advanced tab in front of the shown window: what is visible is what a person sees.
+    ui.SSTab1->setCurrentWidget(ui.tabAdvanced);
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
+    QVERIFY(ui.Text4->isVisible());
+    t.connectUsb();
     QVERIFY(!ui.iTotalBitCnt->isEnabled()); // bFrcBitCntEx clear
     // Quiet mode off has the last word: the lengths end disabled although bFixLenDsp is ticked.
     QVERIFY(!ui.iIDDispLen->isEnabled());
@@ -174,9 +179,12 @@ void TestReading::usbReaderEnablesDependentFields() {
     QVERIFY(!ui.iIDLockOutTm->isEnabled()); // bSndOnRx ticked
     QVERIFY(!ui.Command1->isEnabled());     // not in quiet mode
     QVERIFY(!ui.iIDBitCnt->isEnabled());
-    QVERIFY(ui.Text4->isHidden());
-    QVERIFY(ui.Label35->isHidden());
-    QVERIFY(!ui.Text2->isHidden());
+    for (QWidget* w : std::initializer_list<QWidget*>{ui.Label33, ui.Text4, ui.Label34, ui.Text5,
+                                                      ui.Label35, ui.Text6})
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+    // "Raw Data" stays in sight.
+    QVERIFY(ui.Label38->isVisible());
+    QVERIFY(ui.Text2->isVisible());
     // No card-removed characters on a USB reader.
     QVERIFY(!ui.Combo5->isEnabled());
     QVERIFY(!ui.Combo6->isEnabled());

@@ -203,20 +203,23 @@ void TestWriting::failingSetCallEndsTheWrite() {
 
 void TestWriting::newAddressForTheActiveReader() {
     FormFixture t;
-    t.start(plainReader(2) + plainReader(7));
+    // The middle reader of three: the enumeration after the write ends on the last one and
+    // selects the first, so only the write's own selection makes the middle one active again.
+    t.start(plainReader(2) + plainReader(7) + plainReader(9));
     t.connectUsb();
-    t.ui().LuidList->setCurrentIndex(0);
+    t.ui().LuidList->setCurrentIndex(1);
     t.ui().ChangeReader->click();
-    QCOMPARE(t.lib->GetActDev(), 0);
+    QCOMPARE(t.lib->GetActDev(), 1);
     t.ui().LuidEntry->setText("5");
     t.sim.clearCalls();
     t.ui().Command2->click();
     QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 5 -> 1")));
     QCOMPARE(t.ui().LuidEntry->text(), QString());
-    QCOMPARE(t.sim.storedAddress(0), 5);
-    QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("5"));
-    QCOMPARE(t.ui().LuidList->currentIndex(), 0);
-    QCOMPARE(t.lib->GetActDev(), 0);
+    QCOMPARE(t.sim.storedAddress(1), 5);
+    QCOMPARE(t.sim.storedAddress(0), 2);
+    QCOMPARE(t.ui().LuidList->itemText(1), QStringLiteral("5"));
+    QCOMPARE(t.ui().LuidList->currentIndex(), 1);
+    QCOMPARE(t.lib->GetActDev(), 1);
     QCOMPARE(t.ui().ConfigChanged->state(), 0); // an empty LuidEntry is not compared
 }
 

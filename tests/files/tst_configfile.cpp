@@ -216,19 +216,27 @@ void TestConfigFile::fixtureLoadsAndSavesByteForByte_data() {
     QTest::addColumn<bool>("useSaveAs");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QByteArray>("earlier"); // the target's bytes before; null: no file
+    QTest::addColumn<QString>("chosen");     // the name given in the dialog; empty: target
 
-    QTest::newRow("Save As, new file") << true << "copy.hwg" << QByteArray();
-    QTest::newRow("Save As over an older file") << true << "copy.hwg" << QByteArray("old\r\n");
-    QTest::newRow("Save As, no extension added") << true << "copy" << QByteArray();
-    QTest::newRow("Save, new Default.hwg") << false << "Default.hwg" << QByteArray();
+    QTest::newRow("Save As, new file") << true << "copy.hwg" << QByteArray() << QString();
+    QTest::newRow("Save As over an older file")
+        << true << "copy.hwg" << QByteArray("old\r\n") << QString();
+    // Without a suffix the Open dialog's filter would hide the file.
+    QTest::newRow("Save As without a suffix adds .hwg")
+        << true << "copy.hwg" << QByteArray() << "copy";
+    QTest::newRow("Save As, a trailing full stop") << true << "copy.hwg" << QByteArray() << "copy.";
+    QTest::newRow("Save As keeps another suffix")
+        << true << "copy.txt" << QByteArray() << "copy.txt";
+    QTest::newRow("Save, new Default.hwg") << false << "Default.hwg" << QByteArray() << QString();
     QTest::newRow("Save over an older Default.hwg")
-        << false << "Default.hwg" << QByteArray("\"1\"\r\n0\r\n");
+        << false << "Default.hwg" << QByteArray("\"1\"\r\n0\r\n") << QString();
 }
 
 void TestConfigFile::fixtureLoadsAndSavesByteForByte() {
     QFETCH(bool, useSaveAs);
     QFETCH(QString, target);
     QFETCH(QByteArray, earlier);
+    QFETCH(QString, chosen);
     FormFixture t;
     t.start();
     const QString path = inDir(t, target);
@@ -243,7 +251,7 @@ void TestConfigFile::fixtureLoadsAndSavesByteForByte() {
     QCOMPARE(t.ui().iFACIDDelim->text(), QStringLiteral("45"));
     QCOMPARE(t.ui().IgnoreHW->state(), 2);
     if (useSaveAs) {
-        t.dialogs.chooseFile(path);
+        t.dialogs.chooseFile(chosen.isEmpty() ? path : inDir(t, chosen));
         t.ui().mnuFileSaveAs->trigger();
     } else {
         t.ui().mnuFileSave->trigger();

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -140,6 +141,7 @@ private slots:
 
 private:
     void checkControl(QWidget* root);
+    void checkTyping(QLineEdit* field, int limit);
 
     std::unique_ptr<QMainWindow> window_;
     Ui::frmMain ui_;
@@ -155,6 +157,9 @@ void TestLayout::initTestCase() {
     ui_.sbStatusBar->hide();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // Typing checks need the keyboard focus.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     about_ = std::make_unique<FrmAbout>();
 }
 
@@ -179,7 +184,9 @@ void TestLayout::controls_data() {
         "disabled");
     row("Label32", "QLabel", "centralwidget", {720, 6840, 1212, 252}, "Config changed", "", "");
     row("Test232", "FlagCheckBox", "centralwidget", {2280, 6840, 1815, 255}, "Test RS-232 model",
-        "", "");
+        "Use for RS-232 testing; note you cannot configure the device while this is selected "
+        "since only 1 usage of the COM Port  allowed",
+        "");
     row("Command3", "QPushButton", "centralwidget", {5160, 6960, 2175, 255},
         "Read Velcon or Orvane", "Re-read the configuration data from the Velcon reader.", "");
     row("Text7", "QLineEdit", "centralwidget", {1680, 7200, 3135, 615}, "", "", "");
@@ -412,7 +419,8 @@ void TestLayout::controls_data() {
         "Enable output as Hexidecimal", "Keystroked data is sent in Hex instead of decimal.", "");
     row("bRevBytes", "FlagCheckBox", "tabAdvanced", {3480, 4800, 1695, 255}, "Reverse Bytes",
         "Primarily for Mifare Lite use", "");
-    row("bPrxProEm", "FlagCheckBox", "tabAdvanced", {6720, 4800, 1572, 192}, "Emulate ProxPro",
+    // As high as its neighbours (192 twips would hide the tick).
+    row("bPrxProEm", "FlagCheckBox", "tabAdvanced", {6720, 4800, 1572, 255}, "Emulate ProxPro",
         "Emulate HID's 5352 ProxPro Serial Port Reader (Velcon-232 only)", "");
     row("bWiegInvData", "FlagCheckBox", "tabAdvanced", {360, 5040, 3015, 255},
         "Invert Wiegand Data (VelconH only)",
@@ -535,12 +543,17 @@ void TestLayout::checkControl(QWidget* root) {
         QCOMPARE(group->title(), text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         QCOMPARE(edit->text(), text);
-        QCOMPARE(edit->maxLength(), has("max2") ? 2 : 32767);
         QCOMPARE(edit->isReadOnly(), has("readonly"));
+        if (edit->window() == window_.get() && edit->isEnabled() && !edit->isReadOnly() &&
+            edit->focusPolicy() != Qt::NoFocus)
+            checkTyping(edit, has("max2") ? 2 : 0);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         QCOMPARE(combo->isEditable(), has("editable"));
         QCOMPARE(combo->count(), 0);
         QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(combo->maxVisibleItems(), 20);
+        if (combo->isEditable())
+            QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
     } else {
         QVERIFY(text.isEmpty());
     }
@@ -605,6 +618,43 @@ void TestLayout::checkControl(QWidget* root) {
             QVERIFY2(grey > all / 10 && grey < all * 9 / 10, "a hatch, neither empty nor solid");
         }
     }
+}
+
+// What a person can type into a field of the window: at most `limit` characters (0: no
+// limit). A longer text set by the program stays whole; a person may shorten it but not
+// lengthen it. The field's text and the tab in front are restored afterwards.
+void TestLayout::checkTyping(QLineEdit* field, int limit) {
+    QTabWidget* tabs = ui_.SSTab1;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(field))
+            tabs->setCurrentIndex(i);
+    const QString before = field->text();
+    field->clear();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("12345"));
+    QCOMPARE(field->text(), QStringLiteral("12345").left(limit > 0 ? limit : 5));
+
+    if (limit > 0) {
+        window_->setFocus();
+        QTRY_VERIFY(!field->hasFocus());
+        field->setText(QStringLiteral("-1234"));
+        QCOMPARE(field->text(), QStringLiteral("-1234"));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, QStringLiteral("5"));
+        QCOMPARE(field->text(), QStringLiteral("-1234"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("-123"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QCOMPARE(field->text(), QStringLiteral("-1"));
+    }
+    window_->setFocus();
+    field->setText(before);
+    tabs->setCurrentIndex(0);
 }
 
 // The number of controls on each tab, as the layout tables count them.
@@ -677,6 +727,13 @@ void TestLayout::captionsFit() {
     } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
         QVERIFY2(control->sizeHint().width() <= control->width(),
                  qPrintable(QStringLiteral("needs %1 px").arg(control->sizeHint().width())));
+        // The box itself shows whole, tick included.
+        const int indicator = control->style()->pixelMetric(
+            qobject_cast<QCheckBox*>(control) ? QStyle::PM_IndicatorHeight
+                                              : QStyle::PM_ExclusiveIndicatorHeight,
+            nullptr, control);
+        QVERIFY2(indicator <= control->height(),
+                 qPrintable(QStringLiteral("needs %1 px high").arg(indicator)));
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {
         const int needed = metrics.horizontalAdvance(shownText(button->text())) + 8;
         QVERIFY2(needed <= button->width(), qPrintable(QStringLiteral("needs %1 px").arg(needed)));
@@ -738,6 +795,9 @@ void TestLayout::holdersBelowAreUncoveredByEnlarging() {
     QWidget* client = ui_.centralwidget;
     for (QWidget* holder : below)
         QVERIFY2(!client->rect().intersects(holder->geometry()), qPrintable(holder->objectName()));
+    // Nobody is meant to edit a holder, not even one uncovered below the window.
+    for (QWidget* holder : below + invisible)
+        QVERIFY2(holder->focusPolicy() == Qt::NoFocus, qPrintable(holder->objectName()));
 
     const QSize normal = window_->size();
     const int normalClient = client->height();
