@@ -23,7 +23,7 @@ scripts/install-packages.sh clang libclang-rt-14-dev cmake qt6-base-dev qt6-seri
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_COMPILER=clang -DTORMELIN_FUZZ=ON "${launcher[@]}" >/dev/null
+    -DTORMELIN_FUZZ=ON "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "fuzz_$target"
 
 work=build-fuzz/corpus/$target
