@@ -29,11 +29,10 @@ QByteArray searchRangeFile(const FormFixture& t) {
 // Shows the window at the tab page that holds widget, as a person would before using it.
 void showPageOf(FormFixture& t, QWidget* widget) {
     t.window->show();
-    for (QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* tabs = qobject_cast<QTabWidget*>(
-                w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-            if (tabs->indexOf(w) >= 0)
-                tabs->setCurrentWidget(w);
+    for (QWidget* page = widget; page; page = page->parentWidget())
+        for (QTabWidget* tabs : t.window->findChildren<QTabWidget*>())
+            if (tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
     QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
     QVERIFY(widget->isVisible());
 }
