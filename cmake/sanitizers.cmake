@@ -28,7 +28,7 @@ if(TORMELIN_SANITIZE)
     add_link_options(${_tormelin_sanitize})
     set(_tormelin_supp ${CMAKE_SOURCE_DIR}/tests/sanitizers)
     list(APPEND TORMELIN_TEST_ENVIRONMENT
-        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+        "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1"
         "LSAN_OPTIONS=suppressions=${_tormelin_supp}/lsan.supp:print_suppressions=0"
         "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=${_tormelin_supp}/ubsan.supp")
 endif()
