@@ -16,8 +16,15 @@
 
 namespace {
 
+// Saves are synced to the disk: a folder in memory, where there is one, keeps that quick.
+QString scratchFolder() {
+    return QDir(QStringLiteral("/dev/shm")).exists()
+               ? QStringLiteral("/dev/shm/tormelin-fuzz-XXXXXX")
+               : QDir::tempPath() + QStringLiteral("/tormelin-fuzz-XXXXXX");
+}
+
 struct Window {
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchFolder()};
     ScriptedDialogs dialogs;
     ReaderLibrary lib;
     FrmMain* window = nullptr;

@@ -26,17 +26,20 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=
     -DTORMELIN_FUZZ=ON "${launcher[@]}" >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "fuzz_$target"
 
-work=build-fuzz/corpus/$target
-found=build-fuzz/found/$target
+work=$PWD/build-fuzz/corpus/$target
+found=$PWD/build-fuzz/found/$target
+rm -rf "$found"
 mkdir -p "$work" "$found"
 supp=$PWD/tests/sanitizers
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
-export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
+# LeakSanitizer takes one suppression file: the suite's, and the fuzzers' own.
+cat "$supp/lsan.supp" fuzz/lsan.supp > build-fuzz/lsan.supp
+export LSAN_OPTIONS=suppressions=$PWD/build-fuzz/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp
 export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false'
 status=0
 "build-fuzz/bin/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
-    -rss_limit_mb=4096 -artifact_prefix="$found/" "$work" "fuzz/corpus/$target" || status=$?
+    -rss_limit_mb=4096 -artifact_prefix="$found/" "$work" "$PWD/fuzz/corpus/$target" || status=$?
 for failed in "$found"/crash-* "$found"/leak-* "$found"/timeout-* "$found"/oom-*; do
     [ -e "$failed" ] || continue
     cp "$failed" "fuzz/corpus/$target/failed-$(basename "$failed" | sed 's/^[a-z]*-//')"
