@@ -1,6 +1,6 @@
 // Loading and unloading the main window, and the failure report of library calls.
 #include "formfixture.h"
-#include "specialfiles.h"
+#include "oddfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // status that tells a script how the run went.
 #include "e2e/hwgfile.h"
 #include "formfixture.h"
-#include "specialfiles.h"
+#include "oddfiles.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // dialog service, the reading rule of every line, the keystroke lookups, and the loads and
 // saves that fail without harming the form or an earlier file.
 #include "formfixture.h"
-#include "specialfiles.h"
+#include "oddfiles.h"
 
 #include <QAction>
 #include <QDir>
