@@ -4,10 +4,11 @@
 #include "core/formfields.h"
 #include "core/readerlibrary.h"
 #include "core/startup.h"
+#include "files/textfile.h"
 #include "ui/dialogs.h"
 #include "ui_frmmain.h"
 
-#include <QSaveFile>
+#include <QFileInfo>
 
 using formfields::value;
 
@@ -56,13 +57,14 @@ void Connection::CheckCnct_Click() {
 }
 
 void Connection::saveSearchRange() {
-    // Nothing reports a file that cannot be written: the search goes on regardless.
-    QSaveFile file(Startup::searchRangeFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QByteArray::number(value(f.ui.ComMin)) + "\r\n" +
-               QByteArray::number(value(f.ui.ComMax)) + "\r\n");
-    file.commit();
+    const QString failure = textfile::save(Startup::searchRangeFileName(),
+                                           QByteArray::number(value(f.ui.ComMin)) + "\r\n" +
+                                               QByteArray::number(value(f.ui.ComMax)) + "\r\n");
+    // The search goes on; the technician learns that the next start will not know the range.
+    if (!failure.isEmpty())
+        f.dialogs.notice(
+            QStringLiteral("Could not save the RS-232 search range to %1: %2")
+                .arg(QFileInfo(Startup::searchRangeFileName()).absoluteFilePath(), failure));
 }
 
 // Searches the COM ports from ComMin to ComMax, or ComMin alone when ComMax is 0.

@@ -3,10 +3,10 @@
 #include "core/form.h"
 #include "core/numbertext.h"
 #include "core/readerlibrary.h"
+#include "files/textfile.h"
 #include "ui_frmmain.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMainWindow>
 #include <QSettings>
 
@@ -39,17 +39,12 @@ void Startup::Load() {
 // Two lines, first and last COM port. A missing or unreadable file leaves the fields
 // with their initial texts, so that a search still has a sensible range.
 void Startup::readSearchRange() {
-    QFile file(searchRangeFileName());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    const auto readLine = [&file](QLineEdit* field) {
-        if (file.atEnd())
-            return;
-        const QString line = QString::fromLatin1(file.readLine()).trimmed();
-        field->setText(numbertext::text(numbertext::value16(line)));
-    };
-    readLine(f.ui.ComMin);
-    readLine(f.ui.ComMax);
+    const textfile::Lines file = textfile::readLines(searchRangeFileName(), 2);
+    QLineEdit* const fields[] = {f.ui.ComMin, f.ui.ComMax};
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        const QString line = QString::fromLatin1(file.lines.at(i)).trimmed();
+        fields[i]->setText(numbertext::text(numbertext::value16(line)));
+    }
 }
 
 void Startup::Unload() {

@@ -3,14 +3,13 @@
 #include "core/form.h"
 #include "core/formfields.h"
 #include "core/numbertext.h"
+#include "files/textfile.h"
 #include "format/keystroketables.h"
 #include "ui/dialogs.h"
 #include "ui_frmmain.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <optional>
@@ -117,15 +116,8 @@ QByteArray configText(const Ui::frmMain& ui) {
     return text;
 }
 
-// Writes every byte, however many writes that takes; false when one fails.
-bool writeAll(QIODevice& device, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+QString shownName(const QString& path) {
+    return QFileInfo(path).absoluteFilePath();
 }
 
 // The first kLineCount lines of a file, without their line ends; or why they cannot be had.
@@ -134,31 +126,15 @@ struct FileLines {
     QString problem;
 };
 
-QString shownName(const QString& path) {
-    return QFileInfo(path).absoluteFilePath();
-}
-
 FileLines readLines(const QString& path) {
-    QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError)
+    const textfile::Lines file = textfile::readLines(path, kLineCount);
+    if (!file.problem.isEmpty())
         return {{},
                 QStringLiteral("Cannot read the configuration file %1: %2")
-                    .arg(shownName(path), file.errorString())};
-
-    QList<QByteArray> pieces = bytes.split('\n');
-    if (pieces.last().isEmpty()) // the end of the last line, not a line of its own
-        pieces.removeLast();
-    if (pieces.size() > kLineCount) // a longer file loads its first 47 lines
-        pieces.resize(kLineCount);
+                    .arg(shownName(path), file.problem)};
     FileLines result;
-    for (QByteArray& piece : pieces) {
-        if (piece.endsWith('\r'))
-            piece.chop(1);
-        result.lines << QString::fromLatin1(piece);
-    }
+    for (const QByteArray& line : file.lines)
+        result.lines << QString::fromLatin1(line); // one byte a character
     if (result.lines.size() < kLineCount)
         result.problem =
             QStringLiteral("The configuration file %1 has only %2 of its %3 lines; nothing was "
@@ -252,14 +228,10 @@ void ConfigFiles::mnuFileOpen_Click() {
 }
 
 void ConfigFiles::saveTo(const QString& path) {
-    QSaveFile file(path);
-    // Unbuffered: each write reaches the file at once and a failing one says why, where a
-    // buffer emptied by commit() could lose the failure.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        writeAll(file, configText(f.ui)) && file.commit())
-        return;
-    f.dialogs.notice(QStringLiteral("Could not save the configuration to %1: %2")
-                         .arg(shownName(path), file.errorString()));
+    const QString failure = textfile::save(path, configText(f.ui));
+    if (!failure.isEmpty())
+        f.dialogs.notice(QStringLiteral("Could not save the configuration to %1: %2")
+                             .arg(shownName(path), failure));
 }
 
 bool ConfigFiles::loadConfigData(const QString& sFile) {

@@ -77,6 +77,8 @@ std::optional<std::vector<StoredReader>> parseState(std::string_view text, std::
             const auto v = w.size() == 2 ? parseInteger(w[1], 0, 127) : std::nullopt;
             if (!v)
                 return bad("bad address");
+            if (given.back() & (1u << kRecordCount))
+                return bad("the address is given twice for this reader");
             r.address = static_cast<int>(*v);
             given.back() |= 1u << kRecordCount;
             continue;
@@ -91,6 +93,9 @@ std::optional<std::vector<StoredReader>> parseState(std::string_view text, std::
                 return bad("bad record field '" + std::string(w[i + 1]) + "'");
             rec[i] = *v;
         }
+        // Two values for one record: which one the reader held cannot be told.
+        if (given.back() & (1u << static_cast<int>(*id)))
+            return bad("'" + std::string(w[0]) + "' is given twice for this reader");
         r.memory[static_cast<int>(*id)] = rec;
         given.back() |= 1u << static_cast<int>(*id);
     }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace velconsim {
 
@@ -41,7 +42,7 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 std::optional<long long> parseInteger(std::string_view word, long long min, long long max) {
     bool negative = false;
     bool sign = false;
-    int base = 10;
+    unsigned long long base = 10;
     if (!word.empty() && (word.front() == '-' || word.front() == '+')) {
         negative = word.front() == '-';
         sign = true;
@@ -51,23 +52,32 @@ std::optional<long long> parseInteger(std::string_view word, long long min, long
         base = 16;
         word.remove_prefix(2);
     }
-    if (word.empty() || word.size() > 18)
+    if (word.empty())
         return std::nullopt;
-    long long value = 0;
+    // The largest magnitude the range allows on the number's side of zero. A number past it
+    // is refused at the digit that passes it, so no number of digits can overflow.
+    using Magnitude = unsigned long long;
+    const Magnitude limit = negative ? (min < 0 ? Magnitude(0) - static_cast<Magnitude>(min) : 0)
+                                     : (max > 0 ? static_cast<Magnitude>(max) : 0);
+    Magnitude magnitude = 0;
     for (const char c : word) {
-        int digit = 0;
+        Magnitude digit = 0;
         if (c >= '0' && c <= '9')
-            digit = c - '0';
+            digit = static_cast<Magnitude>(c - '0');
         else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
+            digit = static_cast<Magnitude>(c - 'a' + 10);
         else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
+            digit = static_cast<Magnitude>(c - 'A' + 10);
         else
             return std::nullopt;
-        value = value * base + digit;
+        if (digit > limit || magnitude > (limit - digit) / base)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
     }
-    if (negative)
-        value = -value;
+    // -magnitude, written so that the most negative number does not overflow on the way.
+    const long long value = !negative || magnitude == 0
+                                ? static_cast<long long>(magnitude)
+                                : -static_cast<long long>(magnitude - 1) - 1;
     if (value < min || value > max)
         return std::nullopt;
     return value;
@@ -102,6 +112,10 @@ std::optional<int32_t> parseCode(std::string_view word) {
 }
 
 bool readFile(const std::string& path, std::string& contents) {
+    // A folder opens as a stream that reads as empty: it would pass for an empty file.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;

@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Sets everything up and runs the whole test suite through CTest (offscreen).
+# Sets everything up and runs the whole test suite through CTest (offscreen), built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/: a memory error, a leak or
+# undefined behaviour anywhere in the program, the simulator or Quorvex fails the run. The
+# suite includes the replay of every fuzz target's corpus (fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh   # packages, and the plain build for the demo and the benchmarks
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORMELIN_SANITIZE=ON \
+    "${launcher[@]}" >/dev/null
+cmake --build build-asan -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j2
+ctest --test-dir build-asan --output-on-failure -j2

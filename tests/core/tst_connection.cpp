@@ -2,8 +2,16 @@
 #include "formfixture.h"
 #include "personinput.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -18,6 +26,73 @@ QByteArray searchRangeFile(const FormFixture& t) {
     QFile file(t.dir() + "/ComSpecPort.txt");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
 }
+
+// Shows the window at the tab page that holds widget, as a person would before using it.
+void showPageOf(FormFixture& t, QWidget* widget) {
+    t.window->show();
+    for (QWidget* page = widget; page; page = page->parentWidget())
+        for (QTabWidget* tabs : t.window->findChildren<QTabWidget*>())
+            if (tabs->indexOf(page) >= 0)
+                tabs->setCurrentWidget(page);
+    QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
+    QVERIFY(widget->isVisible());
+}
+
+// Replaces a text field's text by typing, as a person does.
+void typeInto(QLineEdit* field, const QString& text) {
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+// A disk that is full: a tiny memory file system with no room left. Mounting needs the
+// right to (root); without it the disk is not there.
+class FullDisk {
+public:
+    FullDisk() {
+        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
+                           "size=8k") == 0;
+    }
+    ~FullDisk() {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    // Takes every block that is left.
+    void fill() {
+        QFile filler(dir_.filePath("filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        for (int i = 0; i < 16 && filler.write(block) == block.size(); ++i) {
+        }
+    }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+// While it lives, no file of this process may grow past `bytes`: a write beyond fails as on a
+// full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
 
 void answerErrorBoxes(FormFixture& t, int count) {
     for (int i = 0; i < count; ++i)
@@ -46,6 +121,8 @@ private slots:
     void failureReasons();
     void searchRangeSavedWhenUnticking();
     void changeReaderFailingSetActDev();
+    void searchRangeOnAFullDisk_data();
+    void searchRangeOnAFullDisk();
 };
 
 void TestConnection::usbVersionGating_data() {
@@ -389,6 +466,62 @@ void TestConnection::changeReaderFailingSetActDev() {
     QCOMPARE(ui.bBeepID->state(), 1 - beep);
     QCOMPARE(ui.LuidList->currentIndex(), 1); // the list shows the reader still active
     QCOMPARE(t.lib->GetActDev(), 1);
+}
+
+
+void TestConnection::searchRangeOnAFullDisk_data() {
+    QTest::addColumn<bool>("memoryDisk");
+    QTest::newRow("file size limit") << false;
+    QTest::newRow("full memory disk") << true;
+}
+
+// The search range is saved before each RS-232 search. A save that cannot be completed leaves
+// the earlier file whole and says so; the search itself goes on.
+void TestConnection::searchRangeOnAFullDisk() {
+    QFETCH(bool, memoryDisk);
+    FullDisk disk;
+    if (memoryDisk && !disk.mounted())
+        QSKIP("cannot mount a memory file system here (needs root)");
+    FormFixture t;
+    const QString folder = memoryDisk ? disk.path() : t.dir();
+    const QString path = folder + "/ComSpecPort.txt";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("3\r\n7\r\n");
+    }
+    QDir::setCurrent(folder);
+    t.start(R::rs232Reader(13, 0, 0x0312));
+    QCOMPARE(t.ui().ComMin->text(), QStringLiteral("3"));
+    showPageOf(t, t.ui().CheckCnct232);
+    typeInto(t.ui().ComMin, "12");
+    typeInto(t.ui().ComMax, "14");
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (memoryDisk)
+            disk.fill();
+        else
+            limit = std::make_unique<FileSizeLimit>(4); // half of "12\r\n14\r\n"
+        QTest::mouseClick(t.ui().CheckCnct232, Qt::LeftButton);
+    }
+    QDir::setCurrent(t.dir());
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("3\r\n7\r\n"));
+    QStringList after = QDir(folder).entryList(QDir::Files);
+    after.removeOne("filler");
+    QCOMPARE(after, before);
+    QCOMPARE(t.dialogs.texts().size(), 1);
+    const QString notice = t.dialogs.texts().constFirst();
+    const QString start = QStringLiteral("Could not save the RS-232 search range to %1: ")
+                              .arg(QFileInfo(path).absoluteFilePath());
+    QVERIFY2(notice.startsWith(start) && notice.size() > start.size(), qPrintable(notice));
+    QCOMPARE(t.dialogs.shown().constFirst().box.buttons, QMessageBox::Ok);
+    // The search went on and found the reader in the range typed.
+    QVERIFY(t.ui().CheckCnct232->isChecked());
+    QCOMPARE(t.ui().CPort->text(), QStringLiteral("13"));
 }
 
 QTEST_MAIN(TestConnection)

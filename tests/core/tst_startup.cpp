@@ -2,7 +2,9 @@
 #include "formfixture.h"
 #include "personinput.h"
 #include "ui/frmabout.h"
+#include "oddfiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTimer>
@@ -49,6 +51,17 @@ void TestStartup::searchRangeFromFile_data() {
                                     << "10";
     QTest::newRow("one line only") << QByteArray("5\r\n") << "5"
                                    << "4";
+    QTest::newRow("lines after the second") << paddedTo("3\r\n7\r\n", 1024 * 1024) << "3"
+                                            << "7";
+    // Not a file the program reads: the start neither blocks nor fills its memory.
+    QTest::newRow("over 1 MiB") << paddedTo("3\r\n7\r\n", 1024 * 1024 + 1) << "1"
+                                << "4";
+    QTest::newRow("a named pipe") << QByteArray("<fifo>") << "1"
+                                  << "4";
+    QTest::newRow("an endless device") << QByteArray("<zero>") << "1"
+                                       << "4";
+    QTest::newRow("a folder") << QByteArray("<folder>") << "1"
+                              << "4";
 }
 
 void TestStartup::searchRangeFromFile() {
@@ -56,12 +69,22 @@ void TestStartup::searchRangeFromFile() {
     QFETCH(QString, first);
     QFETCH(QString, last);
     FormFixture t;
-    if (!content.isNull()) {
-        QFile file(t.dir() + "/ComSpecPort.txt");
+    const QString path = t.dir() + "/ComSpecPort.txt";
+    std::unique_ptr<FifoWatch> fifo;
+    if (content == "<fifo>") {
+        fifo = std::make_unique<FifoWatch>(path);
+    } else if (content == "<zero>") {
+        QVERIFY(linkToEndlessDevice(path));
+    } else if (content == "<folder>") {
+        QVERIFY(QDir(t.dir()).mkdir("ComSpecPort.txt"));
+    } else if (!content.isNull()) {
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
     t.start();
+    if (fifo)
+        QVERIFY2(!fifo->opened(), "the pipe was opened: without a writer that blocks");
     QCOMPARE(t.ui().ComMin->text(), first);
     QCOMPARE(t.ui().ComMax->text(), last);
 }

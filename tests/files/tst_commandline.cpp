@@ -2,6 +2,7 @@
 // status that tells a script how the run went.
 #include "e2e/hwgfile.h"
 #include "formfixture.h"
+#include "oddfiles.h"
 
 #include <QtTest>
 
@@ -148,35 +149,55 @@ void TestCommandLine::activateRunsOnceAndEnds() {
 void TestCommandLine::statuses_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QString>("faults");
-    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("file"); // hwg, missing, pipe, endless (/dev/zero), large
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("lastMessage");
-    QTest::newRow("written") << plainReader() << "" << true << int(Status::Configured) << "";
+    const QString cannotRead = QStringLiteral("Cannot read the configuration file");
+    const int unreadable = Status::FileUnreadable;
+    QTest::newRow("written") << plainReader() << ""
+                             << "hwg" << int(Status::Configured) << "";
     QTest::newRow("no reader") << "library 1 0 0\n"
-                               << "" << true << int(Status::NoReader) << "Not connected!";
-    QTest::newRow("file unreadable")
-        << plainReader() << "" << false << int(Status::FileUnreadable) << "missing.hwg";
-    QTest::newRow("write failed") << plainReader() << "SetFlags:1048600" << true
-                                  << int(Status::WriteFailed) << "SetFlags 1048600";
+                               << ""
+                               << "hwg" << int(Status::NoReader) << "Not connected!";
+    QTest::newRow("file unreadable") << plainReader() << ""
+                                     << "missing" << unreadable << "missing.hwg";
+    // A script handed something other than a configuration file ends, and writes nothing.
+    QTest::newRow("a named pipe") << plainReader() << ""
+                                  << "pipe" << unreadable << cannotRead;
+    QTest::newRow("an endless device") << plainReader() << ""
+                                       << "endless" << unreadable << cannotRead;
+    QTest::newRow("a file over 1 MiB") << plainReader() << ""
+                                       << "large" << unreadable << cannotRead;
+    QTest::newRow("write failed") << plainReader() << "SetFlags:1048600"
+                                  << "hwg" << int(Status::WriteFailed) << "SetFlags 1048600";
     // The reader connects but cannot be read: nothing was compared, nothing is written.
-    QTest::newRow("reader not read") << plainReader() << "ReadCfg:1048600" << true
-                                     << int(Status::WriteFailed) << "ReadCfg 1048600";
+    QTest::newRow("reader not read") << plainReader() << "ReadCfg:1048600"
+                                     << "hwg" << int(Status::WriteFailed) << "ReadCfg 1048600";
 }
 
 void TestCommandLine::statuses() {
     QFETCH(QString, scenario);
     QFETCH(QString, faults);
-    QFETCH(bool, fileExists);
+    QFETCH(QString, file);
     QFETCH(int, status);
     QFETCH(QString, lastMessage);
     FormFixture t;
-    const QString file = t.dir() + (fileExists ? "/reader.hwg" : "/missing.hwg");
-    if (fileExists)
-        QVERIFY(writeHwgFile(file, hwgFile()));
+    const QString path = t.dir() + "/" + (file == "hwg" ? "reader" : file) + ".hwg";
+    std::unique_ptr<FifoWatch> fifo;
+    if (file == "hwg")
+        QVERIFY(writeHwgFile(path, hwgFile()));
+    else if (file == "pipe")
+        fifo = std::make_unique<FifoWatch>(path);
+    else if (file == "endless")
+        QVERIFY(linkToEndlessDevice(path));
+    else if (file == "large")
+        QVERIFY(writeHwgFile(path, paddedTo(hwgFile(), 2 * 1024 * 1024)));
     t.start(scenario, faults);
     for (int i = 0; i < 8; ++i) // error boxes met on the way, closed with OK
         t.dialogs.answerNext(QMessageBox::Ok);
-    QCOMPARE(int(t.form().commandLine.AutoConfig(file)), status);
+    QCOMPARE(int(t.form().commandLine.AutoConfig(path)), status);
+    if (fifo)
+        QVERIFY2(!fifo->opened(), "the pipe was opened: without a writer that blocks");
     if (lastMessage.isEmpty())
         QVERIFY(t.dialogs.shown().isEmpty());
     else

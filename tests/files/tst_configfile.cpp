@@ -2,6 +2,7 @@
 // dialog service, the reading rule of every line, the keystroke lookups, and the loads and
 // saves that fail without harming the form or an earlier file.
 #include "formfixture.h"
+#include "oddfiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -275,6 +276,7 @@ void TestConfigFile::lineEndsAndLinesBeyond47_data() {
     QTest::newRow("LF only") << lfOnly;
     QTest::newRow("no line end after line 47") << fixture.chopped(2);
     QTest::newRow("50 lines") << fixture + hwg({"\"99\"", "1", "\"Text4\""});
+    QTest::newRow("exactly 1 MiB, the 47 lines first") << paddedTo(fixture, 1024 * 1024);
 }
 
 void TestConfigFile::lineEndsAndLinesBeyond47() {
@@ -734,9 +736,11 @@ void TestConfigFile::loadingNeverWritesToTheReader() {
 
 void TestConfigFile::unreadableFileChangesNothing_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes"); // null: no such file; "<folder>": a folder
-    QTest::addColumn<QString>("message");  // %1: the file's path; ends in ": " when the
-                                           // system's reason follows
+    // null: no such file; "<folder>": a folder; "<fifo>": a named pipe; "<zero>": a link to
+    // an endless device
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // %1: the file's path; ends in ": " when the
+                                          // system's reason follows
     QTest::addColumn<bool>("throughOpen");
 
     QList<QByteArray> lines46 = fixtureLines();
@@ -756,6 +760,13 @@ void TestConfigFile::unreadableFileChangesNothing_data() {
         << "short.hwg" << hwg(lines46).chopped(2) << tooShort(46) << false;
     QTest::newRow("empty file") << "empty.hwg" << QByteArray("") << tooShort(0) << false;
     QTest::newRow("one line end") << "blank.hwg" << QByteArray("\r\n") << tooShort(1) << false;
+    // Only a regular file of at most 1 MiB is read: a pipe would block the program for ever,
+    // an endless device or a huge file would fill its memory.
+    QTest::newRow("a named pipe") << "pipe.hwg" << QByteArray("<fifo>") << cannotRead << false;
+    QTest::newRow("a named pipe, Open") << "pipe.hwg" << QByteArray("<fifo>") << cannotRead << true;
+    QTest::newRow("an endless device") << "zero.hwg" << QByteArray("<zero>") << cannotRead << false;
+    QTest::newRow("47 good lines in a file over 1 MiB")
+        << "large.hwg" << paddedTo(readBytes(kFixture), 1024 * 1024 + 1) << cannotRead << false;
 }
 
 void TestConfigFile::unreadableFileChangesNothing() {
@@ -769,10 +780,17 @@ void TestConfigFile::unreadableFileChangesNothing() {
     t.ui().Combo3->setCurrentIndex(t.ui().Combo3->findText("b"));
     t.ui().iTPCfgFlg3->setText("7");
     const QString path = inDir(t, name);
-    if (bytes == "<folder>")
+    std::unique_ptr<FifoWatch> fifo;
+    if (bytes == "<folder>") {
         QVERIFY(QDir(t.dir()).mkdir(name));
-    else if (!bytes.isNull())
+    } else if (bytes == "<fifo>") {
+        fifo = std::make_unique<FifoWatch>(path);
+        QVERIFY(fifo->created());
+    } else if (bytes == "<zero>") {
+        QVERIFY(linkToEndlessDevice(path));
+    } else if (!bytes.isNull()) {
         writeBytes(path, bytes);
+    }
     const QMap<QString, QString> before = everything(t);
     t.dialogs.clear();
     t.sim.clearCalls();
@@ -782,6 +800,8 @@ void TestConfigFile::unreadableFileChangesNothing() {
     else
         QVERIFY(!t.form().files.loadConfigData(path));
 
+    if (fifo)
+        QVERIFY2(!fifo->opened(), "the pipe was opened: without a writer that blocks");
     QCOMPARE(differences(before, everything(t)), QStringList());
     QCOMPARE(t.sim.callNames(), QStringList());
     verifyOneNotice(t, message, path);

@@ -202,9 +202,14 @@ private slots:
     void malformedScenario();
     void malformedScenarioAtFirstLoad();
     void missingScenarioFile();
+    void folderAsScenarioFile();
+    void numbersAtTheirBounds_data();
+    void numbersAtTheirBounds();
     void persistenceAcrossProcesses();
     void factoryResetPersists();
     void stateOfOtherReadersIgnored();
+    void stateListingARecordTwiceIgnored_data();
+    void stateListingARecordTwiceIgnored();
     void stateWriteFailure();
     void shippedScenariosLoad_data();
     void shippedScenariosLoad();
@@ -887,6 +892,9 @@ void TestReaderSim::faults_data() {
         {"negative code", "GetDevCnt:-5:5", "....x", -5},
         {"other functions", "GetLUID:6:1:3;SetFlags:5", ".....", 0},
         {"blanks and empty entries", " GetDevCnt : 9 : 2 : 1 ;; ", ".x...", 9},
+        {"largest hexadecimal code", "GetDevCnt:0xFFFFFFFF:5", "....x", -1},
+        {"lowest code", "GetDevCnt:-2147483648:5", "....x", INT32_MIN},
+        {"leading zeros", "GetDevCnt:0x000000000000000000100002:5", "....x", kOldReaderInSet},
     };
     for (const char* source : {"environment", "scenario", "setFaults"}) {
         for (const auto& [name, faults, outcome, code] : rows)
@@ -989,6 +997,12 @@ void TestReaderSim::malformedFaultsRefused_data() {
     QTest::newRow("too many fields") << "GetFlags:1:2:3:4";
     QTest::newRow("GetLastLibErr") << "GetLastLibErr:1";
     QTest::newRow("second entry bad") << "GetFlags:1;SetFlags";
+    // Past 32 bits, and past 64 (where the digits once wrapped round to a small code).
+    QTest::newRow("code of 33 bits") << "GetFlags:0x100000000";
+    QTest::newRow("code below 32 bits") << "GetFlags:-2147483649";
+    QTest::newRow("code of 68 bits") << "GetFlags:0x10000000000000005";
+    QTest::newRow("decimal code of 20 digits") << "GetFlags:18446744073709551621";
+    QTest::newRow("from past 64 bits") << "GetFlags:1:0x10000000000000001";
 }
 
 void TestReaderSim::malformedFaultsRefused() {
@@ -1131,6 +1145,21 @@ void TestReaderSim::malformedScenario_data() {
     QTest::newRow("factory record short") << "reader usb\nfactory LEDCtrl 1\n" << 2 << "eight";
     QTest::newRow("factory unknown") << "reader usb\nfactory Leds 1\n" << 2 << "LEDCtrl";
     QTest::newRow("CR LF lines") << "reader usb\r\naddress 1\r\nbogus\r\n" << 3 << "bogus";
+    // Numbers of 17 to 20 digits are refused as out of range, never wrapped round.
+    QTest::newRow("address of 68 bits") << "reader usb\naddress 0x10000000000000005\n"
+                                        << 2 << "address";
+    QTest::newRow("address of 72 bits") << "reader usb\naddress 0x100000000000000005\n"
+                                        << 2 << "address";
+    QTest::newRow("address of 20 digits") << "reader usb\naddress 18446744073709551621\n"
+                                          << 2 << "address";
+    QTest::newRow("negative address of 20 digits") << "reader usb\naddress -18446744073709551611\n"
+                                                   << 2 << "address";
+    QTest::newRow("field of 68 bits") << "reader usb\nFlags 0 0 0 0x10000000000000001 0 0 0 0\n"
+                                      << 2 << "0x10000000000000001";
+    QTest::newRow("fault code of 68 bits") << "reader usb\n\nfault GetDID 0x10000000000000005\n"
+                                           << 3 << "bad error code";
+    QTest::newRow("library version of 17 digits") << "library 3 1 0x10000000000000000\n"
+                                                  << 1 << "library version";
 }
 
 void TestReaderSim::malformedScenario() {
@@ -1174,6 +1203,38 @@ void TestReaderSim::missingScenarioFile() {
     QVERIFY(!sim.reload());
     QVERIFY2(sim.loadError().contains("missing.txt"), qPrintable(sim.loadError()));
     QCOMPARE(usbConnect(), int16_t(0));
+}
+
+// A folder opens as a stream that reads as nothing: it must not pass for "nothing attached".
+void TestReaderSim::folderAsScenarioFile() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader());
+    qputenv("VELCONSIM_SCENARIO", QFile::encodeName(sim.dir()));
+    QVERIFY(!sim.reload());
+    QVERIFY2(sim.loadError().contains(sim.dir() + ": cannot read the scenario file"),
+             qPrintable(sim.loadError()));
+    QCOMPARE(usbConnect(), int16_t(0));
+    QCOMPARE(api().GetLastLibErr(), kNoDevice);
+}
+
+void TestReaderSim::numbersAtTheirBounds_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<int>("address");
+    QTest::newRow("largest") << "address 127" << 127;
+    QTest::newRow("hexadecimal") << "address 0x7F" << 127;
+    QTest::newRow("many leading zeros") << "address 0x000000000000000000000000005" << 5;
+    QTest::newRow("decimal leading zeros") << "address 000000000000000000000000009" << 9;
+    QTest::newRow("plus sign") << "address +3" << 3;
+    QTest::newRow("minus zero") << "address -0" << 0;
+}
+
+void TestReaderSim::numbersAtTheirBounds() {
+    QFETCH(QString, statement);
+    QFETCH(int, address);
+    SimulatorFixture sim;
+    sim.start(QStringLiteral("reader usb\n") + statement + "\n");
+    QCOMPARE(usbConnect(), int16_t(1));
+    QCOMPARE(api().GetLUID(), int16_t(address));
 }
 
 // ---- persistence -----------------------------------------------------------------------
@@ -1262,6 +1323,31 @@ void TestReaderSim::stateOfOtherReadersIgnored() {
                               {"SetDevTypeSrch 1", "ComConnectPort 3", "GetLUID"});
     QCOMPARE(run.out.value(2), QStringLiteral("GetLUID -> 0"));
     QVERIFY2(run.err.contains("ignored"), qPrintable(run.err));
+}
+
+void TestReaderSim::stateListingARecordTwiceIgnored_data() {
+    QTest::addColumn<QString>("twice");
+    QTest::newRow("a record") << "Flags 1 1 1 1 1 1 1 1";
+    QTest::newRow("the address") << "address 9";
+}
+
+// A state file that gives one record two values is damaged: neither value can be trusted.
+void TestReaderSim::stateListingARecordTwiceIgnored() {
+    QFETCH(QString, twice);
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(1));
+    connectAndReadAll();
+    QCOMPARE(api().SetLUID(4), int16_t(1));
+    QVERIFY(sim.hasStoredState());
+    QFile file(sim.statePath());
+    QVERIFY(file.open(QIODevice::Append));
+    file.write(twice.toUtf8() + "\n");
+    file.close();
+    const auto run = runProbe(probeEnvironment(sim.scenarioPath(), sim.statePath()),
+                              {"USBConnect", "GetLUID", "ReadCfg", "GetFlags"});
+    QVERIFY2(run.err.contains("given twice"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("state file ignored"), qPrintable(run.err));
+    QCOMPARE(run.out.value(1), QStringLiteral("GetLUID -> 1"));
 }
 
 void TestReaderSim::stateWriteFailure() {

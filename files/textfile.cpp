@@ -1,0 +1,78 @@
+#include "files/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace textfile {
+
+namespace {
+
+QString tooLarge() {
+    return QStringLiteral("Larger than 1 MiB, far more than the program reads");
+}
+
+// Why a file that exists is not one the program reads; empty when it is. Decided from the
+// file's type and size alone, before anything opens it.
+QString refusal(const QFileInfo& info) {
+    if (!info.exists())
+        return {}; // opening it says why
+    if (info.isDir())
+        return QStringLiteral("A folder, not a file");
+    if (!info.isFile())
+        return QStringLiteral("Not a regular file (a device, a pipe or a socket)");
+    if (info.size() > kMaxSize)
+        return tooLarge();
+    return {};
+}
+
+// Writes every byte, however many writes that takes; false when one fails.
+bool writeAll(QIODevice& device, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = device.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+Lines readLines(const QString& path, qsizetype count) {
+    if (const QString why = refusal(QFileInfo(path)); !why.isEmpty())
+        return {{}, why};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, file.errorString()};
+    Lines result;
+    // The size was checked, but a file can grow while it is read.
+    qint64 budget = kMaxSize;
+    while (result.lines.size() < count && !file.atEnd()) {
+        if (budget <= 0)
+            return {{}, tooLarge()};
+        QByteArray line = file.readLine(budget);
+        if (file.error() != QFileDevice::NoError)
+            return {{}, file.errorString()};
+        budget -= line.size();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        result.lines << line;
+    }
+    return result;
+}
+
+QString save(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    // Unbuffered: each write reaches the file at once and a failing one says why, where a
+    // buffer emptied by commit() could lose the failure (commit() then reports success).
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) &&
+        file.commit())
+        return {};
+    const QString why = file.errorString();
+    return why.isEmpty() ? QStringLiteral("Unknown error") : why;
+}
+
+} // namespace textfile
