@@ -16,8 +16,8 @@ void ChangeDetection::CheckUpdate() {
     matches = true;
 
     // Fetched afresh for every comparison. A record that could not be fetched holds zeros,
-    // not what the reader holds: a comparison with it never counts as equal, or a form of
-    // zeros would pass for the reader's configuration and never be written.
+    // not what the reader holds: a comparison with it never counts as equal, or a form that
+    // differs from the reader only there would pass for written.
     Record idDisp, idBits, flags, time, flags2, flags3, idDisp2, idDisp3, led;
     for (const auto& [get, record] : {std::pair{&ReaderLibrary::GetIDDispParms, &idDisp},
                                       {&ReaderLibrary::GetIDBitCnts, &idBits},
