@@ -187,20 +187,23 @@ void TestUnattendedFaults::eachCallFailingOnce() {
              qPrintable(QString::number(failed.run.exitCode)));
 }
 
-// The reader holds the file's configuration but for one record; the comparison cannot
-// fetch that record. Its zeros must not pass for the reader's values.
+// The reader holds the file's configuration but for one record, which the file has all
+// zeros; the comparison cannot fetch that record. Its zeros must not pass for the reader's
+// values: the run writes the record (or fails and says so), it never ends with 0 unwritten.
 void TestUnattendedFaults::failedGetInTheComparisonIsNoMatch() {
     SimulatorFixture sim;
     sim.start(scenario());
     const QString file = sim.dir() + QStringLiteral("/reader.hwg");
     QVERIFY(writeHwgFile(file, hwgFile()));
     QCOMPARE(runUnattended(sim, file).exitCode, 0);
-    QVERIFY(writeHwgFile(file, hwgFile({{2, "\"44\""}})));
+    QCOMPARE(sim.storedRecord(0, "IDDispParms"), (Values{0, 40, 0, 0}));
+    QVERIFY(writeHwgFile(file, hwgFile({{2, "\"0\""}})));
+    sim.clearCalls();
     const UnattendedRun run = runUnattended(sim, file, QStringLiteral("GetIDDispParms:4660:3:1"));
     QVERIFY2(run.finished, "the unattended run did not end by itself");
     QVERIFY(sim.calls().contains(QStringLiteral("GetIDDispParms -> 0")));
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(sim.storedRecord(0, "IDDispParms")[1], 44);
+    QCOMPARE(sim.storedRecord(0, "IDDispParms"), (Values{0, 0, 0, 0}));
 }
 
 QTEST_GUILESS_MAIN(TestUnattendedFaults)
