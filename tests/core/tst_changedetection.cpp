@@ -84,10 +84,10 @@ void TestChangeDetection::emptyAddressIsNotCompared() {
 void TestChangeDetection::timeFieldsCountAsTheWriteSendsThem_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("changed");
-    QTest::newRow("900.6 is sent as 900") << "900.6" << false;
-    QTest::newRow("900.99 is sent as 900") << "900.99" << false;
-    QTest::newRow("899.5 is sent as 899") << "899.5" << true;
-    QTest::newRow("901") << "901" << true;
+    QTest::newRow("2000.6 is sent as 2000") << "2000.6" << false;
+    QTest::newRow("2000.99 is sent as 2000") << "2000.99" << false;
+    QTest::newRow("1999.5 is sent as 1999") << "1999.5" << true;
+    QTest::newRow("2001") << "2001" << true;
     QTest::newRow("4ms is refused") << "4ms" << true;
     QTest::newRow("empty is refused") << "" << true;
 }
@@ -100,8 +100,9 @@ void TestChangeDetection::timeFieldsCountAsTheWriteSendsThem() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     person::click(t.ui().CheckCnct);
-    person::typeInto(t.ui().iIDHoldTO, text);
-    QCOMPARE(t.ui().iIDHoldTO->text(), text);
+    // The lock-out time: the hold time corrects itself when the focus leaves it.
+    person::typeInto(t.ui().iIDLockOutTm, text);
+    QCOMPARE(t.ui().iIDLockOutTm->text(), text);
     QCOMPARE(t.ui().ConfigChanged->state(), changed ? 1 : 0);
     if (changed)
         return;
