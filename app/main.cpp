@@ -12,9 +12,13 @@ int main(int argc, char* argv[]) {
     // name and icon from it.
     QGuiApplication::setDesktopFileName(QStringLiteral("tormelin"));
     ReaderLibrary lib;
-    QtDialogService dialogs;
+    QtDialogService shownDialogs;
+    const QString messageLog = LoggedDialogService::configuredLog();
+    LoggedDialogService loggedDialogs(messageLog);
+    DialogService& dialogs =
+        messageLog.isEmpty() ? static_cast<DialogService&>(shownDialogs) : loggedDialogs;
     FrmMain window(lib, dialogs, QCoreApplication::arguments().mid(1));
-    dialogs.setParent(&window);
+    shownDialogs.setParent(&window);
     window.show();
     // A bare window system (no window manager, a kiosk session) may never activate the
     // window by itself; the unattended run starts from the first show all the same.

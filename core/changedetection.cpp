@@ -5,6 +5,8 @@
 #include "core/readerlibrary.h"
 #include "ui_frmmain.h"
 
+#include <utility>
+
 using formfields::value;
 
 void ChangeDetection::CheckUpdate() {
@@ -13,18 +15,21 @@ void ChangeDetection::CheckUpdate() {
     bool& matches = f.state.DeviceUpdated;
     matches = true;
 
-    // Fetched afresh for every comparison; results are not checked (a record that
-    // could not be fetched holds zeros and is compared as such).
+    // Fetched afresh for every comparison. A record that could not be fetched holds zeros,
+    // not what the reader holds: a comparison with it never counts as equal, or a form that
+    // differs from the reader only there would pass for written.
     Record idDisp, idBits, flags, time, flags2, flags3, idDisp2, idDisp3, led;
-    f.lib.GetIDDispParms(idDisp);
-    f.lib.GetIDBitCnts(idBits);
-    f.lib.GetFlags(flags);
-    f.lib.GetTimeParms(time);
-    f.lib.GetFlags2(flags2);
-    f.lib.GetFlags3(flags3);
-    f.lib.GetIDDispParms2(idDisp2);
-    f.lib.GetIDDispParms3(idDisp3);
-    f.lib.GetLEDCtrl(led);
+    for (const auto& [get, record] : {std::pair{&ReaderLibrary::GetIDDispParms, &idDisp},
+                                      {&ReaderLibrary::GetIDBitCnts, &idBits},
+                                      {&ReaderLibrary::GetFlags, &flags},
+                                      {&ReaderLibrary::GetTimeParms, &time},
+                                      {&ReaderLibrary::GetFlags2, &flags2},
+                                      {&ReaderLibrary::GetFlags3, &flags3},
+                                      {&ReaderLibrary::GetIDDispParms2, &idDisp2},
+                                      {&ReaderLibrary::GetIDDispParms3, &idDisp3},
+                                      {&ReaderLibrary::GetLEDCtrl, &led}})
+        if (!(f.lib.*get)(*record))
+            matches = false;
 
     const auto box = [&](const FlagCheckBox* b, const Record& r, int offset) {
         if (b->state() != r.at(offset))

@@ -84,11 +84,14 @@ void Reading::readcfg2() {
 }
 
 // A get function that fails is reported, and the copy goes on with the record as it came
-// back: zeros unless the library filled it.
+// back: zeros unless the library filled it. The write refuses such a form (UnreadRecord).
 Record Reading::fetch(qint16 (ReaderLibrary::*get)(Record&), const QString& reason) {
     Record record;
-    if (!(f.lib.*get)(record))
+    if (!(f.lib.*get)(record)) {
+        if (f.state.UnreadRecord.isEmpty())
+            f.state.UnreadRecord = reason.mid(3); // "GetFlags" fetches "Flags"
         f.errors.ErReason(reason);
+    }
     return record;
 }
 
@@ -152,6 +155,7 @@ void Reading::showDeviceKind(bool rs232) {
 
 bool Reading::copyRecords() {
     Ui::frmMain& ui = f.ui;
+    f.state.UnreadRecord.clear();
     const bool rs232 = f.lib.rf_GetDevType() != 0;
     fillLists(rs232);
     showDeviceKind(rs232);

@@ -71,6 +71,19 @@ bool Writing::timeFieldsAreValid() {
     return true;
 }
 
+// After a Read in which a record could not be fetched, the form shows zeros for it:
+// writing them would replace the reader's own values.
+bool Writing::formShowsTheReader() {
+    const QString& record = f.state.UnreadRecord;
+    if (record.isEmpty())
+        return true;
+    f.dialogs.notice(QStringLiteral("The reader's %1 record could not be read, so the form does "
+                                    "not show what the reader holds. Nothing was written to the "
+                                    "reader. Read the reader again before writing.")
+                         .arg(record));
+    return false;
+}
+
 // The active reader's address: its LuidList item, or its index when it has none.
 qint16 Writing::activeAddress() {
     const qint16 index = f.lib.GetActDev();
@@ -211,7 +224,15 @@ bool Writing::sendAndStore(qint16& address) {
     idDisp.set(6, value(ui.iFACDispLen));
     if (!send(&ReaderLibrary::SetIDDispParms, idDisp, QStringLiteral("SetIDDispParms")))
         return false;
-    formfields::setNumber(ui.DevCnt, f.lib.GetDevCnt());
+    const qint16 readers = f.lib.GetDevCnt();
+    formfields::setNumber(ui.DevCnt, readers);
+    // A connection has at least one reader, so a count of 0 is a failure. Without the count
+    // a new address would silently not be assigned while the rest is stored: end instead.
+    if (readers == 0) {
+        f.errors.ErReason(QStringLiteral("GetDevCnt"));
+        if (!ui.LuidEntry->text().isEmpty())
+            return false;
+    }
     return assignNewAddress(value(ui.DevCnt), address) && sendRecords() && store();
 }
 
@@ -261,7 +282,7 @@ Writing::Outcome Writing::WriteConfig() {
     qint16 address = activeAddress();
     if (ui.ConfigChanged->state() != 1)
         return Outcome::Unchanged;
-    if (!timeFieldsAreValid())
+    if (!formShowsTheReader() || !timeFieldsAreValid())
         return Outcome::Refused;
 
     const qint16 previousAddress = address;

@@ -15,7 +15,7 @@ public:
     enum class Outcome {
         NotConnected, // neither connection box ticked
         Unchanged,    // the reader already holds the form: nothing written
-        Refused,      // a field the reader cannot take: nothing sent
+        Refused,      // a field the reader cannot take, or a record not read: nothing sent
         Failed,       // a library call failed: the write ended there
         Written,
     };
@@ -34,6 +34,7 @@ public:
     double firmwareVersionNumber() const;
 
 private:
+    bool formShowsTheReader();
     bool timeFieldsAreValid();
     qint16 activeAddress();
     bool assignNewAddress(int readerCount, qint16& activeAddress);

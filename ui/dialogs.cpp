@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 
 QString DialogService::applicationTitle() {
@@ -52,4 +53,23 @@ QString QtDialogService::openFileName(const QString& title, const QString& filte
 
 QString QtDialogService::saveFileName(const QString& title, const QString& filter) {
     return chooseFile(title, filter, true);
+}
+
+QString LoggedDialogService::configuredLog() {
+    return qEnvironmentVariable("TORMELIN_MESSAGE_LOG");
+}
+
+QMessageBox::StandardButton LoggedDialogService::message(const MessageBoxSpec& box) {
+    QFile log(logPath_);
+    if (log.open(QIODevice::Append)) {
+        QString text = box.text;
+        text.replace(u'\n', QStringLiteral("\\n"));
+        log.write((box.title + u'\t' + text + u'\n').toUtf8());
+    }
+    if (box.defaultButton != QMessageBox::NoButton)
+        return box.defaultButton;
+    for (QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Yes})
+        if (box.buttons.testFlag(button))
+            return button;
+    return QMessageBox::NoButton;
 }

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <utility>
+
 class QFileDialog;
 class QWidget;
 
@@ -50,4 +52,23 @@ private:
 
     QWidget* parent_;
     QFileDialog* dlgCommonDialog_ = nullptr;
+};
+
+// For runs with nobody at the screen (the tests of the real program set the environment
+// variable TORMELIN_MESSAGE_LOG): every box is appended to the log file as one line, its
+// title, a tab and its text (line ends shown as \n), and answered with its default
+// button without being shown. File dialogs are cancelled.
+class LoggedDialogService : public DialogService {
+public:
+    explicit LoggedDialogService(QString logPath) : logPath_(std::move(logPath)) {}
+
+    // The log file named by TORMELIN_MESSAGE_LOG; empty when the boxes are shown.
+    static QString configuredLog();
+
+    QMessageBox::StandardButton message(const MessageBoxSpec& box) override;
+    QString openFileName(const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&) override { return {}; }
+
+private:
+    QString logPath_;
 };

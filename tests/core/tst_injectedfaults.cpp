@@ -258,11 +258,6 @@ void TestInjectedFaults::eachCallFailingOnce() {
                                                : changedFields.join(u' ')));
 
     QVERIFY2(failed.unexpected.isEmpty(), qPrintable(failed.unexpected.join(" | ")));
-    if (op == Operation::Write && function == u"GetDevCnt" && callNumber == 1)
-        QEXPECT_FAIL("",
-                     "a write whose reader count cannot be had stores the records without "
-                     "the new address",
-                     Abort);
     QVERIFY2(oldState || newState, "permanent memory holds part of each configuration");
     // A write or reset that did not happen must say so.
     if ((op == Operation::Write || op == Operation::FactoryReset) && !newState)

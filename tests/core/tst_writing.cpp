@@ -62,6 +62,11 @@ private slots:
     void failingFactoryResetIsReported();
     void writeAgainAfterAFailedWrite_data();
     void writeAgainAfterAFailedWrite();
+    void failedGetInTheComparisonIsNoMatch_data();
+    void failedGetInTheComparisonIsNoMatch();
+    void writeRefusedAfterAReadWithAFailedGet_data();
+    void writeRefusedAfterAReadWithAFailedGet();
+    void failingReaderCountLeavesTheNewAddressUnwritten();
 };
 
 void TestWriting::unchangedFormWritesNothing() {
@@ -458,6 +463,109 @@ void TestWriting::writeAgainAfterAFailedWrite() {
     person::click(t.ui().Command2);
     QCOMPARE(t.dialogs.shown().size(), 1);
     QVERIFY(t.sim.hasStoredState());
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+}
+
+void TestWriting::failedGetInTheComparisonIsNoMatch_data() {
+    QTest::addColumn<QString>("function");
+    for (const QString& record : R::recordNames())
+        QTest::newRow(qPrintable(record)) << QStringLiteral("Get") + record;
+}
+
+// The form equals the reader, but one record of the comparison could not be fetched:
+// nothing is known to match, so the Write writes the form instead of passing it over.
+void TestWriting::failedGetInTheComparisonIsNoMatch() {
+    QFETCH(QString, function);
+    FormFixture t;
+    t.start(plainReader());
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    t.sim.setFaults(function + QStringLiteral(":1048600:1:1"));
+    t.sim.clearCalls();
+    person::click(t.ui().Command2);
+    QVERIFY(t.sim.calls().contains(function + QStringLiteral(" -> 0")));
+    QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
+    QCOMPARE(t.sim.storedRecord(0, "IDDispParms"), (std::array<int16_t, 8>{0, 40}));
+    QCOMPARE(t.sim.storedRecord(0, "TimeParms"), (std::array<int16_t, 8>{50, 900, 2000, 4, 4}));
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QVERIFY(t.dialogs.shown().isEmpty());
+}
+
+void TestWriting::writeRefusedAfterAReadWithAFailedGet_data() {
+    QTest::addColumn<QString>("record");
+    for (const QString& record : R::recordNames())
+        QTest::newRow(qPrintable(record)) << record;
+}
+
+// A Read in which a record could not be fetched shows zeros for it; a Write would store
+// them over the reader's own values. It is refused until a Read succeeds.
+void TestWriting::writeRefusedAfterAReadWithAFailedGet() {
+    QFETCH(QString, record);
+    FormFixture t;
+    t.start(plainReader(), QStringLiteral("Get%1:1048600:1:1").arg(record));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().CheckCnct);
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{QStringLiteral("An error >Get%1 1048600 < was encountered.  Do you want "
+                                        "to continue ?")
+                             .arg(record)});
+    person::click(t.ui().bBeepID);
+    t.sim.clearCalls();
+    t.dialogs.clear();
+    person::click(t.ui().Command2);
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{QStringLiteral("The reader's %1 record could not be read, so the form "
+                                        "does not show what the reader holds. Nothing was written "
+                                        "to the reader. Read the reader again before writing.")
+                             .arg(record)});
+    QVERIFY(setCalls(t.sim).isEmpty());
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QVERIFY(!t.sim.hasStoredState());
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+
+    // A Read that fetches every record lifts the refusal.
+    person::click(t.ui().Command3);
+    person::click(t.ui().bBeepID);
+    t.dialogs.clear();
+    person::click(t.ui().Command2);
+    QVERIFY(t.dialogs.shown().isEmpty());
+    QCOMPARE(t.sim.storedRecord(0, "Flags2"), (std::array<int16_t, 8>{0, 0, 0, 0, 0, 1}));
+    QCOMPARE(t.sim.storedRecord(0, "Flags"), (std::array<int16_t, 8>{0, 0, 0, 1}));
+    QCOMPARE(t.sim.storedRecord(0, "IDBitCnts"), (std::array<int16_t, 8>{1, 1, 16, 26}));
+    QCOMPARE(t.sim.storedRecord(0, "IDDispParms"), (std::array<int16_t, 8>{0, 40}));
+    QCOMPARE(t.sim.storedRecord(0, "TimeParms"), (std::array<int16_t, 8>{50, 900, 2000, 4, 4}));
+}
+
+// Without the reader count the new address cannot be assigned: the write ends, says why,
+// and the change stays marked; the next Write assigns it.
+void TestWriting::failingReaderCountLeavesTheNewAddressUnwritten() {
+    FormFixture t;
+    t.start(plainReader(2));
+    t.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
+    person::click(t.ui().CheckCnct);
+    person::click(t.ui().bBeepID);
+    person::typeInto(t.ui().LuidEntry, "5");
+    t.sim.setFaults(QStringLiteral("GetDevCnt:1048600:1:1"));
+    t.sim.clearCalls();
+    t.dialogs.answerNext(QMessageBox::Ok);
+    person::click(t.ui().Command2);
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{"An error >GetDevCnt 1048600 < was encountered.  Do you want to "
+                         "continue ?"});
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QVERIFY(!t.sim.hasStoredState());
+    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+
+    person::click(t.ui().Command2);
+    QCOMPARE(t.sim.storedAddress(0), 5);
     QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1);
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
 }
