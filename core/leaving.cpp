@@ -7,6 +7,14 @@
 
 #include <QMainWindow>
 
+#include <cstdio>
+#include <cstdlib>
+
+void endProcessAtOnce(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 void Leaving::connectHandlers() {
     QObject::connect(f.ui.OKButton, &QPushButton::clicked, [this] { OKButton_Click(); });
     QObject::connect(f.ui.CancelButton, &QPushButton::clicked, [this] { CancelButton_Click(); });

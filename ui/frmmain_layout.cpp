@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaEnum>
+#include <QPalette>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -91,6 +93,38 @@ void setUpStatusBar(Ui::frmMain& ui) {
     clock->start(1000);
 }
 
+// The colour named by a widget's text colour: a role of its palette ("Highlight") or a colour
+// ("#c00000"); invalid for neither.
+QColor namedColour(const QWidget* widget, const QString& name) {
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    bool isRole = false;
+    const int role = roles.keyToValue(name.toLatin1().constData(), &isRole);
+    if (isRole)
+        return widget->palette().color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
+    return QColor(name);
+}
+
+// Widgets drawn in a colour of their own name it in the textColour property; the colour goes
+// into their palette, enabled and disabled alike.
+void colourTexts(QMainWindow* window) {
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        const QVariant name = widget->property(kTextColourProperty);
+        if (!name.isValid())
+            continue;
+        const QColor colour = namedColour(widget, name.toString());
+        if (!colour.isValid())
+            continue;
+        QPalette palette = widget->palette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (QPalette::ColorRole role :
+                 {widget->foregroundRole(), QPalette::WindowText, QPalette::Text})
+                palette.setColor(group, role, colour);
+        widget->setPalette(palette);
+    }
+}
+
 } // namespace
 
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
@@ -103,6 +137,7 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
 
     setUpToolbar(window, ui);
     setUpStatusBar(ui);
+    colourTexts(window);
 
     QFont tabFont = ui.SSTab1->tabBar()->font();
     tabFont.setFamily(QStringLiteral("Arial"));
