@@ -46,16 +46,18 @@ awk -v u="$unattended" -v b="$bare" -v p="$paint" -v q="$barepaint" 'BEGIN {
 echo "where the unattended run's instructions go (inclusive, overlapping):"
 callgrind_annotate --inclusive=yes --auto=no --threshold=100 "$work/unattended.out" 2>/dev/null |
     awk -v total="$unattended" '
-        { n = $1; gsub(/,/, "", n) }
-        /:_dl_start / { part["dynamic linking at start (_dl_start)"] = n }
-        /:dl_open_worker / { part["libraries opened later (dl_open_worker)"] = n }
-        /:FrmMain::FrmMain\(/ { part["building the window (FrmMain::FrmMain)"] = n }
-        /:Ui_frmMain::setupUi\(/ { part["  of which setupUi"] = n }
-        /:QFontconfigDatabase::populateFontDatabase\(/ { part["  of which the font database"] = n }
-        /:completeFrmMainLayout\(/ { part["  of which completeFrmMainLayout"] = n }
-        /:QWidgetRepaintManager::sync\(QWidget/ { part["painting (QWidgetRepaintManager::sync)"] = n }
-        /:CommandLine::AutoConfig\(/ { part["the run itself (AutoConfig)"] = n }
-        /:Reading::fillLists\(/ { part["  of which filling the keystroke lists"] = n }
-        /:QApplication::QApplication\(/ { part["QApplication"] = n }
-        END { for (k in part) printf "  %-44s %6.1f M %5.1f%%\n", k, part[k] / 1e6, 100 * part[k] / total }' |
-    sort
+        # a function may show more than once (inlined parts under other file names): the largest
+        function keep(name) { if (n > part[name]) part[name] = n }
+        { n = $1; gsub(/,/, "", n); n += 0 }
+        /:_dl_start / { keep("1 dynamic linking at start (_dl_start)") }
+        /:dl_open_worker / { keep("2 libraries opened later (dl_open_worker)") }
+        /:QApplication::QApplication\(/ { keep("3 QApplication") }
+        /:FrmMain::FrmMain\(/ { keep("4 building the window (FrmMain::FrmMain)") }
+        /:Ui_frmMain::setupUi\(/ { keep("5 - of which setupUi") }
+        /:QFontconfigDatabase::populateFontDatabase\(/ { keep("6 - of which the font database") }
+        /:completeFrmMainLayout\(/ { keep("7 - of which completeFrmMainLayout") }
+        /:QWidgetRepaintManager::sync\(QWidget/ { keep("8 painting (QWidgetRepaintManager::sync)") }
+        /:CommandLine::AutoConfig\(/ { keep("9 the run itself (AutoConfig)") }
+        /:Reading::fillLists\(/ { keep("9a - of which filling the keystroke lists") }
+        END { for (k in part) printf "%s %6.1f M %5.1f%%\n", k, part[k] / 1e6, 100 * part[k] / total }' |
+    sort | awk '{ v = $(NF - 2) " " $(NF - 1) " " $NF; NF -= 3; $1 = ""; printf "  %-48s %s\n", substr($0, 2), v }'
