@@ -2,15 +2,12 @@
 
 #include "ui_frmmain.h"
 
-#include <QCoreApplication>
-
 Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogService& dialogs_,
            const QStringList& arguments)
     : window(window_), ui(ui_), lib(lib_), dialogs(dialogs_), errors(*this), startup(*this),
       changes(*this), reading(*this), connection(*this), writing(*this), leaving(*this),
       keystrokes(*this), options(*this), files(*this), commandLine(*this, arguments), menus(*this),
-      getId(*this), rs232Test(*this),
-      endProgram([](int status) { QCoreApplication::exit(status); }) {
+      getId(*this), rs232Test(*this), endProgram(endProcessAtOnce) {
     connection.connectHandlers();
     reading.connectHandlers();
     writing.connectHandlers();

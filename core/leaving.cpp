@@ -7,6 +7,14 @@
 
 #include <QMainWindow>
 
+#include <cstdio>
+#include <cstdlib>
+
+void endProcessAtOnce(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 namespace {
 bool wroteOrNothingToWrite(Writing::Outcome outcome) {
     return outcome == Writing::Outcome::Written || outcome == Writing::Outcome::Unchanged;

@@ -4,6 +4,11 @@
 
 class Form;
 
+// Ends the process at once with status, as the unattended run ends: what was written through
+// the C library's streams is flushed (files written with Qt are closed where they are
+// written), then nothing else runs: no event, paint, exit handler or destructor.
+[[noreturn]] void endProcessAtOnce(int status);
+
 // "OK", "Cancel" and File > "E&xit": offer to write unwritten changes, release the USB
 // connection, unload the window.
 class Leaving {

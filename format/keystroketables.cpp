@@ -3,6 +3,8 @@
 #include "core/numbertext.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
@@ -103,10 +105,7 @@ std::vector<Item> buildAscii() {
     return items;
 }
 
-// Every reading refills up to ten lists: the items go in as one block of rows.
-void fill(QComboBox* list, const std::vector<Item>& vocabulary) {
-    const QSignalBlocker noHandlers(list);
-    list->clear();
+QList<QStandardItem*> rowsOf(const std::vector<Item>& vocabulary) {
     QList<QStandardItem*> rows;
     rows.reserve(static_cast<qsizetype>(vocabulary.size()));
     for (const Item& item : vocabulary) {
@@ -114,10 +113,39 @@ void fill(QComboBox* list, const std::vector<Item>& vocabulary) {
         row->setData(item.code, Qt::UserRole);
         rows.append(row);
     }
-    if (auto* model = qobject_cast<QStandardItemModel*>(list->model()))
-        model->invisibleRootItem()->appendRows(rows);
+    return rows;
+}
+
+// The rows of one vocabulary, made once and shown by every list that is not editable; it
+// lives as long as the application.
+QAbstractItemModel* sharedModel(QPointer<QStandardItemModel>& model,
+                                const std::vector<Item>& vocabulary) {
+    if (!model) {
+        model = new QStandardItemModel(QCoreApplication::instance());
+        model->invisibleRootItem()->appendRows(rowsOf(vocabulary));
+    }
+    return model;
+}
+
+// Every reading fills up to ten lists. A list that is not editable is given the vocabulary's
+// shared rows; an editable one, where the user's typing may add an item, keeps rows of its own.
+void fill(QComboBox* list, const std::vector<Item>& vocabulary,
+          QPointer<QStandardItemModel>& shared) {
+    const QSignalBlocker noHandlers(list);
+    if (list->isEditable()) {
+        if (list->model()->QObject::parent() != list)
+            list->setModel(new QStandardItemModel(list));
+        list->clear();
+        if (auto* model = qobject_cast<QStandardItemModel*>(list->model()))
+            model->invisibleRootItem()->appendRows(rowsOf(vocabulary));
+    } else {
+        list->setModel(sharedModel(shared, vocabulary));
+    }
     list->setCurrentIndex(-1);
 }
+
+QPointer<QStandardItemModel> usbRows;
+QPointer<QStandardItemModel> asciiRows;
 
 } // namespace
 
@@ -132,10 +160,10 @@ const std::vector<Item>& asciiVocabulary() {
 }
 
 void FillComboList(QComboBox* list) {
-    fill(list, usbVocabulary());
+    fill(list, usbVocabulary(), usbRows);
 }
 void FillASCIIComboList(QComboBox* list) {
-    fill(list, asciiVocabulary());
+    fill(list, asciiVocabulary(), asciiRows);
 }
 
 // The lookup reaches the last item of each vocabulary, so that a stored "NULL" (255)

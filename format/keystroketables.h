@@ -22,7 +22,8 @@ const std::vector<Item>& asciiVocabulary();
 
 // Fills a keystroke list with the USB vocabulary (FillComboList, FillCombo2List, ... are
 // this one procedure with their own list). The list is left with no selection and no
-// selection handler runs.
+// selection handler runs. Lists that are not editable share one set of the vocabulary's items;
+// each keeps its own selection.
 void FillComboList(QComboBox* list);
 // The same with the ASCII vocabulary (FillASCIIComboList ... FillASCIIComboList10).
 void FillASCIIComboList(QComboBox* list);

@@ -15,6 +15,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaEnum>
+#include <QPalette>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -110,16 +113,30 @@ void limitTypingOnly(QMainWindow* window) {
     }
 }
 
+// Styles that open a list over its box as a menu (Fusion among them) ignore the number of
+// visible items; this one keeps the platform's style but opens lists as a scrolling pop-up.
+// A style rather than a style sheet: no sheet is parsed while the window is built.
+class ListPopupStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 // Lists show about 20 items with a scroll bar rather than filling the screen with 133
 // keystrokes; a typed text selects a matching item and never adds one.
 void setUpLists(QMainWindow* window) {
     constexpr int kVisibleItems = 20;
+    // Owned by the window, made after the lists: it outlives every list that uses it.
+    auto* popupStyle = new ListPopupStyle;
+    popupStyle->setParent(window);
     const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
     for (QComboBox* list : lists) {
         list->setMaxVisibleItems(kVisibleItems);
-        // Styles that open a list over its box as a menu (Fusion among them) ignore the
-        // number of visible items unless told otherwise.
-        list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        list->setStyle(popupStyle);
         // A pop-up made for the menu-like style keeps that style's lack of a scroll bar.
         list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         if (!list->isEditable())
@@ -131,6 +148,38 @@ void setUpLists(QMainWindow* window) {
             if (list->findText(list->currentText()) < 0)
                 list->setEditText(list->itemText(list->currentIndex()));
         });
+    }
+}
+
+// The colour named by a widget's text colour: a role of its palette ("Highlight") or a colour
+// ("#c00000"); invalid for neither.
+QColor namedColour(const QWidget* widget, const QString& name) {
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    bool isRole = false;
+    const int role = roles.keyToValue(name.toLatin1().constData(), &isRole);
+    if (isRole)
+        return widget->palette().color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
+    return QColor(name);
+}
+
+// Widgets drawn in a colour of their own name it in the textColour property; the colour goes
+// into their palette, enabled and disabled alike.
+void colourTexts(QMainWindow* window) {
+    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        const QVariant name = widget->property(kTextColourProperty);
+        if (!name.isValid())
+            continue;
+        const QColor colour = namedColour(widget, name.toString());
+        if (!colour.isValid())
+            continue;
+        QPalette palette = widget->palette();
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (QPalette::ColorRole role :
+                 {widget->foregroundRole(), QPalette::WindowText, QPalette::Text})
+                palette.setColor(group, role, colour);
+        widget->setPalette(palette);
     }
 }
 
@@ -146,6 +195,7 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
 
     setUpToolbar(window, ui);
     setUpStatusBar(ui);
+    colourTexts(window);
 
     QFont tabFont = ui.SSTab1->tabBar()->font();
     tabFont.setFamily(QStringLiteral("Arial"));

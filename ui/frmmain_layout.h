@@ -28,11 +28,15 @@ private:
 // The dynamic property that carries a toolbar button's key ("Open", "Save").
 inline constexpr char kToolbarKeyProperty[] = "key";
 
+// The dynamic property, set in the .ui, that gives a label or frame a text colour of its own:
+// a palette role ("Highlight") or a colour ("#c00000").
+inline constexpr char kTextColourProperty[] = "textColour";
+
 // Registers the program's pictures (ui/resources/tormelin.qrc). Safe to call more than once.
 void initTormelinResources();
 
 // Completes frmMain after setupUi with what a .ui file cannot hold: the named menu
 // separators, the toolbar keys and its image list, the status bar panels, the maker's web
-// address in the tab captions, the hidden holder fields, the window flags and size, and a
-// placeholder for Quorvex1 when the window has none yet.
+// address in the tab captions, the hidden holder fields, the text colours, the window flags
+// and size, and a placeholder for Quorvex1 when the window has none yet.
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui);

@@ -20,7 +20,16 @@ QMetaMethod methodBySignature(const QObject* control, const char* signature) {
 
 } // namespace
 
-QuorvexHost::QuorvexHost(QWidget* form) : m_loader(pluginFile()) {
+QuorvexHost::QuorvexHost(QWidget* form) : m_form(form), m_loader(pluginFile()) {}
+
+void QuorvexHost::load() {
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QWidget* form = m_form.data();
+    if (!form)
+        return;
+    QPointer<QWidget> standIn = form->findChild<QWidget*>(QStringLiteral("Quorvex1"));
     QObject* factory = m_loader.instance();
     if (!factory) {
         qWarning("Quorvex is not available: %s", qPrintable(m_loader.errorString()));
@@ -33,6 +42,8 @@ QuorvexHost::QuorvexHost(QWidget* form) : m_loader(pluginFile()) {
         qWarning("Quorvex is not available: its factory made no control");
         return;
     }
+    // The window was laid out with a hidden stand-in of that name; the control takes its place.
+    delete standIn;
     created->setObjectName(QStringLiteral("Quorvex1"));
     if (auto* widget = qobject_cast<QWidget*>(created))
         widget->hide();
@@ -55,17 +66,20 @@ QString QuorvexHost::pluginFile() {
     return QDir(folders.constLast()).filePath(QStringLiteral("plugins/") + fileName);
 }
 
-bool QuorvexHost::isPresent() const {
+bool QuorvexHost::isPresent() {
+    load();
     return !m_control.isNull();
 }
 
-QObject* QuorvexHost::control() const {
+QObject* QuorvexHost::control() {
+    load();
     return m_control.data();
 }
 
 bool QuorvexHost::doTheSplit(QString mask, QString hex, QString& fac, QString& id) {
     fac.clear();
     id.clear();
+    load();
     if (!m_control)
         return false;
     try {
@@ -81,6 +95,7 @@ bool QuorvexHost::doTheSplit(QString mask, QString hex, QString& fac, QString& i
 }
 
 QVariant QuorvexHost::binaryToDecimal(const QString& bits) {
+    load();
     if (!m_control)
         return {};
     QVariant value;

@@ -2,9 +2,10 @@
 //
 // The control lives in its own plugin, plugins/libquorvex.so in the program's library folders
 // (core/programfolders.h; the environment variable TORMELIN_PLUGIN_DIR names another folder). The
-// host loads it at start, creates the control on the main window, keeps it hidden and calls it only
-// by name through the meta-object system, as GET ID needs it. Without the plugin the host is
-// absent: the program still starts and every call reports nothing.
+// host finds it at start and loads it when it is first needed (the first GET ID), creates the
+// control on the main window in place of the window's stand-in, keeps it hidden and calls it only
+// by name through the meta-object system. Without the plugin the host is absent: the program
+// still starts and every call reports nothing.
 #pragma once
 
 #include <QMetaMethod>
@@ -18,7 +19,8 @@ class QWidget;
 
 class QuorvexHost {
 public:
-    // Loads the plugin and places the control, hidden, on form (which then owns it).
+    // Finds the plugin; its first use loads it and places the control, hidden, on form (which
+    // then owns it).
     explicit QuorvexHost(QWidget* form);
 
     QuorvexHost(const QuorvexHost&) = delete;
@@ -28,9 +30,9 @@ public:
     static QString pluginFile();
 
     // False when the plugin could not be loaded or the control not created.
-    bool isPresent() const;
+    bool isPresent();
     // The control, or null when absent.
-    QObject* control() const;
+    QObject* control();
 
     // DoTheSplit of the control: the facility and ID bits of hex by mask. fac and id are
     // cleared first; false, with both empty, when the control is absent or the split fails.
@@ -40,6 +42,11 @@ public:
     QVariant binaryToDecimal(const QString& bits);
 
 private:
+    // Loads the plugin and makes the control, the first time only.
+    void load();
+
+    QPointer<QWidget> m_form;
+    bool m_loaded = false;
     QPluginLoader m_loader;
     QPointer<QObject> m_control;
     // The control's methods, looked up by name once when the control is made and invoked from

@@ -1,52 +1,77 @@
 #!/usr/bin/env bash
-# Times the unattended run `tormelin FILE.hwg` against the reader simulator (offscreen, a file
-# that differs from the reader, so that every run writes) beside the toolkit's floor, a bare
-# Qt window of the same size, and compares their wall time (hyperfine) and peak memory
-# (GNU time). Goal: within 1.5x the floor's wall time and 1.3x its peak memory.
+# Compares Tormelin with the toolkit's floor, a bare Qt main window of the same size that is
+# shown, becomes active and ends (bench_floorwindow), offscreen, in interleaved runs
+# (Tormelin, floor, Tormelin, floor, ...), so that a load that comes and goes falls on both:
+# - the unattended run `tormelin FILE.hwg` against the reader simulator: wall time and peak
+#   memory. The file differs from the reader in the hold time and in bBeepID, so that every
+#   run writes. Goals: at most 1.2x the floor's wall time and 1.25x its peak memory;
+# - the start to the first painted window, Tormelin started without a file beside the floor,
+#   both ended by the first-paint probe (libbench_firstpaint.so). Goal: at most 1.3x.
+# Each ratio is taken within a pair and shown as the median with the lowest and highest.
+#   bash bench/unattended/run.sh            this build
+#   BIN=FOLDER bash bench/unattended/run.sh another build's bin folder (the probe is this build's)
+#   PAIRS=N (20 when not given)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-packages.sh hyperfine time
+scripts/install-packages.sh time
 scripts/setup.sh
 
-bin="$PWD/build/bin"
+bin="${BIN:-$PWD/build/bin}"
+probe="$PWD/build/bin/libbench_firstpaint.so"
+floor="$PWD/build/bin/bench_floorwindow"
+pairs="${PAIRS:-20}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 export VELCONSIM_SCENARIO="$work/reader.txt" VELCONSIM_STATE="$work/reader.state"
 unset VELCONSIM_CALLLOG VELCONSIM_FAULTS
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 printf 'reader usb\naddress 0\nversion 0x0561\n' > reader.txt
-# The demo reader's configuration with another hold time: every run writes the reader.
+# The demo reader's configuration with another hold time (line 20) and bBeepID 1 (line 12):
+# every run writes the reader.
 lines=('"0"' '"40"' '"0"' '"0"' '"1"' '"1"' '"16"' '"26"' 0 0 0 1 0 0 0 0 '"50"' '"2000"'
        '"1234"' '"2000"' '"4"' '"4"' '"0"' '"0"' '"0"' '"0"' 0 0 0 0 0 0 '"Text8"' '"Text8"'
        0 0 0 0 0 0 0 '"0"' '"0"' '"0"' '"0"' 0 0)
 printf '%s\r\n' "${lines[@]}" > reader.hwg
 
-hyperfine --warmup 3 --runs "${RUNS:-30}" --export-json times.json \
-    --prepare "rm -f $work/reader.state" \
-    -n unattended "$bin/tormelin $work/reader.hwg" \
-    -n floor "$bin/bench_floorwindow" \
-    -n floor-with-text "$bin/bench_floorwindow --label"
+# One run of a command: "wall-µs peak-KiB exit-status".
+one() {
+    local start end status
+    start=$EPOCHREALTIME
+    status=0
+    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || status=$?
+    end=$EPOCHREALTIME
+    echo "$(( ${end/[.,]/} - ${start/[.,]/} )) $(tail -n 1 "$work/peak") $status"
+}
+check() { # what, expected status, "wall peak status"
+    local status="${3##* }"
+    [ "$status" = "$2" ] || { echo "$1 ended with $status, not $2" >&2; exit 1; }
+}
+
 rm -f reader.state
-"$bin/tormelin" "$work/reader.hwg" || { echo "the unattended run failed: $?" >&2; exit 1; }
+"$bin/tormelin" "$work/reader.hwg" 2>/dev/null || { echo "the unattended run failed: $?" >&2; exit 1; }
 grep -q 'TimeParms 50 1234' reader.state || { echo "the unattended run did not write the reader" >&2; exit 1; }
 
-peak_kib() { # the median peak resident memory of 9 runs, in KiB
-    for _ in 1 2 3 4 5 6 7 8 9; do
-        rm -f "$work/reader.state"
-        /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
-    done | sort -n | sed -n 5p
-}
-mem_run=$(peak_kib "$bin/tormelin" "$work/reader.hwg")
-mem_floor=$(peak_kib "$bin/bench_floorwindow")
-mem_text=$(peak_kib "$bin/bench_floorwindow" --label)
+: > results
+for ((i = -2; i < pairs; i++)); do # the first two pairs warm the caches and are not counted
+    rm -f reader.state
+    u=$(one "$bin/tormelin" "$work/reader.hwg"); check "the unattended run" 0 "$u"
+    f=$(one "$floor"); check "the floor" 0 "$f"
+    p=$(one env LD_PRELOAD="$probe" "$bin/tormelin"); check "Tormelin's first paint" 42 "$p"
+    q=$(one env LD_PRELOAD="$probe" "$floor" --stay); check "the floor's first paint" 42 "$q"
+    [ "$i" -ge 0 ] && echo "$u $f $p $q" >> results
+done
 
-mean() { sed -n "/\"command\": \"$1\"/,/\"mean\"/p" times.json | sed -n 's/.*"mean": \([0-9.e-]*\).*/\1/p'; }
-t_run=$(mean unattended)
-t_floor=$(mean floor)
-t_text=$(mean floor-with-text)
-awk -v tr="$t_run" -v tf="$t_floor" -v tt="$t_text" -v mr="$mem_run" -v mf="$mem_floor" -v mt="$mem_text" 'BEGIN {
-    printf "wall time: unattended %.1f ms, floor %.1f ms, ratio %.2f (goal <= 1.50)\n", tr*1000, tf*1000, tr/tf
-    printf "peak memory: unattended %d KiB, floor %d KiB, ratio %.2f (goal <= 1.30)\n", mr, mf, mr/mf
-    printf "floor with one line of text: %.1f ms (ratio %.2f), %d KiB (ratio %.2f)\n", tt*1000, tr/tt, mt, mr/mt
-}'
+# results: per pair, wall peak status for unattended, floor, first paint, floor's first paint
+stat() { # column expression -> "median (min-max)"
+    awk "{ print $1 }" results | sort -g |
+        awk -v fmt="$2" '{ v[NR] = $1 } END { printf fmt " (" fmt "-" fmt ")", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
+echo "$pairs interleaved pairs, medians (min-max)"
+echo "unattended run, wall time: $(stat '$1 / 1000' %.1f) ms, floor $(stat '$4 / 1000' %.1f) ms," \
+     "ratio $(stat '$1 / $4' %.2f) (goal <= 1.20)"
+echo "unattended run, peak memory: $(stat '$2' %d) KiB, floor $(stat '$5' %d) KiB," \
+     "ratio $(stat '$2 / $5' %.2f) (goal <= 1.25)"
+echo "start to first paint: $(stat '$7 / 1000' %.1f) ms, floor $(stat '$10 / 1000' %.1f) ms," \
+     "ratio $(stat '$7 / $10' %.2f) (goal <= 1.30)"

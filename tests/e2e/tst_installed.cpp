@@ -224,7 +224,8 @@ void TestInstalled::unattendedRunWritesTheReader() {
     QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1600);
     QVERIFY(sim.callNames().contains(QStringLiteral("WriteCfg")));
 
-    // The simulator and Quorvex came from the installed tree, not from the build.
+    // The simulator came from the installed tree, not from the build. Quorvex is loaded at the
+    // first GET ID, which the unattended run has no use for: it is not loaded at all.
     const QStringList objects = initialisedObjects(result.output);
     const QString realRoot = QFileInfo(root).canonicalFilePath();
     const auto loadedFrom = [&](const QString& pattern) {
@@ -232,7 +233,8 @@ void TestInstalled::unattendedRunWritesTheReader() {
                objects.filter(QRegularExpression(pattern)).first().startsWith(realRoot);
     };
     QVERIFY2(loadedFrom("/tormelin/libVelconAPI\\.so$"), qPrintable(objects.join('\n')));
-    QVERIFY2(loadedFrom("/tormelin/plugins/libquorvex\\.so$"), qPrintable(objects.join('\n')));
+    QVERIFY2(objects.filter(QRegularExpression("libquorvex\\.so$")).isEmpty(),
+             qPrintable(objects.join('\n')));
 }
 
 // A maker's library on the system's library path is used before the simulator installed

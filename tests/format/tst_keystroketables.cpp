@@ -16,6 +16,8 @@ private slots:
     void spotItems();
     void everyUsbKeyFollowsTheUsageRule();
     void fillLeavesOneCopyAndNoSelection();
+    void filledListsKeepTheirOwnSelection();
+    void typingIntoAnEditableListAddsToItAlone();
     void lookup_data();
     void lookup();
     void lookupStopsAtLastCodeIndex();
@@ -117,6 +119,45 @@ void TestKeystrokeTables::fillLeavesOneCopyAndNoSelection() {
     QCOMPARE(list.currentIndex(), -1);
     QCOMPARE(handlerRuns, 0);
     QCOMPARE(list.itemData(132).toInt(), 255);
+}
+
+void TestKeystrokeTables::filledListsKeepTheirOwnSelection() {
+    QComboBox first;
+    QComboBox second;
+    keystrokes::FillComboList(&first);
+    keystrokes::FillComboList(&second);
+    int secondRuns = 0;
+    connect(&second, &QComboBox::currentIndexChanged, [&] { ++secondRuns; });
+    first.setCurrentIndex(4);
+    QCOMPARE(second.currentIndex(), -1);
+    second.setCurrentIndex(9);
+    QCOMPARE(first.currentIndex(), 4);
+    QCOMPARE(secondRuns, 1);
+    // A refill of one list clears its own selection only.
+    keystrokes::FillComboList(&first);
+    QCOMPARE(first.currentIndex(), -1);
+    QCOMPARE(second.currentIndex(), 9);
+    QCOMPARE(second.currentText(), second.itemText(9));
+    QCOMPARE(secondRuns, 1);
+}
+
+// What the user types into an editable list and confirms may become an item of that list; the
+// other lists of the vocabulary do not get it.
+void TestKeystrokeTables::typingIntoAnEditableListAddsToItAlone() {
+    QComboBox editable;
+    editable.setEditable(true);
+    QComboBox other;
+    keystrokes::FillASCIIComboList(&editable);
+    keystrokes::FillASCIIComboList(&other);
+    editable.show();
+    editable.setFocus();
+    QTest::keyClicks(&editable, QStringLiteral("typed"));
+    QTest::keyClick(&editable, Qt::Key_Return);
+    QCOMPARE(other.count(), 128);
+    QCOMPARE(other.findText(QStringLiteral("typed")), -1);
+    keystrokes::FillASCIIComboList(&editable);
+    QCOMPARE(editable.count(), 128);
+    QCOMPARE(editable.currentIndex(), -1);
 }
 
 void TestKeystrokeTables::lookup_data() {

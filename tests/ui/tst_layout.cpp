@@ -129,6 +129,8 @@ private slots:
     void toolbar();
     void statusBar();
     void quorvexPlaceholder();
+    void textColoursComeFromPalettes();
+    void tabPagesHaveTheWindowFontFromTheStart();
 
     void aboutControls_data();
     void aboutControls();
@@ -934,6 +936,29 @@ void TestLayout::quorvexPlaceholder() {
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first(), &component);
         component.setParent(nullptr);
+    }
+}
+
+// Style sheets cost a parse for each widget that has one: the colours go into palettes, and
+// stay the same for disabled widgets as they were with the sheets.
+void TestLayout::textColoursComeFromPalettes() {
+    const QList<QWidget*> widgets = window_->findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        QVERIFY2(widget->styleSheet().isEmpty(), qPrintable(widget->objectName()));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QCOMPARE(ui_.Label22->palette().color(group, QPalette::WindowText), QColor(192, 0, 0));
+        QCOMPARE(ui_.Shape3->palette().color(group, QPalette::WindowText),
+                 window_->palette().color(QPalette::Active, QPalette::Highlight));
+    }
+}
+
+// A page that took the window's font only when it was put into the tabs laid its text out twice.
+void TestLayout::tabPagesHaveTheWindowFontFromTheStart() {
+    QCOMPARE(ui_.SSTab1->count(), 6);
+    for (int page = 0; page < ui_.SSTab1->count(); ++page) {
+        QWidget* tab = ui_.SSTab1->widget(page);
+        QVERIFY2(tab->testAttribute(Qt::WA_SetFont), qPrintable(tab->objectName()));
+        QCOMPARE(tab->font(), window_->font());
     }
 }
 
