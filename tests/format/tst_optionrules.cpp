@@ -288,46 +288,20 @@ void TestOptionRules::leavingAFieldCorrectsIt_data() {
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("record");
     QTest::addColumn<int>("index");
-    QTest::newRow("hold time 899") << "iIDHoldTO"
-                                   << "899"
-                                   << "iIDLockOutTm"
-                                   << "900"
-                                   << "TimeParms" << 1;
-    QTest::newRow("hold time 900") << "iIDHoldTO"
-                                   << "900"
-                                   << "iIDLockOutTm"
-                                   << "900"
-                                   << "TimeParms" << 1;
-    QTest::newRow("hold time 5000") << "iIDHoldTO"
-                                    << "5000"
-                                    << "iUSBKeyPrsTm"
-                                    << "5000"
-                                    << "TimeParms" << 1;
-    QTest::newRow("hold time empty") << "iIDHoldTO"
-                                     << ""
-                                     << "iIDLockOutTm"
-                                     << "900"
-                                     << "TimeParms" << 1;
-    QTest::newRow("hold time abc") << "iIDHoldTO"
-                                   << "abc"
-                                   << "iIDLockOutTm"
-                                   << "900"
-                                   << "TimeParms" << 1;
-    QTest::newRow("leading parity 16") << "iLeadParityBitCnt"
-                                       << "16"
-                                       << "iTrailParityBitCnt"
-                                       << "0"
-                                       << "IDBitCnts" << 0;
-    QTest::newRow("leading parity 15") << "iLeadParityBitCnt"
-                                       << "15"
-                                       << "iTrailParityBitCnt"
-                                       << "15"
-                                       << "IDBitCnts" << 0;
-    QTest::newRow("trailing parity 16") << "iTrailParityBitCnt"
-                                        << "16"
-                                        << "iLeadParityBitCnt"
-                                        << "0"
-                                        << "IDBitCnts" << 1;
+    // name, field, typed text, the field clicked next, corrected text, record, its index
+    const auto row = [](const char* name, const char* field, const char* typed, const char* next,
+                        const char* result, const char* record, int index) {
+        QTest::newRow(name) << QString(field) << QString(typed) << QString(next) << QString(result)
+                            << QString(record) << index;
+    };
+    row("hold time 899", "iIDHoldTO", "899", "iIDLockOutTm", "900", "TimeParms", 1);
+    row("hold time 900", "iIDHoldTO", "900", "iIDLockOutTm", "900", "TimeParms", 1);
+    row("hold time 5000", "iIDHoldTO", "5000", "iUSBKeyPrsTm", "5000", "TimeParms", 1);
+    row("hold time empty", "iIDHoldTO", "", "iIDLockOutTm", "900", "TimeParms", 1);
+    row("hold time abc", "iIDHoldTO", "abc", "iIDLockOutTm", "900", "TimeParms", 1);
+    row("leading parity 16", "iLeadParityBitCnt", "16", "iTrailParityBitCnt", "0", "IDBitCnts", 0);
+    row("leading parity 15", "iLeadParityBitCnt", "15", "iTrailParityBitCnt", "15", "IDBitCnts", 0);
+    row("trailing parity 16", "iTrailParityBitCnt", "16", "iLeadParityBitCnt", "0", "IDBitCnts", 1);
 }
 
 // The person types into the field and clicks into the next one; the write then stores the
