@@ -303,25 +303,7 @@ bool Reading::selectCardRemovedLists(bool rs232) {
 void Reading::enableDependentFields() {
     Ui::frmMain& ui = f.ui;
     using formfields::isTicked;
-    ui.iTotalBitCnt->setEnabled(isTicked(ui.bFrcBitCntEx));
-    ui.iIDDispLen->setEnabled(isTicked(ui.bFixLenDsp));
-    ui.iFACDispLen->setEnabled(isTicked(ui.bFixLenDsp));
-    ui.iIDBitCnt->setEnabled(isTicked(ui.bStripFac));
-    ui.bSndFac->setEnabled(isTicked(ui.bStripFac));
-    ui.bUseDelFac2Id->setEnabled(isTicked(ui.bSndFac));
-    ui.Combo1->setEnabled(isTicked(ui.bUseDelFac2Id));
-    if (isTicked(ui.bFixLenDsp)) {
-        ui.iIDDispLen->setEnabled(true);
-        ui.iFACDispLen->setEnabled(true);
-        ui.iIDBitCnt->setEnabled(true);
-    } else {
-        if (ui.bStripFac->state() == 0)
-            ui.iIDBitCnt->setEnabled(false);
-        ui.iIDDispLen->setEnabled(false);
-        ui.iFACDispLen->setEnabled(false);
-    }
-    ui.Combo2->setEnabled(!isTicked(ui.bNoUseELChar));
-    ui.iIDLockOutTm->setEnabled(!isTicked(ui.bSndOnRx));
+    f.options.enableDependents();
 
     // Quiet mode: the host fetches card data itself (GET ID).
     const bool quiet = isTicked(ui.bHaltKBSnd);

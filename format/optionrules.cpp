@@ -149,9 +149,20 @@ void OptionRules::bSndSFFC_Click() {
     f.changes.CheckUpdate();
 }
 
+void OptionRules::enableDependents() {
+    for (const DependentControls& rule : dependents_)
+        applyDependents(rule);
+    applyFixedLength();
+}
+
+void OptionRules::bFixLenDsp_Click() {
+    applyFixedLength();
+    f.changes.CheckUpdate();
+}
+
 // The ID bit count also serves "Strip facility code": a greyed bStripFac is not cleared,
 // so the field keeps its state.
-void OptionRules::bFixLenDsp_Click() {
+void OptionRules::applyFixedLength() {
     Ui::frmMain& ui = f.ui;
     if (isTicked(ui.bFixLenDsp)) {
         ui.iIDDispLen->setEnabled(true);
@@ -163,7 +174,6 @@ void OptionRules::bFixLenDsp_Click() {
         ui.iIDDispLen->setEnabled(false);
         ui.iFACDispLen->setEnabled(false);
     }
-    f.changes.CheckUpdate();
 }
 
 void OptionRules::bHaltKBSnd_Click() {

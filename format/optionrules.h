@@ -20,6 +20,8 @@ public:
 
     void bSndSFFC_Click();
     void bFixLenDsp_Click();
+    // Enables every control that follows a box as its box now stands (after a read).
+    void enableDependents();
     void bHaltKBSnd_Click();
     void LuidEntry_Change();
     // Run when the field gives up the focus to another control of the window.
@@ -38,6 +40,7 @@ public:
 
 private:
     void applyDependents(const DependentControls& rule);
+    void applyFixedLength();
     void installValidation();
     void validateParityBitCount(QLineEdit* field);
 

@@ -1,6 +1,5 @@
 // "Config changed": ticked exactly while the form differs from the reader.
 #include "formfixture.h"
-#include "personinput.h"
 
 #include <QtTest>
 
@@ -64,20 +63,20 @@ void TestChangeDetection::emptyAddressIsNotCompared() {
     t.start(readerWithBeep(5));
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
-    person::click(t.ui().bBeepID);
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
+    QVERIFY(t.person().clickButton(t.ui().bBeepID));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
-    person::click(t.ui().bBeepID);
+    QVERIFY(t.person().clickButton(t.ui().bBeepID));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
-    person::typeInto(t.ui().LuidEntry, "6");
+    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "6"));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
-    person::typeInto(t.ui().LuidEntry, "5");
+    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "5"));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
-    person::typeInto(t.ui().LuidEntry, "");
+    QVERIFY(t.person().replaceText(t.ui().LuidEntry, ""));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
     // Nothing to write: Write sends nothing.
     t.sim.clearCalls();
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
 }
 
@@ -99,16 +98,16 @@ void TestChangeDetection::timeFieldsCountAsTheWriteSendsThem() {
     t.start(readerWithBeep());
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
     // The lock-out time: the hold time corrects itself when the focus leaves it.
-    person::typeInto(t.ui().iIDLockOutTm, text);
+    QVERIFY(t.person().replaceText(t.ui().iIDLockOutTm, text));
     QCOMPARE(t.ui().iIDLockOutTm->text(), text);
     QCOMPARE(t.ui().ConfigChanged->state(), changed ? 1 : 0);
     if (changed)
         return;
     // "Write" agrees: nothing differs, nothing is sent.
     t.sim.clearCalls();
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetTimeParms")));
     QCOMPARE(t.sim.hasStoredState(), false);
 }

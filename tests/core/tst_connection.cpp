@@ -1,6 +1,5 @@
 // Connecting over USB and RS-232, the version gating, and "Change Reader".
 #include "formfixture.h"
-#include "personinput.h"
 
 #include <QDir>
 #include <QFile>
@@ -373,9 +372,9 @@ void showActive(FormFixture& t) {
 
 // Ticks "Connect Search RS-232 Only" after typing the port range, as a person does.
 void connectRs232(FormFixture& t, const QString& first, const QString& last) {
-    person::typeInto(t.ui().ComMin, first);
-    person::typeInto(t.ui().ComMax, last);
-    person::click(t.ui().CheckCnct232);
+    QVERIFY(t.person().replaceText(t.ui().ComMin, first));
+    QVERIFY(t.person().replaceText(t.ui().ComMax, last));
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct232));
 }
 
 } // namespace
@@ -406,7 +405,7 @@ void TestConnection::failureReasons() {
         if (rs232)
             connectRs232(t, "3", "0");
         else
-            person::click(box);
+            QVERIFY(t.person().clickButton(box));
         QCOMPARE(box->state(), 1);
     }
     t.sim.setFaults(fault + QStringLiteral(":1048600"));
@@ -414,7 +413,7 @@ void TestConnection::failureReasons() {
     if (rs232 && !untick)
         connectRs232(t, "3", "0");
     else
-        person::click(box);
+        QVERIFY(t.person().clickButton(box));
     QCOMPARE(box->state(), 0);
     const QString errorBox =
         QStringLiteral("An error >%1 1048600 < was encountered.  Do you want to continue ?")
@@ -432,10 +431,10 @@ void TestConnection::searchRangeSavedWhenUnticking() {
     connectRs232(t, "3", "0");
     QCOMPARE(t.ui().CheckCnct232->state(), 1);
     QCOMPARE(searchRangeFile(t), QByteArray("3\r\n0\r\n"));
-    person::typeInto(t.ui().ComMin, "2");
-    person::typeInto(t.ui().ComMax, "7");
+    QVERIFY(t.person().replaceText(t.ui().ComMin, "2"));
+    QVERIFY(t.person().replaceText(t.ui().ComMax, "7"));
     t.sim.clearCalls();
-    person::click(t.ui().CheckCnct232);
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct232));
     QCOMPARE(t.ui().CheckCnct232->state(), 0);
     QVERIFY(t.sim.callNames().contains(QStringLiteral("ComDisconnect")));
     QCOMPARE(searchRangeFile(t), QByteArray("2\r\n7\r\n"));
@@ -447,16 +446,16 @@ void TestConnection::changeReaderFailingSetActDev() {
     t.start(R::usbReader(2, 0x0561) + R::usbReader(5, 0x0561));
     showActive(t);
     Ui::frmMain& ui = t.ui();
-    person::click(ui.CheckCnct);
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
     QCOMPARE(t.lib->GetActDev(), 1);
     const int beep = ui.bBeepID->state();
-    person::click(ui.bBeepID);
+    QVERIFY(t.person().clickButton(ui.bBeepID));
     QCOMPARE(ui.ConfigChanged->state(), 1);
     t.sim.setFaults(QStringLiteral("SetActDev:1048600"));
     t.sim.clearCalls();
     answerErrorBoxes(t, 1);
     ui.LuidList->setCurrentIndex(0);
-    person::click(ui.ChangeReader);
+    QVERIFY(t.person().clickButton(ui.ChangeReader));
     QCOMPARE(t.dialogs.texts(),
              QStringList{"An error >SetActDev 1048600 < was encountered.  Do you want to "
                          "continue ?"});

@@ -1,6 +1,5 @@
 // "OK", "E&xit" and "Cancel": the offer to write, and what is released on the way out.
 #include "formfixture.h"
-#include "personinput.h"
 
 #include <QtTest>
 
@@ -156,11 +155,11 @@ void TestLeaving::refusedOrFailedWriteStaysOpen() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     Ui::frmMain& ui = t.ui();
-    person::click(ui.CheckCnct);
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
     QCOMPARE(ui.CheckCnct->state(), 1);
-    person::click(ui.bBeepID);
+    QVERIFY(t.person().clickButton(ui.bBeepID));
     if (!releaseTime.isEmpty())
-        person::typeInto(ui.iUSBKeyRlsTm, releaseTime);
+        QVERIFY(t.person().replaceText(ui.iUSBKeyRlsTm, releaseTime));
     QCOMPARE(ui.ConfigChanged->state(), 1);
     if (!faults.isEmpty())
         t.sim.setFaults(faults);
@@ -168,9 +167,9 @@ void TestLeaving::refusedOrFailedWriteStaysOpen() {
     t.dialogs.answerNext(QMessageBox::Yes);
     t.dialogs.answerNext(QMessageBox::Ok); // the error box, when there is one
     if (command == Command::Ok)
-        person::click(ui.OKButton);
+        QVERIFY(t.person().clickButton(ui.OKButton));
     else
-        person::chooseMenuCommand(ui.menubar, ui.mnuFile, ui.mnuFileExit);
+        QVERIFY(t.person().menu(Qt::Key_F, Qt::Key_X));
     QCOMPARE(t.dialogs.texts().first(), kQuestion);
     QVERIFY2(t.dialogs.texts().last().contains(message), qPrintable(t.dialogs.texts().join(" | ")));
     QVERIFY(t.window->isVisible());

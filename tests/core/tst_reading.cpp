@@ -3,7 +3,6 @@
 // cannot take.
 #include "e2e/hwgfile.h"
 #include "formfixture.h"
-#include "personinput.h"
 
 #include <QtTest>
 
@@ -391,9 +390,9 @@ void showActive(FormFixture& t) {
 }
 
 void connectRs232ByHand(FormFixture& t, const QString& port) {
-    person::typeInto(t.ui().ComMin, port);
-    person::typeInto(t.ui().ComMax, "0");
-    person::click(t.ui().CheckCnct232);
+    QVERIFY(t.person().replaceText(t.ui().ComMin, port));
+    QVERIFY(t.person().replaceText(t.ui().ComMax, "0"));
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct232));
     QCOMPARE(t.ui().CheckCnct232->state(), 1);
 }
 
@@ -408,10 +407,10 @@ void TestReading::usbReaderAfterFileWithCardRemovedCodes() {
     t.start(richUsbReader());
     showActive(t);
     t.dialogs.chooseFile(file);
-    person::chooseMenuCommand(t.ui().menubar, t.ui().mnuFile, t.ui().mnuFileOpen);
+    QVERIFY(t.person().menu(Qt::Key_F, Qt::Key_O));
     Ui::frmMain& ui = t.ui();
     QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
-    person::click(ui.CheckCnct);
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
     QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(" | ")));
     QCOMPARE(ui.iCrdGnChr0->text(), QStringLiteral("13"));
     QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
@@ -431,7 +430,7 @@ void TestReading::usbReaderAfterRs232ReaderWithCardRemovedCodes() {
     connectRs232ByHand(t, "3");
     Ui::frmMain& ui = t.ui();
     QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
-    person::click(ui.CheckCnct);
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
     QCOMPARE(ui.CheckCnct->state(), 1);
     QVERIFY(t.dialogs.shown().isEmpty());
     QVERIFY(ui.Option2->isChecked());
@@ -450,7 +449,7 @@ void TestReading::rs232ReaderAfterUsbReaderEnablesCardRemovedLists() {
             R::usbReader(0, 0x0561, R::record("IDDispParms2", {0, 0, 0, 0, 0, 0, 0, 0})));
     showActive(t);
     Ui::frmMain& ui = t.ui();
-    person::click(ui.CheckCnct);
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
     QVERIFY(!ui.Combo5->isEnabled());
     connectRs232ByHand(t, "3");
     QVERIFY(ui.Option1->isChecked());

@@ -1,6 +1,5 @@
 // Loading and unloading the main window, and the failure report of library calls.
 #include "formfixture.h"
-#include "personinput.h"
 #include "ui/frmabout.h"
 #include "oddfiles.h"
 
@@ -193,7 +192,7 @@ void TestStartup::leavingClosesAModelessAboutBox() {
     QVERIFY(about.isVisible());
     t.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CancelButton);
+    QVERIFY(t.person().clickButton(t.ui().CancelButton));
     QVERIFY(!t.window->isVisible());
     QVERIFY(!about.isVisible());
 }
@@ -221,7 +220,7 @@ void TestStartup::closingTheWindowClosesTheModalAboutBox() {
         modal->close(); // never leave the test waiting in the box's loop
     };
     QTimer::singleShot(0, closeWhenAboutIsOpen);
-    person::chooseMenuCommand(t.ui().menubar, t.ui().mnuHelp, t.ui().mnuHelpAbout);
+    QVERIFY(t.person().menu(Qt::Key_H, Qt::Key_A));
     QVERIFY(aboutSeen);
     QVERIFY(!aboutOutlivedTheWindow);
     QVERIFY(!t.window->isVisible());

@@ -1,6 +1,5 @@
 // Writing the form to the reader, the new reader address, and the factory reset.
 #include "formfixture.h"
-#include "personinput.h"
 
 #include <QtTest>
 
@@ -255,10 +254,10 @@ void TestWriting::addressIsRoundedBeforeItsRangeCheck() {
     t.start(plainReader(2));
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
-    person::typeInto(t.ui().LuidEntry, entry);
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
+    QVERIFY(t.person().replaceText(t.ui().LuidEntry, entry));
     t.sim.clearCalls();
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     if (written < 0) {
         QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
         QCOMPARE(t.ui().LuidEntry->text(), entry);
@@ -274,12 +273,12 @@ void TestWriting::failingSetLuidWritesNothing() {
     t.start(plainReader(2));
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
-    person::typeInto(t.ui().LuidEntry, "5");
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
+    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "5"));
     t.sim.setFaults(QStringLiteral("SetLUID:1048600"));
     t.sim.clearCalls();
     t.dialogs.answerNext(QMessageBox::Ok);
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QCOMPARE(t.dialogs.texts(),
              QStringList{"An error >SetLocalAddress 1048600 < was encountered.  Do you want to "
                          "continue ?"});
@@ -306,12 +305,12 @@ void TestWriting::writeEndingAfterNewAddressKeepsTheOldOne() {
     t.start(plainReader(2));
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
-    person::click(t.ui().bBeepID);
-    person::typeInto(t.ui().LuidEntry, "5");
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
+    QVERIFY(t.person().clickButton(t.ui().bBeepID));
+    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "5"));
     t.sim.setFaults(function + QStringLiteral(":1048600"));
     t.dialogs.answerNext(QMessageBox::Ok);
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 5 -> 1")));
     QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 2 -> 1")));
     QCOMPARE(t.sim.storedAddress(0), 2);
@@ -425,11 +424,11 @@ void TestWriting::failingFactoryResetIsReported() {
     t.start(plainReader(0, 0x0201) + R::factoryRecord("TimeParms", {40, 950, 1000, 8, 8, 0, 0, 0}));
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
     t.sim.setFaults(QStringLiteral("ResetFactoryDflts:1048600"));
     t.dialogs.answerNext(QMessageBox::Yes);
     t.dialogs.answerNext(QMessageBox::Ok);
-    person::click(t.ui().Command4);
+    QVERIFY(t.person().clickButton(t.ui().Command4));
     QCOMPARE(t.dialogs.texts().size(), 2);
     QCOMPARE(t.dialogs.texts().at(1),
              QStringLiteral("An error >ResetFactoryDflts 1048600 < was encountered.  Do you want "
@@ -453,14 +452,14 @@ void TestWriting::writeAgainAfterAFailedWrite() {
     t.start(plainReader());
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
-    person::click(t.ui().bBeepID);
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
+    QVERIFY(t.person().clickButton(t.ui().bBeepID));
     t.sim.setFaults(function + QStringLiteral(":1048600:1:1"));
     t.dialogs.answerNext(QMessageBox::Ok);
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QCOMPARE(t.ui().LastErr->text(), function + QStringLiteral(" 1048600"));
     QVERIFY(!t.sim.hasStoredState());
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QCOMPARE(t.dialogs.shown().size(), 1);
     QVERIFY(t.sim.hasStoredState());
     QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1);

@@ -2,7 +2,7 @@
 // the three-keystroke limit with its two messages, the firmware check, and what a Read and
 // a file load show. Lists are chosen with the keyboard and written to the simulated reader.
 #include "formfixture.h"
-#include "personinput.h"
+#include "persondriver.h"
 
 #include <QFile>
 #include <QtTest>
@@ -61,8 +61,8 @@ QStringList messages(const QStringList& kinds) {
 }
 
 void connectReader(FormFixture& t) {
-    QVERIFY(person::showActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
+    QVERIFY(t.person().show());
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
     QVERIFY2(t.ui().CheckCnct->isChecked(), qPrintable(t.dialogs.texts().join(" | ")));
 }
 
@@ -72,9 +72,9 @@ void act(FormFixture& t, const QString& actions) {
     for (const QString& action : actions.split(u' ', Qt::SkipEmptyParts)) {
         const QString name = action.section(u':', 0, 0);
         if (auto* list = t.window->findChild<QComboBox*>(name))
-            person::choose(list, action.section(u':', 1));
+            QVERIFY(t.person().chooseByKeys(list, action.section(u':', 1)));
         else
-            person::click(t.window->findChild<QCheckBox*>(name));
+            QVERIFY(t.person().clickButton(t.window->findChild<QCheckBox*>(name)));
     }
 }
 
@@ -151,7 +151,7 @@ void TestKeystrokeSelection::readShowsTheReadersKeystrokes() {
     Ui::frmMain& ui = t.ui();
     QCOMPARE(shown(ui), lists);
     // A second Read compares as it goes: nothing differs from the reader.
-    person::click(ui.Command3);
+    QVERIFY(t.person().clickButton(ui.Command3));
     QCOMPARE(shown(ui), lists);
     QCOMPARE(ui.iLeadChrCnt->text(), QString::number(leading[0]));
     QCOMPARE(ui.iTrailChrCnt->text(), QString::number(trailing[0]));
@@ -162,8 +162,8 @@ void TestKeystrokeSelection::readShowsTheReadersKeystrokes() {
 
     // Another change makes the write send every record.
     const int beep = ui.bBeepID->state();
-    person::click(ui.bBeepID);
-    person::click(ui.Command2);
+    QVERIFY(t.person().clickButton(ui.bBeepID));
+    QVERIFY(t.person().clickButton(ui.Command2));
     QCOMPARE(t.dialogs.texts(), QStringList());
     QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1 - beep);
     QCOMPARE(stored(t, "IDDispParms2"), leading);
@@ -267,7 +267,7 @@ void TestKeystrokeSelection::choosingKeystrokes() {
 
     // The reader receives the keystrokes shown, and reading them back changes nothing.
     t.dialogs.clear();
-    person::click(ui.Command2);
+    QVERIFY(t.person().clickButton(ui.Command2));
     QCOMPARE(t.dialogs.texts(), QStringList());
     // A refused choice leaves nothing to write: the reader keeps what it held.
     QCOMPARE(t.sim.hasStoredState() ? stored(t, "IDDispParms2")[0] : leading[0], leadingCount);
@@ -291,7 +291,7 @@ void TestKeystrokeSelection::fileWithFourKeystrokesLosesTheLastTrailingOne() {
     QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("2"));
     QCOMPARE(ui.iTrailChr2->text(), QStringLiteral("0"));
     t.dialogs.clear();
-    person::click(ui.Command2);
+    QVERIFY(t.person().clickButton(ui.Command2));
     QCOMPARE(t.dialogs.texts(), QStringList());
     QCOMPARE(stored(t, "IDDispParms2"), (Group{1, 4, 0, 0}));
     QCOMPARE(stored(t, "IDDispParms3"), (Group{2, 30, 31, 0}));
@@ -311,7 +311,7 @@ void TestKeystrokeSelection::fileWithinThreeLoadsOverThreeTrailingKeystrokes() {
     QCOMPARE(shown(ui), QStringLiteral("a b NONE 3 NONE NONE"));
     QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("2"));
     QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("1"));
-    person::click(ui.Command2);
+    QVERIFY(t.person().clickButton(ui.Command2));
     QCOMPARE(t.dialogs.texts(), QStringList());
     QCOMPARE(stored(t, "IDDispParms2"), (Group{2, 4, 5, 0}));
     QCOMPARE(stored(t, "IDDispParms3"), (Group{1, 32, 0, 0}));
@@ -333,7 +333,7 @@ void TestKeystrokeSelection::chosenCodeGoesToItsField() {
     FormFixture t;
     t.start(R::usbReader(0, 0x0561, R::record("Flags", {0, 0, 1, 1, 1, 0, 0, 0})));
     connectReader(t);
-    person::choose(t.window->findChild<QComboBox*>(list), QStringLiteral("z"));
+    QVERIFY(t.person().chooseByKeys(t.window->findChild<QComboBox*>(list), QStringLiteral("z")));
     QCOMPARE(t.window->findChild<QLineEdit*>(field)->text(), QStringLiteral("29"));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
 }

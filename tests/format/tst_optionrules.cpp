@@ -2,7 +2,7 @@
 // the reader address check, and the fields corrected when a person leaves them. Boxes are
 // clicked and fields typed into; what a write stores in the simulated reader is checked.
 #include "formfixture.h"
-#include "personinput.h"
+#include "persondriver.h"
 
 #include <QMenuBar>
 #include <QtTest>
@@ -27,8 +27,8 @@ QString optionsReader(int version = 0x0561, const QString& flags = "0 0 1 1 1 0 
 }
 
 void connectReader(FormFixture& t) {
-    QVERIFY(person::showActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
+    QVERIFY(t.person().show());
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
     QVERIFY2(t.ui().CheckCnct->isChecked(), qPrintable(t.dialogs.texts().join(" | ")));
 }
 
@@ -96,7 +96,7 @@ void TestOptionRules::dependentControlsFollowTheirBox() {
     auto* checkBox = named<FlagCheckBox>(t, box);
     for (int click = 0; click < 2; ++click) {
         const int before = checkBox->state();
-        person::click(checkBox);
+        QVERIFY(t.person().clickButton(checkBox));
         QCOMPARE(checkBox->state(), before == 1 ? 0 : 1);
         const bool wanted = (checkBox->state() == 1) == enabledWhenTicked;
         QCOMPARE(notEnabled(t, controls, wanted), QStringList());
@@ -128,13 +128,13 @@ void TestOptionRules::facHexCarriesTheIoProxFormat() {
     connectReader(t);
     Ui::frmMain& ui = t.ui();
     QCOMPARE(ui.bSndSFFC->state(), 0);
-    person::click(ui.bSndSFFC);
+    QVERIFY(t.person().clickButton(ui.bSndSFFC));
     QCOMPARE(ui.bSndSFON->state(), 1);
-    person::click(ui.Command2);
+    QVERIFY(t.person().clickButton(ui.Command2));
     const auto flags3 = t.sim.storedRecord(0, "Flags3");
     QCOMPARE(flags3[1], 1);
     QCOMPARE(flags3[2], 1);
-    person::click(ui.bSndSFFC);
+    QVERIFY(t.person().clickButton(ui.bSndSFFC));
     QCOMPARE(ui.bSndSFON->state(), 0);
     QCOMPARE(t.dialogs.texts(), QStringList());
 }
@@ -156,10 +156,10 @@ void TestOptionRules::fixedLengthsKeepTheBitCountOfStripFacility() {
     connectReader(t);
     Ui::frmMain& ui = t.ui();
     ui.bStripFac->setState(stripFacility);
-    person::click(ui.bFixLenDsp);
+    QVERIFY(t.person().clickButton(ui.bFixLenDsp));
     QVERIFY(ui.iIDBitCnt->isEnabled());
     QVERIFY(ui.iIDDispLen->isEnabled());
-    person::click(ui.bFixLenDsp);
+    QVERIFY(t.person().clickButton(ui.bFixLenDsp));
     QCOMPARE(ui.bFixLenDsp->state(), 0);
     QCOMPARE(ui.iIDBitCnt->isEnabled(), bitCountOpen);
     QVERIFY(!ui.iIDDispLen->isEnabled());
@@ -190,7 +190,7 @@ void TestOptionRules::quietModeOnAndOff() {
     QVERIFY(!ui.Command1->isEnabled());
     QVERIFY(ui.Text4->isHidden());
 
-    person::click(ui.bHaltKBSnd);
+    QVERIFY(t.person().clickButton(ui.bHaltKBSnd));
     QVERIFY(ui.Command1->isEnabled());
     for (const QString& name : kMaskFields)
         QVERIFY2(!named<QWidget>(t, name)->isHidden(), qPrintable(name));
@@ -203,10 +203,10 @@ void TestOptionRules::quietModeOnAndOff() {
                        kKeystrokeLists,
                    false),
         QStringList());
-    person::click(ui.Command2);
+    QVERIFY(t.person().clickButton(ui.Command2));
     QCOMPARE(t.sim.storedRecord(0, "Flags")[7], 1);
 
-    person::click(ui.bHaltKBSnd);
+    QVERIFY(t.person().clickButton(ui.bHaltKBSnd));
     QVERIFY(!ui.Command1->isEnabled());
     for (const QString& name : kMaskFields)
         QVERIFY2(named<QWidget>(t, name)->isHidden(), qPrintable(name));
@@ -238,7 +238,7 @@ void TestOptionRules::readerInQuietModeKeepsTheListsClosed() {
     QCOMPARE(ui.bHaltKBSnd->state(), 1);
     QVERIFY(ui.Command1->isEnabled());
     QCOMPARE(notEnabled(t, kKeystrokeLists, false), QStringList());
-    person::click(ui.Command3);
+    QVERIFY(t.person().clickButton(ui.Command3));
     QCOMPARE(ui.Combo3->currentText(), QStringLiteral("a"));
     QCOMPARE(notEnabled(t, kKeystrokeLists, false), QStringList());
     QVERIFY(ui.Command1->isEnabled());
@@ -268,7 +268,7 @@ void TestOptionRules::readerAddressOutOfRange() {
     t.start(optionsReader());
     connectReader(t);
     Ui::frmMain& ui = t.ui();
-    person::typeInto(ui.LuidEntry, typed.chopped(typed.isEmpty() ? 0 : 1));
+    QVERIFY(t.person().typeText(ui.LuidEntry, typed.chopped(typed.isEmpty() ? 0 : 1)));
     t.sim.clearCalls();
     if (typed.isEmpty())
         QTest::keyClick(ui.LuidEntry, Qt::Key_Backspace);
@@ -288,46 +288,20 @@ void TestOptionRules::leavingAFieldCorrectsIt_data() {
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("record");
     QTest::addColumn<int>("index");
-    QTest::newRow("hold time 899") << "iIDHoldTO"
-                                   << "899"
-                                   << "iIDLockOutTm"
-                                   << "900"
-                                   << "TimeParms" << 1;
-    QTest::newRow("hold time 900") << "iIDHoldTO"
-                                   << "900"
-                                   << "iIDLockOutTm"
-                                   << "900"
-                                   << "TimeParms" << 1;
-    QTest::newRow("hold time 5000") << "iIDHoldTO"
-                                    << "5000"
-                                    << "iUSBKeyPrsTm"
-                                    << "5000"
-                                    << "TimeParms" << 1;
-    QTest::newRow("hold time empty") << "iIDHoldTO"
-                                     << ""
-                                     << "iIDLockOutTm"
-                                     << "900"
-                                     << "TimeParms" << 1;
-    QTest::newRow("hold time abc") << "iIDHoldTO"
-                                   << "abc"
-                                   << "iIDLockOutTm"
-                                   << "900"
-                                   << "TimeParms" << 1;
-    QTest::newRow("leading parity 16") << "iLeadParityBitCnt"
-                                       << "16"
-                                       << "iTrailParityBitCnt"
-                                       << "0"
-                                       << "IDBitCnts" << 0;
-    QTest::newRow("leading parity 15") << "iLeadParityBitCnt"
-                                       << "15"
-                                       << "iTrailParityBitCnt"
-                                       << "15"
-                                       << "IDBitCnts" << 0;
-    QTest::newRow("trailing parity 16") << "iTrailParityBitCnt"
-                                        << "16"
-                                        << "iLeadParityBitCnt"
-                                        << "0"
-                                        << "IDBitCnts" << 1;
+    // name, field, typed text, the field clicked next, corrected text, record, its index
+    const auto row = [](const char* name, const char* field, const char* typed, const char* next,
+                        const char* result, const char* record, int index) {
+        QTest::newRow(name) << QString(field) << QString(typed) << QString(next) << QString(result)
+                            << QString(record) << index;
+    };
+    row("hold time 899", "iIDHoldTO", "899", "iIDLockOutTm", "900", "TimeParms", 1);
+    row("hold time 900", "iIDHoldTO", "900", "iIDLockOutTm", "900", "TimeParms", 1);
+    row("hold time 5000", "iIDHoldTO", "5000", "iUSBKeyPrsTm", "5000", "TimeParms", 1);
+    row("hold time empty", "iIDHoldTO", "", "iIDLockOutTm", "900", "TimeParms", 1);
+    row("hold time abc", "iIDHoldTO", "abc", "iIDLockOutTm", "900", "TimeParms", 1);
+    row("leading parity 16", "iLeadParityBitCnt", "16", "iTrailParityBitCnt", "0", "IDBitCnts", 0);
+    row("leading parity 15", "iLeadParityBitCnt", "15", "iTrailParityBitCnt", "15", "IDBitCnts", 0);
+    row("trailing parity 16", "iTrailParityBitCnt", "16", "iLeadParityBitCnt", "0", "IDBitCnts", 1);
 }
 
 // The person types into the field and clicks into the next one; the write then stores the
@@ -343,12 +317,12 @@ void TestOptionRules::leavingAFieldCorrectsIt() {
     t.start(optionsReader());
     connectReader(t);
     auto* edit = named<QLineEdit>(t, field);
-    person::typeInto(edit, typed);
+    QVERIFY(t.person().typeText(edit, typed));
     QCOMPARE(edit->text(), typed);
-    person::click(named<QLineEdit>(t, next));
+    QVERIFY(t.person().clickField(named<QLineEdit>(t, next)));
     QVERIFY(named<QLineEdit>(t, next)->hasFocus());
     QCOMPARE(edit->text(), result);
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QCOMPARE(t.dialogs.texts(), QStringList());
     QCOMPARE(t.sim.storedRecord(0, record)[static_cast<std::size_t>(index)], result.toInt());
 }
@@ -360,15 +334,15 @@ void TestOptionRules::onlyLeavingAFieldCorrectsIt() {
     t.start(optionsReader());
     connectReader(t);
     Ui::frmMain& ui = t.ui();
-    person::typeInto(ui.iIDHoldTO, QStringLiteral("100"));
+    QVERIFY(t.person().typeText(ui.iIDHoldTO, QStringLiteral("100")));
     QTest::keyClick(ui.iIDHoldTO, Qt::Key_Return);
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("100"));
 
     QWidget other;
-    QVERIFY(person::showActive(&other));
+    QVERIFY(PersonDriver::showActive(&other));
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("100"));
     other.hide();
-    QVERIFY(person::showActive(t.window.get()));
+    QVERIFY(t.person().show());
     QVERIFY(ui.iIDHoldTO->hasFocus());
 
     QMenuBar* bar = t.window->menuBar();
@@ -380,10 +354,10 @@ void TestOptionRules::onlyLeavingAFieldCorrectsIt() {
     QTest::keyClick(bar, Qt::Key_Escape);
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("100"));
 
-    person::click(ui.iIDLockOutTm);
+    QVERIFY(t.person().clickField(ui.iIDLockOutTm));
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("900"));
-    person::typeInto(ui.iIDHoldTO, QStringLiteral("200"));
-    person::click(ui.iUSBKeyPrsTm);
+    QVERIFY(t.person().typeText(ui.iIDHoldTO, QStringLiteral("200")));
+    QVERIFY(t.person().clickField(ui.iUSBKeyPrsTm));
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("900"));
     QCOMPARE(t.dialogs.texts(), QStringList());
 }

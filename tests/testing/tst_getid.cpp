@@ -1,7 +1,6 @@
 // GET ID: the last card of a reader in quiet mode, shown raw and split by the filter mask,
 // driven through the window as a technician does it.
 #include "formfixture.h"
-#include "person.h"
 #include "testing/getid.h"
 
 #include <QTemporaryDir>
@@ -27,20 +26,20 @@ bool readyForGetId(FormFixture& t) {
     if (!QTest::qWaitForWindowExposed(t.window.get()))
         return false;
     Ui::frmMain& ui = t.ui();
-    if (!person::click(ui.CheckCnct) || !ui.CheckCnct->isChecked())
+    if (!t.person().clickButton(ui.CheckCnct) || !ui.CheckCnct->isChecked())
         return false;
     if (ui.Command1->isEnabled()) {
         qWarning("GET ID is available before quiet mode");
         return false;
     }
-    if (!person::click(ui.bHaltKBSnd) || ui.bHaltKBSnd->state() != 1)
+    if (!t.person().clickButton(ui.bHaltKBSnd) || ui.bHaltKBSnd->state() != 1)
         return false;
-    return person::click(ui.Command2) && ui.ConfigChanged->state() == 0;
+    return t.person().clickButton(ui.Command2) && ui.ConfigChanged->state() == 0;
 }
 
 bool getId(FormFixture& t, const Card& card) {
     t.sim.presentCard(0, card.bits, card.id);
-    return person::click(t.ui().Command1);
+    return t.person().clickButton(t.ui().Command1);
 }
 
 struct Shown {
@@ -134,7 +133,7 @@ void TestGetId::splitsTheLastCard() {
     t.start();
     QVERIFY(readyForGetId(t));
     if (!typedMask.isEmpty())
-        QVERIFY(person::type(t.ui().Text4, typedMask));
+        QVERIFY(t.person().typeText(t.ui().Text4, typedMask));
     t.sim.clearCalls();
     for (const Card& card : cards)
         QVERIFY(getId(t, card));
@@ -157,7 +156,7 @@ void TestGetId::askedToWriteChangesAnsweredNo() {
     QVERIFY(getId(t, DemoCard));
     const Shown before = shown(t);
 
-    QVERIFY(person::click(t.ui().bBeepID)); // an unwritten change
+    QVERIFY(t.person().clickButton(t.ui().bBeepID)); // an unwritten change
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
     t.sim.clearCalls();
     t.dialogs.answerNext(QMessageBox::No);
@@ -187,7 +186,7 @@ void TestGetId::askedToWriteChangesAnsweredYes() {
     t.start();
     QVERIFY(readyForGetId(t));
     const int beepBefore = t.sim.storedRecord(0, QStringLiteral("Flags2"))[5];
-    QVERIFY(person::click(t.ui().bBeepID));
+    QVERIFY(t.person().clickButton(t.ui().bBeepID));
     t.sim.clearCalls();
     t.dialogs.answerNext(QMessageBox::Yes);
     QVERIFY(getId(t, DemoCard));
@@ -206,7 +205,7 @@ void TestGetId::noCardShowsInvalidId() {
     FormFixture t;
     t.start(SimulatorFixture::usbReader(0, 0x0561, QStringLiteral("card none\n")));
     QVERIFY(readyForGetId(t));
-    QVERIFY(person::click(t.ui().Command1));
+    QVERIFY(t.person().clickButton(t.ui().Command1));
     QCOMPARE(t.ui().Text2->text(), GetId::invalidIdText());
     QCOMPARE(t.ui().Text4->text(), QString());
     QCOMPARE(t.ui().Text5->text(), QString());

@@ -2,7 +2,6 @@
 // the card view field. Each test plays the reader at one end of a socat pseudo-terminal pair
 // while the program opens the other end as its COM port.
 #include "formfixture.h"
-#include "person.h"
 #include "testing/comports.h"
 #include "testing/rs232test.h"
 
@@ -140,13 +139,13 @@ void TestRs232Test::cardInBurstsIsAppended() {
     t.start();
     QVERIFY(showWindow(t));
     Ui::frmMain& ui = t.ui();
-    QVERIFY(person::click(ui.CheckCnct));
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
     QVERIFY(ui.CheckCnct->isChecked());
-    QVERIFY(person::type(ui.CPort, QStringLiteral("3")));
-    QVERIFY(person::type(ui.Text7, QStringLiteral("typed:")));
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().typeText(ui.Text7, QStringLiteral("typed:")));
     const int before = t.sim.callNames().size();
 
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QVERIFY(portOpen(t));
     QVERIFY(!ui.CheckCnct->isChecked());
     QVERIFY(callsSince(t, before).contains(QStringLiteral("USBDisconnect")));
@@ -165,7 +164,7 @@ void TestRs232Test::cardInBurstsIsAppended() {
                               kArrivalTimeout);
 
     const int during = t.sim.callNames().size();
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QVERIFY(!portOpen(t));
     QVERIFY(ui.CheckCnct->isChecked());
     QVERIFY(!ui.CheckCnct232->isChecked());
@@ -188,14 +187,14 @@ void TestRs232Test::restoreRulesFollowEachStart() {
     QVERIFY(showWindow(t));
     Ui::frmMain& ui = t.ui();
 
-    QVERIFY(person::click(ui.CheckCnct232));
+    QVERIFY(t.person().clickButton(ui.CheckCnct232));
     QVERIFY(ui.CheckCnct232->isChecked());
     QCOMPARE(ui.CPort->text(), QStringLiteral("3"));
     int before = t.sim.callNames().size();
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QVERIFY(portOpen(t));
     QVERIFY(ui.CheckCnct232->isChecked()); // the RS-232 connection is left alone
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QVERIFY(ui.CheckCnct232->isChecked());
     QVERIFY(!ui.CheckCnct->isChecked());
     QStringList calls = callsSince(t, before);
@@ -205,14 +204,14 @@ void TestRs232Test::restoreRulesFollowEachStart() {
     QVERIFY(calls.contains(QStringLiteral("GetDevCnt"))); // the configuration is read again
     QVERIFY(ui.Command3->isEnabled());
 
-    QVERIFY(person::click(ui.CheckCnct));
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
     QVERIFY(ui.CheckCnct->isChecked());
     QVERIFY(!ui.CheckCnct232->isChecked());
-    QVERIFY(person::type(ui.CPort, QStringLiteral("3")));
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QVERIFY(portOpen(t));
     before = t.sim.callNames().size();
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QVERIFY(ui.CheckCnct->isChecked());
     QVERIFY(!ui.CheckCnct232->isChecked());
     calls = callsSince(t, before);
@@ -231,13 +230,13 @@ void TestRs232Test::testWithoutConnectionRestoresNothing() {
     t.start();
     QVERIFY(showWindow(t));
     Ui::frmMain& ui = t.ui();
-    QVERIFY(person::type(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
     const int before = t.sim.callNames().size();
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QVERIFY(portOpen(t));
     QVERIFY(line.send("card\r"));
     QTRY_COMPARE_WITH_TIMEOUT(ui.Text7->text(), QStringLiteral("card\r"), kArrivalTimeout);
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
 
     QVERIFY(!portOpen(t));
     QVERIFY(!ui.CheckCnct->isChecked());
@@ -256,10 +255,10 @@ void TestRs232Test::emptyPortNumberFails() {
     t.start();
     QVERIFY(showWindow(t));
     Ui::frmMain& ui = t.ui();
-    QVERIFY(person::click(ui.CheckCnct));
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
     QCOMPARE(ui.CPort->text(), QString());
     const int before = t.sim.callNames().size();
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
 
     QCOMPARE(t.dialogs.texts(), QStringList{Rs232Test::failureMessage()});
     const MessageBoxSpec& box = t.dialogs.shown().first().box;
@@ -288,9 +287,9 @@ void TestRs232Test::portHeldByAnotherProgramFails() {
     t.start();
     QVERIFY(showWindow(t));
     Ui::frmMain& ui = t.ui();
-    QVERIFY(person::click(ui.CheckCnct));
-    QVERIFY(person::type(ui.CPort, QStringLiteral("3")));
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().clickButton(ui.Test232));
 
     QCOMPARE(t.dialogs.texts(), QStringList{Rs232Test::failureMessage()});
     QVERIFY(!ui.Test232->isChecked());
@@ -313,9 +312,9 @@ void TestRs232Test::otherEndClosingEndsTheTest() {
     t.start();
     QVERIFY(showWindow(t));
     Ui::frmMain& ui = t.ui();
-    QVERIFY(person::click(ui.CheckCnct));
-    QVERIFY(person::type(ui.CPort, QStringLiteral("3")));
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QVERIFY(line.send("4711\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(ui.Text7->text(), QStringLiteral("4711\r\n"), kArrivalTimeout);
 
@@ -340,9 +339,9 @@ void TestRs232Test::hundredKilobytesInOneGo() {
     t.start();
     QVERIFY(showWindow(t));
     Ui::frmMain& ui = t.ui();
-    QVERIFY(person::type(ui.CPort, QStringLiteral("3")));
-    QVERIFY(person::type(ui.Text7, QStringLiteral(">")));
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().typeText(ui.Text7, QStringLiteral(">")));
+    QVERIFY(t.person().clickButton(ui.Test232));
 
     QByteArray data(100 * 1024, '\0');
     for (int i = 0; i < data.size(); ++i)
@@ -363,14 +362,14 @@ void TestRs232Test::unwrittenChangesAskFirst() {
     t.start();
     QVERIFY(showWindow(t));
     Ui::frmMain& ui = t.ui();
-    QVERIFY(person::click(ui.CheckCnct));
-    QVERIFY(person::type(ui.CPort, QStringLiteral("3")));
-    QVERIFY(person::type(ui.iIDHoldTO, QStringLiteral("1200")));
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().typeText(ui.iIDHoldTO, QStringLiteral("1200")));
     QCOMPARE(ui.ConfigChanged->state(), 1);
 
     int before = t.sim.callNames().size();
     t.dialogs.answerNext(QMessageBox::No);
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QCOMPARE(t.dialogs.shown().size(), 1);
     const MessageBoxSpec& box = t.dialogs.shown().first().box;
     QCOMPARE(box.text, QStringLiteral("The changes were not written to the device.  Do you want "
@@ -388,13 +387,13 @@ void TestRs232Test::unwrittenChangesAskFirst() {
 
     // Yes: written first, then the test runs.
     t.dialogs.answerNext(QMessageBox::Yes);
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QCOMPARE(t.dialogs.shown().size(), 2);
     QCOMPARE(t.sim.storedRecord(0, QStringLiteral("TimeParms"))[1], 1200);
     QVERIFY(portOpen(t));
     QVERIFY(line.send("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(ui.Text7->text(), QStringLiteral("ok"), kArrivalTimeout);
-    QVERIFY(person::click(ui.Test232));
+    QVERIFY(t.person().clickButton(ui.Test232));
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("1200"));
     QCOMPARE(ui.ConfigChanged->state(), 0);
     QCOMPARE(t.dialogs.shown().size(), 2);

@@ -248,7 +248,7 @@ void TestPerson::overLongValuesStayWholeThroughReadAndWrite() {
     // A person shortens a longer value but types no more than two characters (the field
     // keeps the focus: leaving it would run its own checks).
     QLineEdit* field = ui.iTrailParityBitCnt;
-    QVERIFY(s.person->typeText(field, QString())); // a click in, all selected
+    QVERIFY(s.person->clickField(field)); // a click in
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClicks(field, QStringLiteral("7"));
     QCOMPARE(field->text(), QStringLiteral("-10"));
