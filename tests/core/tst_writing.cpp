@@ -480,11 +480,11 @@ void TestWriting::failedGetInTheComparisonIsNoMatch() {
     t.start(plainReader());
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
     t.sim.setFaults(function + QStringLiteral(":1048600:1:1"));
     t.sim.clearCalls();
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QVERIFY(t.sim.calls().contains(function + QStringLiteral(" -> 0")));
     QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
     QCOMPARE(t.sim.storedRecord(0, "IDDispParms"), (std::array<int16_t, 8>{0, 40}));
@@ -508,15 +508,15 @@ void TestWriting::writeRefusedAfterAReadWithAFailedGet() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     t.dialogs.answerNext(QMessageBox::Ok);
-    person::click(t.ui().CheckCnct);
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
     QCOMPARE(t.dialogs.texts(),
              QStringList{QStringLiteral("An error >Get%1 1048600 < was encountered.  Do you want "
                                         "to continue ?")
                              .arg(record)});
-    person::click(t.ui().bBeepID);
+    QVERIFY(t.person().clickButton(t.ui().bBeepID));
     t.sim.clearCalls();
     t.dialogs.clear();
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QCOMPARE(t.dialogs.texts(),
              QStringList{QStringLiteral("The reader's %1 record could not be read, so the form "
                                         "does not show what the reader holds. Nothing was written "
@@ -528,10 +528,10 @@ void TestWriting::writeRefusedAfterAReadWithAFailedGet() {
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
 
     // A Read that fetches every record lifts the refusal.
-    person::click(t.ui().Command3);
-    person::click(t.ui().bBeepID);
+    QVERIFY(t.person().clickButton(t.ui().Command3));
+    QVERIFY(t.person().clickButton(t.ui().bBeepID));
     t.dialogs.clear();
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QVERIFY(t.dialogs.shown().isEmpty());
     QCOMPARE(t.sim.storedRecord(0, "Flags2"), (std::array<int16_t, 8>{0, 0, 0, 0, 0, 1}));
     QCOMPARE(t.sim.storedRecord(0, "Flags"), (std::array<int16_t, 8>{0, 0, 0, 1}));
@@ -547,13 +547,13 @@ void TestWriting::failingReaderCountLeavesTheNewAddressUnwritten() {
     t.start(plainReader(2));
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    person::click(t.ui().CheckCnct);
-    person::click(t.ui().bBeepID);
-    person::typeInto(t.ui().LuidEntry, "5");
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
+    QVERIFY(t.person().clickButton(t.ui().bBeepID));
+    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "5"));
     t.sim.setFaults(QStringLiteral("GetDevCnt:1048600:1:1"));
     t.sim.clearCalls();
     t.dialogs.answerNext(QMessageBox::Ok);
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QCOMPARE(t.dialogs.texts(),
              QStringList{"An error >GetDevCnt 1048600 < was encountered.  Do you want to "
                          "continue ?"});
@@ -563,7 +563,7 @@ void TestWriting::failingReaderCountLeavesTheNewAddressUnwritten() {
     QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
 
-    person::click(t.ui().Command2);
+    QVERIFY(t.person().clickButton(t.ui().Command2));
     QCOMPARE(t.sim.storedAddress(0), 5);
     QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1);
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
