@@ -467,7 +467,6 @@ void TestConnection::changeReaderFailingSetActDev() {
     QCOMPARE(t.lib->GetActDev(), 1);
 }
 
-
 void TestConnection::searchRangeOnAFullDisk_data() {
     QTest::addColumn<bool>("memoryDisk");
     QTest::newRow("file size limit") << false;

@@ -1,7 +1,7 @@
 // Loading and unloading the main window, and the failure report of library calls.
 #include "formfixture.h"
-#include "ui/frmabout.h"
 #include "oddfiles.h"
+#include "ui/frmabout.h"
 
 #include <QDir>
 #include <QFile>
