@@ -331,8 +331,12 @@ QVariant randomNumber(Source& source) {
             return someInt() / 8.0;
         case 2:
             return std::ldexp(1.0, 31) + source.between(-3, 3) * 0.25;
-        case 3:
-            return std::ldexp(static_cast<double>(source.between(-9, 9)), source.between(0, 70));
+        case 3: {
+            // One draw a statement: the order of a call's arguments is the compiler's choice.
+            const int exponent = source.between(0, 70);
+            const int mantissa = source.between(-9, 9);
+            return std::ldexp(static_cast<double>(mantissa), exponent);
+        }
         case 4: {
             static const std::array<double, 5> unusual = {
                 std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
@@ -429,10 +433,15 @@ Digest Recorder::binary(Source& source, int calls) {
             number = std::numeric_limits<qint32>::max() - source.below(2);
             break;
         case 2:
-        case 3:
-            number = (source.perMille(500) ? 1 : -1) *
-                     ((1 << source.between(0, 30)) + source.between(-1, 1));
+        case 3: {
+            // One draw a statement: the order of a sum's operands is the compiler's choice, and
+            // the recorded outcomes need the same inputs from every build.
+            const int sign = source.perMille(500) ? 1 : -1;
+            const int power = source.between(0, 30);
+            const int offset = source.between(-1, 1);
+            number = sign * ((1 << power) + offset);
             break;
+        }
         case 4:
         case 5:
         case 6:
