@@ -16,24 +16,8 @@ cd "$(dirname "$0")/../.."
 scripts/install-packages.sh time
 scripts/setup.sh
 
-bin="${BIN:-$PWD/build/bin}"
-probe="$PWD/build/bin/libbench_firstpaint.so"
-floor="$PWD/build/bin/bench_floorwindow"
 pairs="${PAIRS:-20}"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-export VELCONSIM_SCENARIO="$work/reader.txt" VELCONSIM_STATE="$work/reader.state"
-unset VELCONSIM_CALLLOG VELCONSIM_FAULTS
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-printf 'reader usb\naddress 0\nversion 0x0561\n' > reader.txt
-# The demo reader's configuration with another hold time (line 20) and bBeepID 1 (line 12):
-# every run writes the reader.
-lines=('"0"' '"40"' '"0"' '"0"' '"1"' '"1"' '"16"' '"26"' 0 0 0 1 0 0 0 0 '"50"' '"2000"'
-       '"1234"' '"2000"' '"4"' '"4"' '"0"' '"0"' '"0"' '"0"' 0 0 0 0 0 0 '"Text8"' '"Text8"'
-       0 0 0 0 0 0 0 '"0"' '"0"' '"0"' '"0"' 0 0)
-printf '%s\r\n' "${lines[@]}" > reader.hwg
+source bench/unattended/workspace.sh
 
 # One run of a command: "wall-µs peak-KiB exit-status".
 one() {

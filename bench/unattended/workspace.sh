@@ -1,0 +1,19 @@
+# Sourced by the unattended-run benchmarks: the programs to compare, a scratch folder that is
+# removed at exit (the current folder from then on), and in it a USB reader for the simulator
+# with a configuration file that differs from it, so that every unattended run writes.
+bin="${BIN:-$PWD/build/bin}"
+probe="$PWD/build/bin/libbench_firstpaint.so"
+floor="$PWD/build/bin/bench_floorwindow"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+export VELCONSIM_SCENARIO="$work/reader.txt" VELCONSIM_STATE="$work/reader.state"
+unset VELCONSIM_CALLLOG VELCONSIM_FAULTS
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+printf 'reader usb\naddress 0\nversion 0x0561\n' > reader.txt
+# The demo reader's configuration with another hold time (line 20) and bBeepID 1 (line 12).
+lines=('"0"' '"40"' '"0"' '"0"' '"1"' '"1"' '"16"' '"26"' 0 0 0 1 0 0 0 0 '"50"' '"2000"'
+       '"1234"' '"2000"' '"4"' '"4"' '"0"' '"0"' '"0"' '"0"' 0 0 0 0 0 0 '"Text8"' '"Text8"'
+       0 0 0 0 0 0 0 '"0"' '"0"' '"0"' '"0"' 0 0)
+printf '%s\r\n' "${lines[@]}" > reader.hwg
