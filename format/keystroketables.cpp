@@ -138,8 +138,10 @@ void fill(QComboBox* list, const std::vector<Item>& vocabulary,
         list->clear();
         if (auto* model = qobject_cast<QStandardItemModel*>(list->model()))
             model->invisibleRootItem()->appendRows(rowsOf(vocabulary));
-    } else {
-        list->setModel(sharedModel(shared, vocabulary));
+    } else if (QAbstractItemModel* rows = sharedModel(shared, vocabulary); list->model() != rows) {
+        // Only when the list shows other rows: setting a model again disconnects the list from
+        // it and connects it anew, a good part of what a refill costs.
+        list->setModel(rows);
     }
     list->setCurrentIndex(-1);
 }

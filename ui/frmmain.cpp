@@ -11,6 +11,7 @@
 FrmMain::FrmMain(ReaderLibrary& lib, DialogService& dialogs, const QStringList& arguments,
                  QWidget* parent)
     : QMainWindow(parent) {
+    useListPopupStyle();
     ui.setupUi(this);
     Quorvex1 = std::make_unique<QuorvexHost>(this);
     completeFrmMainLayout(this, ui);

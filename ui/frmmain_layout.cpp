@@ -4,8 +4,8 @@
 #include "ui/typinglimit.h"
 #include "ui_frmmain.h"
 
-#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -127,18 +127,13 @@ public:
 };
 
 // Lists show about 20 items with a scroll bar rather than filling the screen with 133
-// keystrokes; a typed text selects a matching item and never adds one.
+// keystrokes; a typed text selects a matching item and never adds one. The pop-ups themselves
+// are made when first opened, under the list style.
 void setUpLists(QMainWindow* window) {
     constexpr int kVisibleItems = 20;
-    // Owned by the window, made after the lists: it outlives every list that uses it.
-    auto* popupStyle = new ListPopupStyle;
-    popupStyle->setParent(window);
     const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
     for (QComboBox* list : lists) {
         list->setMaxVisibleItems(kVisibleItems);
-        list->setStyle(popupStyle);
-        // A pop-up made for the menu-like style keeps that style's lack of a scroll bar.
-        list->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         if (!list->isEditable())
             continue;
         list->setInsertPolicy(QComboBox::NoInsert);
@@ -184,6 +179,14 @@ void colourTexts(QMainWindow* window) {
 }
 
 } // namespace
+
+void useListPopupStyle() {
+    if (dynamic_cast<ListPopupStyle*>(QApplication::style()))
+        return;
+    // The application owns its style. Set before the window's lists exist, the style is theirs
+    // from the start: a style set on each list afterwards would rebuild every list's pop-up.
+    QApplication::setStyle(new ListPopupStyle);
+}
 
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
     initTormelinResources();
