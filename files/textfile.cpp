@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace textfile {
 
 namespace {
@@ -37,6 +39,21 @@ bool writeAll(QIODevice& device, const QByteArray& bytes) {
     return true;
 }
 
+// One line of at most budget bytes, its end of line kept. Read in small steps: asked for the
+// whole budget at once, the device would set aside that much memory for every line.
+QByteArray readLine(QFile& file, qint64 budget) {
+    constexpr qint64 kStep = 4096;
+    QByteArray line;
+    while (line.size() < budget && !line.endsWith('\n') && !file.atEnd()) {
+        // readLine(n) gives at most n - 1 bytes.
+        const QByteArray part = file.readLine(std::min(kStep, budget - line.size()) + 1);
+        if (part.isEmpty() || file.error() != QFileDevice::NoError)
+            break;
+        line += part;
+    }
+    return line;
+}
+
 } // namespace
 
 Lines readLines(const QString& path, qsizetype count) {
@@ -51,7 +68,7 @@ Lines readLines(const QString& path, qsizetype count) {
     while (result.lines.size() < count && !file.atEnd()) {
         if (budget <= 0)
             return {{}, tooLarge()};
-        QByteArray line = file.readLine(budget);
+        QByteArray line = readLine(file, budget);
         if (file.error() != QFileDevice::NoError)
             return {{}, file.errorString()};
         budget -= line.size();

@@ -1,6 +1,7 @@
 // Configuration files: the 47-line format byte for byte, Save, Save As and Open through the
 // dialog service, the reading rule of every line, the keystroke lookups, and the loads and
 // saves that fail without harming the form or an earlier file.
+#include "files/textfile.h"
 #include "formfixture.h"
 #include "oddfiles.h"
 
@@ -207,6 +208,8 @@ private slots:
     void loadingNeverWritesToTheReader();
     void unreadableFileChangesNothing_data();
     void unreadableFileChangesNothing();
+    void linesAreReadWhole_data();
+    void linesAreReadWhole();
     void failedSaveSaysSoAndLeavesNoFile();
     void failedSaveKeepsTheEarlierFile();
     void cancelledDialogTouchesNothing_data();
@@ -877,6 +880,38 @@ void TestConfigFile::cancelledDialogTouchesNothing() {
     QCOMPARE(differences(before, everything(t)), QStringList());
     QCOMPARE(folderEntries(t.dir()), entries);
     QCOMPARE(t.sim.callNames(), QStringList());
+}
+
+// The lines of a text file come back whole and in order, however long, up to the 1 MiB that
+// the program reads at most; a single line past that is refused.
+void TestConfigFile::linesAreReadWhole_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("lines");
+    QTest::addColumn<bool>("refused");
+    const QByteArray longLine(10000, 'x');
+    const QByteArray budgetLine(1024 * 1024 - 4, 'y');
+    QTest::newRow("a 10,000-character line between short ones")
+        << "\"1\"\r\n" + longLine + "\r\n\"3\"\r\n"
+        << QList<QByteArray>{"\"1\"", longLine, "\"3\""} << false;
+    QTest::newRow("a long last line without line end")
+        << "1\n" + longLine << QList<QByteArray>{"1", longLine} << false;
+    QTest::newRow("a line that ends where 1 MiB does")
+        << "12\n" + budgetLine + "\n"
+        << QList<QByteArray>{"12", budgetLine} << false;
+    QTest::newRow("one line of 1 MiB, then more") << QByteArray(1024 * 1024, 'z') + "\n1\n"
+                                                  << QList<QByteArray>{} << true;
+}
+
+void TestConfigFile::linesAreReadWhole() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, lines);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.txt");
+    writeBytes(path, bytes);
+    const textfile::Lines read = textfile::readLines(path, 3);
+    QCOMPARE(read.problem.isEmpty(), !refused);
+    QCOMPARE(read.lines, lines);
 }
 
 QTEST_MAIN(TestConfigFile)
