@@ -1,15 +1,17 @@
 #include "ui/frmabout.h"
 
-#include "ui/frmmain_layout.h"
 #include "ui/makerweb.h"
+#include "ui/pictures.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
 FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
-    initTormelinResources();
     ui.setupUi(this);
+    setWindowIcon(pictureIcon(Picture::App));
+    ui.Image2->setPixmap(picture(Picture::Logo));
+    ui.Image1->setPixmap(picture(Picture::Banner));
     // A fixed dialog: title and close box, no minimize or maximize button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -2,6 +2,7 @@
 
 #include "core/form.h"
 #include "ui/frmmain_layout.h"
+#include "ui/programstyle.h"
 #include "ui/quorvexhost.h"
 
 #include <QCloseEvent>
@@ -11,7 +12,7 @@
 FrmMain::FrmMain(ReaderLibrary& lib, DialogService& dialogs, const QStringList& arguments,
                  QWidget* parent)
     : QMainWindow(parent) {
-    useListPopupStyle();
+    useProgramStyle();
     ui.setupUi(this);
     Quorvex1 = std::make_unique<QuorvexHost>(this);
     completeFrmMainLayout(this, ui);

@@ -1,11 +1,11 @@
 #include "ui/frmmain_layout.h"
 
 #include "ui/makerweb.h"
+#include "ui/pictures.h"
 #include "ui/typinglimit.h"
 #include "ui_frmmain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -17,7 +17,6 @@
 #include <QMenuBar>
 #include <QMetaEnum>
 #include <QPalette>
-#include <QProxyStyle>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -25,10 +24,6 @@
 
 #include <initializer_list>
 #include <utility>
-
-void initTormelinResources() {
-    Q_INIT_RESOURCE(tormelin);
-}
 
 namespace {
 
@@ -61,8 +56,8 @@ void setUpToolbar(QMainWindow* window, Ui::frmMain& ui) {
 
     auto* images = new ImageList(window);
     images->setObjectName(QStringLiteral("imlToolbarIcons"));
-    images->add(QStringLiteral("Open"), QIcon(QStringLiteral(":/tormelin/open.png")));
-    images->add(QStringLiteral("Save"), QIcon(QStringLiteral(":/tormelin/save.png")));
+    images->add(QStringLiteral("Open"), pictureIcon(Picture::Open));
+    images->add(QStringLiteral("Save"), pictureIcon(Picture::Save));
 
     const std::pair<QAction*, QString> buttons[] = {{ui.tbToolBarOpen, QStringLiteral("Open")},
                                                     {ui.tbToolBarSave, QStringLiteral("Save")}};
@@ -112,19 +107,6 @@ void limitTypingOnly(QMainWindow* window) {
         TypingLimit::install(field, limit);
     }
 }
-
-// Styles that open a list over its box as a menu (Fusion among them) ignore the number of
-// visible items; this one keeps the platform's style but opens lists as a scrolling pop-up.
-// A style rather than a style sheet: no sheet is parsed while the window is built.
-class ListPopupStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == QStyle::SH_ComboBox_Popup)
-            return 0;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 // Lists show about 20 items with a scroll bar rather than filling the screen with 133
 // keystrokes; a typed text selects a matching item and never adds one. The pop-ups themselves
@@ -180,16 +162,10 @@ void colourTexts(QMainWindow* window) {
 
 } // namespace
 
-void useListPopupStyle() {
-    if (dynamic_cast<ListPopupStyle*>(QApplication::style()))
-        return;
-    // The application owns its style. Set before the window's lists exist, the style is theirs
-    // from the start: a style set on each list afterwards would rebuild every list's pop-up.
-    QApplication::setStyle(new ListPopupStyle);
-}
-
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
-    initTormelinResources();
+    window->setWindowIcon(pictureIcon(Picture::App));
+    ui.Image2->setPixmap(picture(Picture::Logo));
+    ui.Image1->setPixmap(picture(Picture::Banner));
 
     nameSeparators(window, ui.mnuFile, {"mnuFileBar0", "mnuFileBar5"});
     nameSeparators(window, ui.mnuHelp, {"mnuHelpBar0"});

@@ -32,15 +32,9 @@ inline constexpr char kToolbarKeyProperty[] = "key";
 // a palette role ("Highlight") or a colour ("#c00000").
 inline constexpr char kTextColourProperty[] = "textColour";
 
-// Registers the program's pictures (ui/resources/tormelin.qrc). Safe to call more than once.
-void initTormelinResources();
-
-// Makes the application's style open lists as a scrolling pop-up of 20 items rather than as a
-// menu over the box. Call before the window is built; once is enough, more calls do nothing.
-void useListPopupStyle();
-
-// Completes frmMain after setupUi with what a .ui file cannot hold: the named menu
-// separators, the toolbar keys and its image list, the status bar panels, the maker's web
-// address in the tab captions, the hidden holder fields, the text colours, the window flags
-// and size, and a placeholder for Quorvex1 when the window has none yet.
+// Completes frmMain after setupUi with what a .ui file cannot hold: the pictures (window
+// icon, logo, banner; ui/pictures.h), the named menu separators, the toolbar keys and its
+// image list, the status bar panels, the maker's web address in the tab captions, the hidden
+// holder fields, the text colours, the window flags and size, and a placeholder for Quorvex1
+// when the window has none yet.
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui);

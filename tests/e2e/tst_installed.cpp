@@ -225,7 +225,8 @@ void TestInstalled::unattendedRunWritesTheReader() {
     QVERIFY(sim.callNames().contains(QStringLiteral("WriteCfg")));
 
     // The simulator came from the installed tree, not from the build. Quorvex is loaded at the
-    // first GET ID, which the unattended run has no use for: it is not loaded at all.
+    // first GET ID, which the unattended run has no use for: it is not loaded at all. Nor are
+    // the toolkit's image plugins: the run decodes no picture.
     const QStringList objects = initialisedObjects(result.output);
     const QString realRoot = QFileInfo(root).canonicalFilePath();
     const auto loadedFrom = [&](const QString& pattern) {
@@ -234,6 +235,8 @@ void TestInstalled::unattendedRunWritesTheReader() {
     };
     QVERIFY2(loadedFrom("/tormelin/libVelconAPI\\.so$"), qPrintable(objects.join('\n')));
     QVERIFY2(objects.filter(QRegularExpression("libquorvex\\.so$")).isEmpty(),
+             qPrintable(objects.join('\n')));
+    QVERIFY2(objects.filter(QRegularExpression("/imageformats/")).isEmpty(),
              qPrintable(objects.join('\n')));
 }
 

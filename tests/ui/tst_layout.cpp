@@ -12,9 +12,12 @@
 #include "ui/flagcheckbox.h"
 #include "ui/frmabout.h"
 #include "ui/frmmain_layout.h"
+#include "ui/pictures.h"
+#include "ui/programstyle.h"
 #include "ui_frmmain.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -131,6 +134,9 @@ private slots:
     void quorvexPlaceholder();
     void textColoursComeFromPalettes();
     void tabPagesHaveTheWindowFontFromTheStart();
+    void picturesAreTheirFilesPixelForPixel_data();
+    void picturesAreTheirFilesPixelForPixel();
+    void extensionArrowsAreTheBaseStylesOwn();
 
     void aboutControls_data();
     void aboutControls();
@@ -152,6 +158,7 @@ private:
 
 void TestLayout::initTestCase() {
     QCoreApplication::setApplicationName(QStringLiteral("Tormelin Layout Test Title"));
+    useProgramStyle(); // as the program's window does
     window_ = std::make_unique<QMainWindow>();
     ui_.setupUi(window_.get());
     completeFrmMainLayout(window_.get(), ui_);
@@ -766,6 +773,45 @@ void TestLayout::tabs() {
     QCOMPARE(tabs->tabBar()->font().family(), QStringLiteral("Arial"));
     // The tab bar is no deeper than the strip the pages' positions leave for it.
     QVERIFY(tabs->tabBar()->height() <= px(kTabStripTwips));
+}
+
+// The pictures built into the program show exactly what their PNG files hold.
+void TestLayout::picturesAreTheirFilesPixelForPixel_data() {
+    QTest::addColumn<Picture>("which");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("app") << Picture::App << "app.png";
+    QTest::newRow("logo") << Picture::Logo << "logo.png";
+    QTest::newRow("banner") << Picture::Banner << "banner.png";
+    QTest::newRow("open") << Picture::Open << "open.png";
+    QTest::newRow("save") << Picture::Save << "save.png";
+}
+
+void TestLayout::picturesAreTheirFilesPixelForPixel() {
+    QFETCH(Picture, which);
+    QFETCH(QString, file);
+    const QImage source(QStringLiteral(TORMELIN_SOURCE_DIR "/ui/resources/") + file);
+    QVERIFY(!source.isNull());
+    const QImage built = picture(which).toImage();
+    QCOMPARE(built, QPixmap::fromImage(source).toImage());
+    QCOMPARE(pictureIcon(which).pixmap(source.size()).toImage(), built);
+}
+
+// The extension arrows, read only when first drawn, are the platform style's own pictures.
+void TestLayout::extensionArrowsAreTheBaseStylesOwn() {
+    auto* style = dynamic_cast<ProgramStyle*>(QApplication::style());
+    QVERIFY(style);
+    for (QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon deferred = style->standardIcon(which);
+        const QIcon own = style->baseStyle()->standardIcon(which);
+        QVERIFY(!own.isNull());
+        for (int size : {8, 16, 32}) {
+            QCOMPARE(deferred.actualSize(QSize(size, size)), own.actualSize(QSize(size, size)));
+            QCOMPARE(deferred.pixmap(size).toImage(), own.pixmap(size).toImage());
+            QCOMPARE(deferred.pixmap(size, QIcon::Disabled).toImage(),
+                     own.pixmap(size, QIcon::Disabled).toImage());
+        }
+    }
 }
 
 void TestLayout::windowFrame() {
