@@ -1,4 +1,3 @@
-#include "app/fontwarmup.h"
 #include "core/readerlibrary.h"
 #include "core/startup.h"
 #include "ui/dialogs.h"
@@ -7,7 +6,6 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    FontConfigurationWarmUp fontConfiguration;
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(Startup::applicationTitle());
     // The installed desktop entry, tormelin.desktop: docks and task bars take the program's
@@ -19,7 +17,6 @@ int main(int argc, char* argv[]) {
     LoggedDialogService loggedDialogs(messageLog);
     DialogService& dialogs =
         messageLog.isEmpty() ? static_cast<DialogService&>(shownDialogs) : loggedDialogs;
-    fontConfiguration.wait();
     FrmMain window(lib, dialogs, QCoreApplication::arguments().mid(1));
     shownDialogs.setParent(&window);
     window.show();

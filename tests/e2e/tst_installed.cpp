@@ -238,8 +238,6 @@ void TestInstalled::unattendedRunWritesTheReader() {
              qPrintable(objects.join('\n')));
     QVERIFY2(objects.filter(QRegularExpression("/imageformats/")).isEmpty(),
              qPrintable(objects.join('\n')));
-    // The font configuration read on a second thread leaves the toolkit on the main thread.
-    QVERIFY2(!result.output.contains("not created in the main() thread"), result.output);
 }
 
 // A maker's library on the system's library path is used before the simulator installed
