@@ -20,7 +20,7 @@ QMetaMethod methodBySignature(const QObject* control, const char* signature) {
 
 } // namespace
 
-QuorvexHost::QuorvexHost(QWidget* form) : m_form(form), m_loader(pluginFile()) {}
+QuorvexHost::QuorvexHost(QWidget* form) : m_form(form), m_pluginFile(pluginFile()) {}
 
 void QuorvexHost::load() {
     if (m_loaded)
@@ -30,6 +30,9 @@ void QuorvexHost::load() {
     if (!form)
         return;
     QPointer<QWidget> standIn = form->findChild<QWidget*>(QStringLiteral("Quorvex1"));
+    // Given to the loader only now: naming the file makes it open the file and read its
+    // description, which a run without GET ID has no use for.
+    m_loader.setFileName(m_pluginFile);
     QObject* factory = m_loader.instance();
     if (!factory) {
         qWarning("Quorvex is not available: %s", qPrintable(m_loader.errorString()));

@@ -19,8 +19,8 @@ class QWidget;
 
 class QuorvexHost {
 public:
-    // Finds the plugin; its first use loads it and places the control, hidden, on form (which
-    // then owns it).
+    // Settles on the plugin file; its first use loads it and places the control, hidden, on
+    // form (which then owns it).
     explicit QuorvexHost(QWidget* form);
 
     QuorvexHost(const QuorvexHost&) = delete;
@@ -47,6 +47,7 @@ private:
 
     QPointer<QWidget> m_form;
     bool m_loaded = false;
+    QString m_pluginFile;
     QPluginLoader m_loader;
     QPointer<QObject> m_control;
     // The control's methods, looked up by name once when the control is made and invoked from
