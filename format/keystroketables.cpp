@@ -116,8 +116,8 @@ QList<QStandardItem*> rowsOf(const std::vector<Item>& vocabulary) {
     return rows;
 }
 
-// The rows of one vocabulary, made once and shown by every list that is not editable; it
-// lives as long as the application.
+// The rows of one vocabulary, made once and shown by every list filled with it; it lives as
+// long as the application.
 QAbstractItemModel* sharedModel(QPointer<QStandardItemModel>& model,
                                 const std::vector<Item>& vocabulary) {
     if (!model) {
@@ -127,22 +127,16 @@ QAbstractItemModel* sharedModel(QPointer<QStandardItemModel>& model,
     return model;
 }
 
-// Every reading fills up to ten lists. A list that is not editable is given the vocabulary's
-// shared rows; an editable one, where the user's typing may add an item, keeps rows of its own.
+// Every reading fills up to ten lists, all with the vocabulary's shared rows. An editable
+// list never adds what is typed into it: typing only selects an item (the rows are shared).
 void fill(QComboBox* list, const std::vector<Item>& vocabulary,
           QPointer<QStandardItemModel>& shared) {
     const QSignalBlocker noHandlers(list);
-    if (list->isEditable()) {
-        if (list->model()->QObject::parent() != list)
-            list->setModel(new QStandardItemModel(list));
-        list->clear();
-        if (auto* model = qobject_cast<QStandardItemModel*>(list->model()))
-            model->invisibleRootItem()->appendRows(rowsOf(vocabulary));
-    } else if (QAbstractItemModel* rows = sharedModel(shared, vocabulary); list->model() != rows) {
-        // Only when the list shows other rows: setting a model again disconnects the list from
-        // it and connects it anew, a good part of what a refill costs.
+    list->setInsertPolicy(QComboBox::NoInsert);
+    // Only when the list shows other rows: setting a model again disconnects the list from it
+    // and connects it anew, a good part of what a refill costs.
+    if (QAbstractItemModel* rows = sharedModel(shared, vocabulary); list->model() != rows)
         list->setModel(rows);
-    }
     list->setCurrentIndex(-1);
 }
 

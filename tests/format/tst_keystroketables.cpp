@@ -17,7 +17,7 @@ private slots:
     void everyUsbKeyFollowsTheUsageRule();
     void fillLeavesOneCopyAndNoSelection();
     void filledListsKeepTheirOwnSelection();
-    void typingIntoAnEditableListAddsToItAlone();
+    void typingIntoAnEditableListAddsNothing();
     void lookup_data();
     void lookup();
     void lookupStopsAtLastCodeIndex();
@@ -141,9 +141,9 @@ void TestKeystrokeTables::filledListsKeepTheirOwnSelection() {
     QCOMPARE(secondRuns, 1);
 }
 
-// What the user types into an editable list and confirms may become an item of that list; the
-// other lists of the vocabulary do not get it.
-void TestKeystrokeTables::typingIntoAnEditableListAddsToItAlone() {
+// What the user types into an editable list and confirms adds an item to no list: the lists
+// of a vocabulary share their rows, and typing only selects.
+void TestKeystrokeTables::typingIntoAnEditableListAddsNothing() {
     QComboBox editable;
     editable.setEditable(true);
     QComboBox other;
@@ -153,6 +153,8 @@ void TestKeystrokeTables::typingIntoAnEditableListAddsToItAlone() {
     editable.setFocus();
     QTest::keyClicks(&editable, QStringLiteral("typed"));
     QTest::keyClick(&editable, Qt::Key_Return);
+    QCOMPARE(editable.count(), 128);
+    QCOMPARE(editable.findText(QStringLiteral("typed")), -1);
     QCOMPARE(other.count(), 128);
     QCOMPARE(other.findText(QStringLiteral("typed")), -1);
     keystrokes::FillASCIIComboList(&editable);
