@@ -6,7 +6,9 @@
 #   memory. The file differs from the reader in the hold time and in bBeepID, so that every
 #   run writes. Goals: at most 1.2x the floor's wall time and 1.25x its peak memory;
 # - the start to the first painted window, Tormelin started without a file beside the floor,
-#   both ended by the first-paint probe (libbench_firstpaint.so). Goal: at most 1.3x.
+#   both ended by the first-paint probe (libbench_firstpaint.so). Goal: at most 1.3x. For scale,
+#   the same for the floor showing one line of text (--label): what loading the fonts and
+#   drawing a text costs a window that shows any.
 # Each ratio is taken within a pair and shown as the median with the lowest and highest.
 #   bash bench/unattended/run.sh            this build
 #   BIN=FOLDER bash bench/unattended/run.sh another build's bin folder (the probe is this build's)
@@ -44,10 +46,12 @@ for ((i = -2; i < pairs; i++)); do # the first two pairs warm the caches and are
     f=$(one "$floor"); check "the floor" 0 "$f"
     p=$(one env LD_PRELOAD="$probe" "$bin/tormelin"); check "Tormelin's first paint" 42 "$p"
     q=$(one env LD_PRELOAD="$probe" "$floor" --stay); check "the floor's first paint" 42 "$q"
-    [ "$i" -ge 0 ] && echo "$u $f $p $q" >> results
+    l=$(one env LD_PRELOAD="$probe" "$floor" --stay --label); check "the labelled floor's first paint" 42 "$l"
+    [ "$i" -ge 0 ] && echo "$u $f $p $q $l" >> results
 done
 
-# results: per pair, wall peak status for unattended, floor, first paint, floor's first paint
+# results: per pair, wall peak status for unattended, floor, first paint, floor's first paint,
+# the labelled floor's first paint
 stat() { # column expression -> "median (min-max)"
     awk "{ print $1 }" results | sort -g |
         awk -v fmt="$2" '{ v[NR] = $1 } END { printf fmt " (" fmt "-" fmt ")", v[int((NR + 1) / 2)], v[1], v[NR] }'
@@ -59,3 +63,4 @@ echo "unattended run, peak memory: $(stat '$2' %d) KiB, floor $(stat '$5' %d) Ki
      "ratio $(stat '$2 / $5' %.2f) (goal <= 1.25)"
 echo "start to first paint: $(stat '$7 / 1000' %.1f) ms, floor $(stat '$10 / 1000' %.1f) ms," \
      "ratio $(stat '$7 / $10' %.2f) (goal <= 1.30)"
+echo "  the floor with one line of text: $(stat '$13 / 1000' %.1f) ms, ratio $(stat '$13 / $10' %.2f)"
