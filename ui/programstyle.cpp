@@ -3,13 +3,22 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPointer>
+#include <QStyleOption>
+
+#include <optional>
 
 namespace {
 
 // An icon of the base style whose pictures are read when it is first drawn or measured.
 class DeferredIconEngine : public QIconEngine {
 public:
-    DeferredIconEngine(QStyle* base, QStyle::StandardPixmap which) : base_(base), which_(which) {}
+    // option, when given, is kept for the reading: it carries the layout direction that picks
+    // the arrow's side.
+    DeferredIconEngine(QStyle* base, QStyle::StandardPixmap which, const QStyleOption* option)
+        : base_(base), which_(which) {
+        if (option)
+            option_ = *option;
+    }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -29,7 +38,7 @@ public:
 private:
     const QIcon& icon() {
         if (!read_ && base_) {
-            icon_ = base_->standardIcon(which_);
+            icon_ = base_->standardIcon(which_, option_ ? &*option_ : nullptr);
             read_ = true;
         }
         return icon_;
@@ -37,6 +46,7 @@ private:
 
     QPointer<QStyle> base_;
     QStyle::StandardPixmap which_;
+    std::optional<QStyleOption> option_;
     QIcon icon_;
     bool read_ = false;
 };
@@ -53,7 +63,7 @@ int ProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
 QIcon ProgramStyle::standardIcon(StandardPixmap which, const QStyleOption* option,
                                  const QWidget* widget) const {
     if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
-        return QIcon(new DeferredIconEngine(baseStyle(), which));
+        return QIcon(new DeferredIconEngine(baseStyle(), which, option));
     return QProxyStyle::standardIcon(which, option, widget);
 }
 

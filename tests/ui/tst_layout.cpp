@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -800,10 +801,14 @@ void TestLayout::picturesAreTheirFilesPixelForPixel() {
 void TestLayout::extensionArrowsAreTheBaseStylesOwn() {
     auto* style = dynamic_cast<ProgramStyle*>(QApplication::style());
     QVERIFY(style);
+    QStyleOption rightToLeft;
+    rightToLeft.direction = Qt::RightToLeft;
     for (QStyle::StandardPixmap which :
          {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
         const QIcon deferred = style->standardIcon(which);
         const QIcon own = style->baseStyle()->standardIcon(which);
+        QCOMPARE(style->standardIcon(which, &rightToLeft).pixmap(16).toImage(),
+                 style->baseStyle()->standardIcon(which, &rightToLeft).pixmap(16).toImage());
         QVERIFY(!own.isNull());
         for (int size : {8, 16, 32}) {
             QCOMPARE(deferred.actualSize(QSize(size, size)), own.actualSize(QSize(size, size)));
