@@ -133,6 +133,16 @@ qint16 value16(const QString& text) {
     return fit16(roundHalfEven(leadingValue(text))).value_or(0);
 }
 
+std::optional<qint16> faithfulValue16(const QString& text) {
+    const QString compact = withoutBlanks(text);
+    if (compact.isEmpty())
+        return 0;
+    const Scan scan = scanNumber(compact);
+    if (!scan.hasDigits)
+        return std::nullopt;
+    return fit16(roundHalfEven(scan.value));
+}
+
 std::optional<qint16> strictValue16(const QString& text) {
     const auto number = wholeNumber(text);
     if (!number)

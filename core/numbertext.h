@@ -21,6 +21,11 @@ double roundHalfEven(double value);
 // even; a result outside the signed 16-bit range gives 0.
 qint16 value16(const QString& text);
 
+// value16 when that is the number the text holds: nothing when the text does not begin
+// with a number ("\"45", "abc") or its number does not fit 16 bits ("70000"), both of
+// which value16 turns into 0. A text of blanks alone is 0; "12abc" is 12, as value16 reads it.
+std::optional<qint16> faithfulValue16(const QString& text);
+
 // Strict form: the whole text (surrounding blanks allowed) must be one number;
 // rounded half to even; nothing when it is not a number or does not fit 16 bits.
 std::optional<qint16> strictValue16(const QString& text);

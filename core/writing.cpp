@@ -2,33 +2,14 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
+#include "core/outgoingrecords.h"
 #include "core/readerlibrary.h"
 #include "ui/dialogs.h"
 #include "ui_frmmain.h"
 
-using formfields::isTicked;
 using formfields::value;
 
 namespace {
-
-// A box that must be ticked (state 1) for its flag to be sent as 1.
-qint16 flag(const FlagCheckBox* box) {
-    return isTicked(box) ? 1 : 0;
-}
-qint16 state(const FlagCheckBox* box) {
-    return static_cast<qint16>(box->state());
-}
-
-int countChosen(const QComboBox* first, const QComboBox* second, const QComboBox* third) {
-    if (first->currentIndex() <= 0)
-        return 0;
-    int count = 1;
-    if (second->currentIndex() > 0)
-        count = 2;
-    if (third->currentIndex() > 0)
-        count = 3;
-    return count;
-}
 
 const QString kResetTitle = QStringLiteral("Reset Velcon USB Device Parameters");
 
@@ -39,36 +20,28 @@ void Writing::connectHandlers() {
     QObject::connect(f.ui.Command4, &QPushButton::clicked, [this] { Command4_Click(); });
 }
 
-int Writing::leadingCount() const {
-    return countChosen(f.ui.Combo3, f.ui.Combo4, f.ui.Combo7);
-}
-int Writing::trailingCount() const {
-    return countChosen(f.ui.Combo8, f.ui.Combo9, f.ui.Combo10);
-}
-
 double Writing::firmwareVersionNumber() const {
     const QString text = f.ui.Text1->text();
     return numbertext::leadingValue(text.mid(5, 2) + text.mid(8, 1));
 }
 
-// The time fields must each be one number that fits the reader's 16 bits: sending
-// anything else would put another field's value into the reader.
-bool Writing::timeFieldsAreValid() {
-    const std::pair<QLineEdit*, QString> timeFields[] = {
-        {f.ui.iBitStrmTO, QStringLiteral("Bit-stream time-out")},
-        {f.ui.iIDHoldTO, QStringLiteral("Data is valid for")},
-        {f.ui.iIDLockOutTm, QStringLiteral("Lock-out time for repetitive reads")},
-        {f.ui.iUSBKeyPrsTm, QStringLiteral("Inter-key 'Press' time")},
-        {f.ui.iUSBKeyRlsTm, QStringLiteral("Inter-key 'Release' time")}};
-    for (const auto& [field, caption] : timeFields) {
-        if (formfields::timeValue(field))
-            continue;
+// A field the write would send as another number is refused, and named: the time fields
+// would otherwise take another field's value, a code of "70000" or "\"45" would reach the
+// reader as 0.
+bool Writing::fieldsAreSendable(const OutgoingRecords& records) {
+    if (records.unsendable.isEmpty())
+        return true;
+    const UnsendableField& field = records.unsendable.first();
+    if (field.isTime)
         f.dialogs.notice(QStringLiteral("\"%1\" holds \"%2\", which is not a time in milliseconds "
                                         "from -32768 to 32767. Nothing was written to the reader.")
-                             .arg(caption, field->text()));
-        return false;
-    }
-    return true;
+                             .arg(field.caption, field.text));
+    else
+        f.dialogs.notice(QStringLiteral("%1 holds \"%2\", which is not a number from -32768 to "
+                                        "32767: the reader would store another number. Nothing "
+                                        "was written to the reader.")
+                             .arg(field.name, field.text));
+    return false;
 }
 
 // After a Read in which a record could not be fetched, the form shows zeros for it:
@@ -125,104 +98,29 @@ bool Writing::send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const 
 }
 
 // The records in the order the reader library expects them; a failing call ends it.
-bool Writing::sendRecords() {
+bool Writing::sendRecords(OutgoingRecords& records) {
     Ui::frmMain& ui = f.ui;
-    Record led;
-    led.set(0, state(ui.bAppCtrlsLED));
-    if (isTicked(ui.bAppCtrlsLED)) {
-        led.set(2, state(ui.iRedLEDState));
-        led.set(4, state(ui.iGrnLEDState));
-    }
-    if (!send(&ReaderLibrary::SetLEDCtrl, led, QStringLiteral("SetLED Ctrls")))
+    if (!send(&ReaderLibrary::SetLEDCtrl, records.led, QStringLiteral("SetLED Ctrls")) ||
+        !send(&ReaderLibrary::SetFlags2, records.flags2, QStringLiteral("SetFlags2")))
         return false;
-
-    const int leading = leadingCount();
-    const int trailing = trailingCount();
-    Record flags2;
-    flags2.set(0, leading > 0 ? 1 : 0);
-    flags2.set(2, flag(ui.bDspHex));
-    flags2.set(4, flag(ui.bWiegInvData));
-    flags2.set(6, flag(ui.IgnoreHW));
-    flags2.set(8, flag(ui.bRevWiegBits));
-    flags2.set(10, flag(ui.bBeepID));
-    flags2.set(12, flag(ui.bRevBytes));
-    if (!send(&ReaderLibrary::SetFlags2, flags2, QStringLiteral("SetFlags2")))
+    formfields::setNumber(ui.iLeadChrCnt, records.leadingCount);
+    if (!send(&ReaderLibrary::SetFlags3, records.flags3, QStringLiteral("SetFlags3")))
         return false;
-
-    formfields::setNumber(ui.iLeadChrCnt, leading);
-    Record idDisp2;
-    idDisp2.set(0, numbertext::strictValue16(ui.iLeadChrCnt->text()).value_or(0));
-    idDisp2.set(2, value(ui.iLeadChr0));
-    idDisp2.set(4, value(ui.iLeadChr1));
-    idDisp2.set(6, value(ui.iLeadChr2));
-    idDisp2.set(8, value(ui.iCrdGnChr0));
-    idDisp2.set(10, value(ui.iCrdGnChr1));
-
-    // "Fac Hex" sets the special format and its facility flag together; the ID flag is
-    // never sent.
-    const qint16 facHex = ui.bSndSFFC->state() != 0 ? 1 : 0;
-    Record flags3;
-    flags3.set(0, state(ui.bUseNumKP));
-    flags3.set(2, facHex);
-    flags3.set(4, facHex);
-    flags3.set(8, state(ui.bPrxProEm));
-    flags3.set(10, state(ui.bUse64Bit));
-    if (!send(&ReaderLibrary::SetFlags3, flags3, QStringLiteral("SetFlags3")))
-        return false;
-
-    formfields::setNumber(ui.iTrailChrCnt, trailing);
-    Record idDisp3;
-    idDisp3.set(0, numbertext::strictValue16(ui.iTrailChrCnt->text()).value_or(0));
-    idDisp3.set(2, value(ui.iTrailChr0));
-    idDisp3.set(4, value(ui.iTrailChr1));
-    idDisp3.set(6, value(ui.iTrailChr2));
-    if (!send(&ReaderLibrary::SetIDDispParms3, idDisp3, QStringLiteral("SetIDDispParms3")))
-        return false;
-    if (!send(&ReaderLibrary::SetIDDispParms2, idDisp2, QStringLiteral("SetIDDispParms2")))
-        return false;
-
-    Record idBits;
-    idBits.set(0, value(ui.iLeadParityBitCnt));
-    idBits.set(2, value(ui.iTrailParityBitCnt));
-    idBits.set(4, value(ui.iIDBitCnt));
-    idBits.set(6, value(ui.iTotalBitCnt));
-    if (!send(&ReaderLibrary::SetIDBitCnts, idBits, QStringLiteral("SetIDBitCnts")))
-        return false;
-
-    Record flags;
-    int offset = 0;
-    for (const FlagCheckBox* box :
-         {ui.bFixLenDsp, ui.bFrcBitCntEx, ui.bStripFac, ui.bSndFac, ui.bUseDelFac2Id,
-          ui.bNoUseELChar, ui.bSndOnRx, ui.bHaltKBSnd}) {
-        flags.set(offset, state(box));
-        offset += 2;
-    }
-    if (!send(&ReaderLibrary::SetFlags, flags, QStringLiteral("SetFlags")))
-        return false;
-
-    Record time; // the time fields were checked before anything was sent
-    offset = 0;
-    for (const QLineEdit* field :
-         {ui.iBitStrmTO, ui.iIDHoldTO, ui.iIDLockOutTm, ui.iUSBKeyPrsTm, ui.iUSBKeyRlsTm}) {
-        time.set(offset, formfields::timeValue(field).value_or(0));
-        offset += 2;
-    }
-    time.set(14, value(ui.iTPCfgFlg3));
-    if (!send(&ReaderLibrary::SetTimeParms, time, QStringLiteral("SetTimeParms")))
-        return false;
-    return true;
+    formfields::setNumber(ui.iTrailChrCnt, records.trailingCount);
+    return send(&ReaderLibrary::SetIDDispParms3, records.idDisp3,
+                QStringLiteral("SetIDDispParms3")) &&
+           send(&ReaderLibrary::SetIDDispParms2, records.idDisp2,
+                QStringLiteral("SetIDDispParms2")) &&
+           send(&ReaderLibrary::SetIDBitCnts, records.idBits, QStringLiteral("SetIDBitCnts")) &&
+           send(&ReaderLibrary::SetFlags, records.flags, QStringLiteral("SetFlags")) &&
+           send(&ReaderLibrary::SetTimeParms, records.time, QStringLiteral("SetTimeParms"));
 }
 
 // Everything the write sends, in the order the reader library expects it, then the store
 // into permanent memory; false at the first failure, which has been reported.
-bool Writing::sendAndStore(qint16& address) {
+bool Writing::sendAndStore(OutgoingRecords& records, qint16& address) {
     Ui::frmMain& ui = f.ui;
-    Record idDisp;
-    idDisp.set(0, value(ui.iFACIDDelim));
-    idDisp.set(2, value(ui.iELDelim));
-    idDisp.set(4, value(ui.iIDDispLen));
-    idDisp.set(6, value(ui.iFACDispLen));
-    if (!send(&ReaderLibrary::SetIDDispParms, idDisp, QStringLiteral("SetIDDispParms")))
+    if (!send(&ReaderLibrary::SetIDDispParms, records.idDisp, QStringLiteral("SetIDDispParms")))
         return false;
     const qint16 readers = f.lib.GetDevCnt();
     formfields::setNumber(ui.DevCnt, readers);
@@ -233,7 +131,7 @@ bool Writing::sendAndStore(qint16& address) {
         if (!ui.LuidEntry->text().isEmpty())
             return false;
     }
-    return assignNewAddress(value(ui.DevCnt), address) && sendRecords() && store();
+    return assignNewAddress(value(ui.DevCnt), address) && sendRecords(records) && store();
 }
 
 // The library's copy still holds the records set before the failure. Read from the reader
@@ -282,12 +180,13 @@ Writing::Outcome Writing::WriteConfig() {
     qint16 address = activeAddress();
     if (ui.ConfigChanged->state() != 1)
         return Outcome::Unchanged;
-    if (!formShowsTheReader() || !timeFieldsAreValid())
+    OutgoingRecords records = outgoingRecords(f);
+    if (!formShowsTheReader() || !fieldsAreSendable(records))
         return Outcome::Refused;
 
     const qint16 previousAddress = address;
     const QString addressEntry = ui.LuidEntry->text();
-    if (!sendAndStore(address)) {
+    if (!sendAndStore(records, address)) {
         if (address != previousAddress)
             restoreAddress(previousAddress, addressEntry);
         discardUnstoredRecords();

@@ -6,6 +6,7 @@ class Form;
 class QLineEdit;
 class ReaderLibrary;
 class Record;
+struct OutgoingRecords;
 
 // Writing the form to the reader's permanent memory, and the factory reset.
 class Writing {
@@ -26,21 +27,17 @@ public:
     void Command4_Click();
     Outcome WriteConfig();
 
-    // The leading (Combo3, Combo4, Combo7) and trailing (Combo8, Combo9, Combo10)
-    // keystroke counts as the lists show them.
-    int leadingCount() const;
-    int trailingCount() const;
     // Characters 6, 7 and 9 of the firmware version text, read as a number (3.1).
     double firmwareVersionNumber() const;
 
 private:
     bool formShowsTheReader();
-    bool timeFieldsAreValid();
+    bool fieldsAreSendable(const OutgoingRecords& records);
     qint16 activeAddress();
     bool assignNewAddress(int readerCount, qint16& activeAddress);
     bool send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const QString& reason);
-    bool sendRecords();
-    bool sendAndStore(qint16& address);
+    bool sendRecords(OutgoingRecords& records);
+    bool sendAndStore(OutgoingRecords& records, qint16& address);
     bool store();
     void discardUnstoredRecords();
     void restoreAddress(qint16 previousAddress, const QString& addressEntry);

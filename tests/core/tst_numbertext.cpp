@@ -9,6 +9,8 @@ class TestNumberText : public QObject {
 private slots:
     void value16_data();
     void value16();
+    void faithfulValue16_data();
+    void faithfulValue16();
     void strictValue16_data();
     void strictValue16();
     void strictFloorValue16_data();
@@ -56,6 +58,41 @@ void TestNumberText::value16() {
     QFETCH(QString, text);
     QFETCH(int, expected);
     QCOMPARE(numbertext::value16(text), expected);
+}
+
+// Whether the write may send a field: only when value16 is the number the text holds.
+void TestNumberText::faithfulValue16_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sendable");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("plain") << "45" << true << 45;
+    QTest::newRow("empty is 0") << "" << true << 0;
+    QTest::newRow("blanks alone are 0") << "  " << true << 0;
+    QTest::newRow("trailing letters") << "12abc" << true << 12;
+    QTest::newRow("blank inside") << "1 2" << true << 12;
+    QTest::newRow("hex prefix") << "&H1A" << true << 26;
+    QTest::newRow("half to even") << "2.5" << true << 2;
+    QTest::newRow("16-bit minimum") << "-32768" << true << -32768;
+    QTest::newRow("quote first") << "\"45" << false << 0;
+    QTest::newRow("letters first") << "abc12" << false << 0;
+    QTest::newRow("initial field text") << "Text8" << false << 0;
+    QTest::newRow("sign alone") << "-" << false << 0;
+    QTest::newRow("ampersand alone") << "&" << false << 0;
+    QTest::newRow("above 16 bits") << "70000" << false << 0;
+    QTest::newRow("rounds past the maximum") << "32767.5" << false << 0;
+    QTest::newRow("exponent too big") << "1E400" << false << 0;
+}
+
+void TestNumberText::faithfulValue16() {
+    QFETCH(QString, text);
+    QFETCH(bool, sendable);
+    QFETCH(int, expected);
+    const std::optional<qint16> value = numbertext::faithfulValue16(text);
+    QCOMPARE(value.has_value(), sendable);
+    if (sendable) {
+        QCOMPARE(*value, expected);
+        QCOMPARE(numbertext::value16(text), expected);
+    }
 }
 
 void TestNumberText::strictValue16_data() {

@@ -1,4 +1,5 @@
 // Writing the form to the reader, the new reader address, and the factory reset.
+#include "e2e/hwgfile.h"
 #include "formfixture.h"
 
 #include <QtTest>
@@ -54,6 +55,7 @@ private slots:
     void writeEndingAfterNewAddressKeepsTheOldOne();
     void badTimeFieldRefusesTheWrite_data();
     void badTimeFieldRefusesTheWrite();
+    void openedFileIsWrittenOnceByClicks();
     void factoryResetAnsweredNo();
     void factoryResetRestoresDefaults();
     void factoryResetAsksForTheModel_data();
@@ -356,6 +358,37 @@ void TestWriting::badTimeFieldRefusesTheWrite() {
     QCOMPARE(t.dialogs.texts().size(), 1);
     QVERIFY(t.dialogs.texts().first().contains(QLatin1Char('"') + caption + QLatin1Char('"')));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+// A file whose boxes the write sends otherwise than they stand (the ID flag, which is never
+// sent; greyed flags sent as 0; the LED colours without SDK control): after one Write the
+// reader holds what was sent and nothing counts as changed any more.
+void TestWriting::openedFileIsWrittenOnceByClicks() {
+    FormFixture t;
+    t.start(plainReader());
+    const QString file = t.dir() + "/site.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile({{41, "1"}, {39, "1"}, {27, "2"}, {30, "1"}})));
+    QVERIFY(t.person().show());
+    QVERIFY(t.person().clickButton(t.ui().CheckCnct));
+    t.dialogs.chooseFile(file);
+    QVERIFY(t.person().menu(Qt::Key_F, Qt::Key_O));
+    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    t.sim.clearCalls();
+    QVERIFY(t.person().clickButton(t.ui().Command2));
+    QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QCOMPARE(t.sim.storedRecord(0, "Flags3")[3], 0); // the ID flag
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[1], 0); // greyed "Enable output as Hexidecimal"
+    QCOMPARE(t.sim.storedRecord(0, "LEDCtrl")[1], 0);
+    // The same file again is what the reader holds.
+    t.dialogs.chooseFile(file);
+    QVERIFY(t.person().menu(Qt::Key_F, Qt::Key_O));
+    QCOMPARE(t.ui().bSndSFID->state(), 1);
+    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    t.sim.clearCalls();
+    QVERIFY(t.person().clickButton(t.ui().Command2));
+    QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QVERIFY(t.dialogs.shown().isEmpty());
 }
 
 void TestWriting::factoryResetAnsweredNo() {

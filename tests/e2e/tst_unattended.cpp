@@ -3,6 +3,7 @@
 #include "hwgfile.h"
 #include "support/simulator.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -51,6 +52,10 @@ class TestUnattended : public QObject {
 private slots:
     void writesTheFileAndEnds();
     void sameFileAgainWritesNothing();
+    void fileTheReaderHoldsOtherwiseIsWrittenOnce_data();
+    void fileTheReaderHoldsOtherwiseIsWrittenOnce();
+    void fieldSentAsAnotherNumberIsRefused_data();
+    void fieldSentAsAnotherNumberIsRefused();
     void pathWithABlankIsOnePath();
     void bareXServerWithoutWindowManager();
 };
@@ -84,6 +89,84 @@ void TestUnattended::sameFileAgainWritesNothing() {
     QVERIFY(sim.callNames().contains(QStringLiteral("ReadCfg")));
     QVERIFY(!sim.callNames().contains(QStringLiteral("WriteCfg")));
     QVERIFY(!sim.callNames().contains(QStringLiteral("SetFlags")));
+}
+
+using Lines = QMap<int, QByteArray>;
+
+// Boxes the write sends otherwise than the file holds them: the reader then holds what the
+// write sent, and the same file applied again must find nothing to write.
+void TestUnattended::fileTheReaderHoldsOtherwiseIsWrittenOnce_data() {
+    QTest::addColumn<Lines>("lines");
+    QTest::newRow("ID hex ticked (never sent)") << Lines{{41, "1"}};
+    QTest::newRow("special format without Fac Hex") << Lines{{39, "1"}, {40, "0"}};
+    QTest::newRow("Fac Hex without special format") << Lines{{39, "0"}, {40, "1"}};
+    QTest::newRow("LED colours without SDK control") << Lines{{29, "0"}, {30, "1"}, {31, "1"}};
+    for (int line : {27, 28, 30, 31, 32, 35, 36, 37, 39, 40, 41})
+        QTest::addRow("line %d greyed", line) << Lines{{line, "2"}};
+}
+
+void TestUnattended::fileTheReaderHoldsOtherwiseIsWrittenOnce() {
+    QFETCH(Lines, lines);
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561));
+    const QString file = sim.dir() + "/reader.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile(lines)));
+    const Run first = runProgram(sim, {file});
+    QVERIFY(first.finished);
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(sim.callNames().count(QStringLiteral("WriteCfg")), 1);
+    sim.clearCalls();
+    const Run second = runProgram(sim, {file});
+    QVERIFY(second.finished);
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY(sim.callNames().contains(QStringLiteral("ReadCfg")));
+    QVERIFY(!sim.callNames().contains(QStringLiteral("WriteCfg")));
+}
+
+// A text the reader would store as another number is not written: the run names the field
+// and ends with status 5, and the reader keeps what it held.
+void TestUnattended::fieldSentAsAnotherNumberIsRefused_data() {
+    QTest::addColumn<Lines>("lines");
+    QTest::addColumn<QString>("field"); // empty: accepted
+    QTest::newRow("blank before a quoted line") << Lines{{2, " \"45\""}} << "iELDelim";
+    QTest::newRow("ENTER code past 16 bits") << Lines{{2, "\"70000\""}} << "iELDelim";
+    QTest::newRow("total bit count past 16 bits") << Lines{{8, "\"99999\""}} << "iTotalBitCnt";
+    QTest::newRow("letters for a code") << Lines{{24, "\"abc\""}} << "iLeadChr0";
+    QTest::newRow("time field") << Lines{{19, "\"12 ms\""}} << "Data is valid for";
+    // The number a text begins with is the number it holds.
+    QTest::newRow("12abc is 12") << Lines{{7, "\"12abc\""}} << QString();
+    QTest::newRow("empty is 0") << Lines{{5, "\"\""}} << QString();
+    // A USB reader has no card-removed characters: their text is not checked.
+    QTest::newRow("Text8 on USB") << Lines{{33, "\"Text8\""}, {34, "\"Tx\""}} << QString();
+    QTest::newRow("&H1A is 26") << Lines{{7, "\"&H1A\""}} << QString();
+}
+
+void TestUnattended::fieldSentAsAnotherNumberIsRefused() {
+    QFETCH(Lines, lines);
+    QFETCH(QString, field);
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561));
+    const QString file = sim.dir() + "/reader.hwg";
+    QVERIFY(writeHwgFile(file, hwgFile(lines)));
+    const QString messageLog = sim.dir() + "/messages.log";
+    qputenv("TORMELIN_MESSAGE_LOG", messageLog.toLocal8Bit());
+    const Run run = runProgram(sim, {file});
+    qunsetenv("TORMELIN_MESSAGE_LOG");
+    QVERIFY(run.finished);
+    QFile log(messageLog);
+    const QString messages = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : "";
+    if (field.isEmpty()) {
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages));
+        QVERIFY(sim.callNames().contains(QStringLiteral("WriteCfg")));
+        return;
+    }
+    QCOMPARE(run.exitCode, 5);
+    QVERIFY2(messages.contains(field) && messages.contains("Nothing was written"),
+             qPrintable(messages));
+    for (const char* call : {"SetIDDispParms", "SetFlags", "SetTimeParms", "WriteCfg"})
+        QVERIFY2(!sim.callNames().contains(QLatin1String(call)), call);
+    QVERIFY(!sim.hasStoredState());
 }
 
 void TestUnattended::pathWithABlankIsOnePath() {
