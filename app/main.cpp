@@ -13,10 +13,10 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("tormelin"));
     ReaderLibrary lib;
     QtDialogService shownDialogs;
-    const QString messageLog = LoggedDialogService::configuredLog();
-    LoggedDialogService loggedDialogs(messageLog);
-    DialogService& dialogs =
-        messageLog.isEmpty() ? static_cast<DialogService&>(shownDialogs) : loggedDialogs;
+    const QString messageLog = LoggedMessages::configuredLog();
+    LoggedMessages loggedMessages(messageLog);
+    Messages& dialogs =
+        messageLog.isEmpty() ? static_cast<Messages&>(shownDialogs) : loggedMessages;
     FrmMain window(lib, dialogs, QCoreApplication::arguments().mid(1));
     shownDialogs.setParent(&window);
     window.show();

@@ -2,9 +2,9 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
+#include "core/formmodel.h"
 #include "core/outgoingrecords.h"
 #include "core/readerlibrary.h"
-#include "ui_frmmain.h"
 
 #include <utility>
 
@@ -44,7 +44,7 @@ void ChangeDetection::CheckUpdate() {
             if (reader.at(offset) != form.at(offset))
                 matches = false;
     };
-    const Ui::frmMain& ui = f.ui;
+    const FormModel& ui = f.ui;
 
     // An empty address field assigns nothing, so it cannot differ from the reader's address.
     if (!ui.LuidEntry->text().isEmpty() && value(ui.LuidEntry) != f.lib.GetLUID())

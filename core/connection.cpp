@@ -2,20 +2,20 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/readerlibrary.h"
 #include "core/startup.h"
 #include "files/textfile.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
 
 #include <QFileInfo>
 
 using formfields::value;
 
 void Connection::connectHandlers() {
-    QObject::connect(f.ui.CheckCnct, &QCheckBox::stateChanged, [this] { CheckCnct_Click(); });
-    QObject::connect(f.ui.CheckCnct232, &QCheckBox::stateChanged, [this] { CheckCnct232_Click(); });
-    QObject::connect(f.ui.ChangeReader, &QPushButton::clicked, [this] { ChangeReader_Click(); });
+    f.ui.CheckCnct->onChange([this] { CheckCnct_Click(); });
+    f.ui.CheckCnct232->onChange([this] { CheckCnct232_Click(); });
+    f.ui.ChangeReader->onClick([this] { ChangeReader_Click(); });
 }
 
 // Shows that no reader answers: neither kind ticked, the frame disabled.
@@ -166,7 +166,7 @@ void Connection::gateAfterConnecting(bool connected, qint32 versionWord) {
 
 void Connection::gateByFirmware(const FirmwareVersion& v) {
     const bool from5 = v.major() >= 5;
-    for (QWidget* w : std::initializer_list<QWidget*>{f.ui.bSndSFFC, f.ui.Combo7, f.ui.Combo8,
+    for (Control* w : std::initializer_list<Control*>{f.ui.bSndSFFC, f.ui.Combo7, f.ui.Combo8,
                                                       f.ui.Combo9, f.ui.Combo10, f.ui.bRevBytes})
         w->setEnabled(from5);
     // 64-bit arithmetic came with firmware 5.6 and stayed in every later version.
@@ -177,7 +177,7 @@ void Connection::gateByFirmware(const FirmwareVersion& v) {
 // failed one (digits 0) disabled.
 void Connection::gateLedAndKeypad(const FirmwareVersion& v) {
     const bool from21 = !v.isBelow(2, 1);
-    for (QWidget* w : std::initializer_list<QWidget*>{f.ui.bAppCtrlsLED, f.ui.iRedLEDState,
+    for (Control* w : std::initializer_list<Control*>{f.ui.bAppCtrlsLED, f.ui.iRedLEDState,
                                                       f.ui.iGrnLEDState, f.ui.bUseNumKP})
         w->setEnabled(from21);
 }
@@ -211,17 +211,17 @@ void Connection::gateNoDevice(const FirmwareVersion& v) {
 void Connection::disableWhatTheReaderLacks() {
     if (!connected_)
         return;
-    Ui::frmMain& ui = f.ui;
-    const std::initializer_list<QWidget*> gated{
+    FormModel& ui = f.ui;
+    const std::initializer_list<Control*> gated{
         ui.bSndSFFC,  ui.Combo7,       ui.Combo8,       ui.Combo9,       ui.Combo10,  ui.bRevBytes,
         ui.bUse64Bit, ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState, ui.bUseNumKP};
     std::vector<bool> wasEnabled;
-    for (const QWidget* w : gated)
+    for (const Control* w : gated)
         wasEnabled.push_back(w->isEnabled());
     gateByFirmware(*connected_);
     gateLedAndKeypad(*connected_);
     auto before = wasEnabled.cbegin();
-    for (QWidget* w : gated)
+    for (Control* w : gated)
         if (!*before++)
             w->setEnabled(false);
     // ProxPro serial emulation exists on RS-232 readers only.

@@ -1,9 +1,9 @@
 #include "core/errorreport.h"
 
 #include "core/form.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/readerlibrary.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
 
 void ErrorReport::ErReason(const QString& reason) {
     const std::optional<qint32> code = f.lib.GetLastLibErr();
@@ -16,9 +16,9 @@ void ErrorReport::ErReason(const QString& reason) {
                                         "readers - Hint: ALL readers must be version > 2.0"));
     if (*code != 0)
         // Either button closes the box; the caller carries on the same way.
-        f.dialogs.message({QStringLiteral("Velcon USB Device Error"),
-                           QStringLiteral("An error >") + f.ui.LastErr->text() +
-                               QStringLiteral(" < was encountered.  Do you want to continue ?"),
-                           QMessageBox::Critical, QMessageBox::Ok | QMessageBox::Cancel,
-                           QMessageBox::Cancel});
+        f.dialogs.show({QStringLiteral("Velcon USB Device Error"),
+                        QStringLiteral("An error >") + f.ui.LastErr->text() +
+                            QStringLiteral(" < was encountered.  Do you want to continue ?"),
+                        Messages::Icon::Critical, Messages::Ok | Messages::Cancel,
+                        Messages::Cancel});
 }

@@ -1,13 +1,13 @@
 #include "core/form.h"
 
-#include "ui_frmmain.h"
+#include "core/formmodel.h"
 
-Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogService& dialogs_,
+Form::Form(FormModel& ui_, ReaderLibrary& lib_, Messages& dialogs_, FormHost& host_,
            const QStringList& arguments)
-    : window(window_), ui(ui_), lib(lib_), dialogs(dialogs_), errors(*this), startup(*this),
+    : ui(ui_), lib(lib_), dialogs(dialogs_), host(host_), errors(*this), startup(*this),
       changes(*this), reading(*this), connection(*this), writing(*this), leaving(*this),
-      keystrokes(*this), options(*this), files(*this), commandLine(*this, arguments), menus(*this),
-      getId(*this), rs232Test(*this), endProgram(endProcessAtOnce) {
+      keystrokes(*this), options(*this), files(*this), commandLine(*this, arguments), getId(*this),
+      rs232Test(*this), endProgram(endProcessAtOnce) {
     connection.connectHandlers();
     reading.connectHandlers();
     writing.connectHandlers();
@@ -15,7 +15,6 @@ Form::Form(QMainWindow& window_, Ui::frmMain& ui_, ReaderLibrary& lib_, DialogSe
     keystrokes.connectHandlers();
     options.connectHandlers();
     files.connectHandlers();
-    menus.connectHandlers();
     getId.connectHandlers();
     rs232Test.connectHandlers();
 }

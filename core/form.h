@@ -15,32 +15,29 @@
 #include "format/optionrules.h"
 #include "testing/getid.h"
 #include "testing/rs232test.h"
-#include "ui/mainmenus.h"
 #include <functional>
 
-class QMainWindow;
+class FormHost;
+class FormModel;
+class Messages;
 class ReaderLibrary;
-class DialogService;
-namespace Ui {
-class frmMain;
-}
 
-// The main window's behaviour: its named controls (typed pointers), the reader library,
-// the dialog service, the form-level state, and one object per subsystem room, each
-// owning the handlers of its controls.
+// The form's behaviour: its named controls (the model), the reader library, the messages,
+// the form-level state, and one object per subsystem room, each owning the rules of its
+// controls. It needs no window: the window shows the model and hands a person's input to it.
 class Form {
 public:
     // arguments: the program's command-line arguments, without its own name.
-    Form(QMainWindow& window, Ui::frmMain& ui, ReaderLibrary& lib, DialogService& dialogs,
+    Form(FormModel& ui, ReaderLibrary& lib, Messages& dialogs, FormHost& host,
          const QStringList& arguments = {});
     ~Form();
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    QMainWindow& window;
-    Ui::frmMain& ui;
+    FormModel& ui;
     ReaderLibrary& lib;
-    DialogService& dialogs;
+    Messages& dialogs;
+    FormHost& host;
     FormState state;
 
     ErrorReport errors;
@@ -54,7 +51,6 @@ public:
     OptionRules options;
     ConfigFiles files;
     CommandLine commandLine;
-    MainMenus menus;
     GetId getId;
     Rs232Test rs232Test;
 

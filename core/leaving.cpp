@@ -1,11 +1,10 @@
 #include "core/leaving.h"
 
 #include "core/form.h"
+#include "core/formhost.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/readerlibrary.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
-
-#include <QMainWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +21,9 @@ bool wroteOrNothingToWrite(Writing::Outcome outcome) {
 } // namespace
 
 void Leaving::connectHandlers() {
-    QObject::connect(f.ui.OKButton, &QPushButton::clicked, [this] { OKButton_Click(); });
-    QObject::connect(f.ui.CancelButton, &QPushButton::clicked, [this] { CancelButton_Click(); });
-    QObject::connect(f.ui.mnuFileExit, &QAction::triggered, [this] { mnuFileExit_Click(); });
+    f.ui.OKButton->onClick([this] { OKButton_Click(); });
+    f.ui.CancelButton->onClick([this] { CancelButton_Click(); });
+    f.ui.mnuFileExit->onClick([this] { mnuFileExit_Click(); });
 }
 
 void Leaving::leaveOfferingToWrite(const QString& questionTitle) {
@@ -48,5 +47,5 @@ void Leaving::CancelButton_Click() {
 // Leaving releases only the USB connection; the result is not checked.
 void Leaving::leave() {
     f.lib.USBDisconnect();
-    f.window.close();
+    f.host.closeWindow();
 }

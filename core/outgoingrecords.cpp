@@ -2,15 +2,13 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
-#include "ui_frmmain.h"
-
-#include <QComboBox>
+#include "core/formmodel.h"
 
 using formfields::isTicked;
 
 namespace {
 
-int countChosen(const QComboBox* first, const QComboBox* second, const QComboBox* third) {
+int countChosen(const ListControl* first, const ListControl* second, const ListControl* third) {
     if (first->currentIndex() <= 0)
         return 0;
     int count = 1;
@@ -22,10 +20,10 @@ int countChosen(const QComboBox* first, const QComboBox* second, const QComboBox
 }
 
 // A box that must be ticked (state 1) for its flag to be sent as 1; greyed is sent as 0.
-qint16 flag(const FlagCheckBox* box) {
+qint16 flag(const CheckControl* box) {
     return isTicked(box) ? 1 : 0;
 }
-qint16 state(const FlagCheckBox* box) {
+qint16 state(const CheckControl* box) {
     return static_cast<qint16>(box->state());
 }
 
@@ -35,14 +33,14 @@ public:
 
     // A field the reader takes as a number: a text that does not hold the number it would
     // be sent as is noted, and sent as before.
-    qint16 number(const QLineEdit* field, bool checked = true) {
+    qint16 number(const TextControl* field, bool checked = true) {
         const std::optional<qint16> faithful = numbertext::faithfulValue16(field->text());
         if (checked && !faithful)
             out_.unsendable.append({field->objectName(), {}, field->text(), false});
         return formfields::value(field);
     }
     // A time field must be one number of milliseconds that fits 16 bits, rounded down.
-    qint16 time(const QLineEdit* field, const QString& caption) {
+    qint16 time(const TextControl* field, const QString& caption) {
         const std::optional<qint16> value = formfields::timeValue(field);
         if (!value)
             out_.unsendable.append({field->objectName(), caption, field->text(), true});
@@ -56,7 +54,7 @@ private:
 } // namespace
 
 OutgoingRecords outgoingRecords(const Form& f) {
-    const Ui::frmMain& ui = f.ui;
+    const FormModel& ui = f.ui;
     OutgoingRecords out;
     Builder b(out);
 
@@ -112,7 +110,7 @@ OutgoingRecords outgoingRecords(const Form& f) {
     out.idBits.set(6, b.number(ui.iTotalBitCnt));
 
     int offset = 0;
-    for (const FlagCheckBox* box :
+    for (const CheckControl* box :
          {ui.bFixLenDsp, ui.bFrcBitCntEx, ui.bStripFac, ui.bSndFac, ui.bUseDelFac2Id,
           ui.bNoUseELChar, ui.bSndOnRx, ui.bHaltKBSnd}) {
         out.flags.set(offset, state(box));

@@ -2,10 +2,10 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/readerlibrary.h"
 #include "format/keystroketables.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
 
 using formfields::setNumber;
 using formfields::value;
@@ -15,7 +15,7 @@ constexpr int kTrackedReaders = 16;
 }
 
 void Reading::connectHandlers() {
-    QObject::connect(f.ui.Command3, &QPushButton::clicked, [this] { Command3_Click(); });
+    f.ui.Command3->onClick([this] { Command3_Click(); });
 }
 
 void Reading::Command3_Click() {
@@ -96,9 +96,9 @@ Record Reading::fetch(qint16 (ReaderLibrary::*get)(Record&), const QString& reas
 }
 
 // Fields that hold a record's fields in order: offsets 0, 2, 4 ...
-void Reading::setNumbers(const Record& record, std::initializer_list<QLineEdit*> fields) {
+void Reading::setNumbers(const Record& record, std::initializer_list<TextControl*> fields) {
     int offset = 0;
-    for (QLineEdit* field : fields) {
+    for (TextControl* field : fields) {
         setNumber(field, record.at(offset));
         offset += 2;
     }
@@ -114,14 +114,14 @@ void Reading::reportStop(const QString& field, int number) {
                          .arg(field));
 }
 
-bool Reading::setBox(FlagCheckBox* box, const Record& record, int offset) {
+bool Reading::setBox(CheckControl* box, const Record& record, int offset) {
     if (formfields::setState(box, record.at(offset)))
         return true;
     reportStop(box->objectName(), record.at(offset));
     return false;
 }
 
-bool Reading::selectPosition(QComboBox* list, int position) {
+bool Reading::selectPosition(ListControl* list, int position) {
     if (formfields::selectPosition(list, position))
         return true;
     reportStop(list->objectName(), position);
@@ -129,16 +129,16 @@ bool Reading::selectPosition(QComboBox* list, int position) {
 }
 
 void Reading::fillLists(bool rs232) {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (rs232) {
-        for (QComboBox* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
-                                ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
+        for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
+                                  ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
             keystrokes::FillASCIIComboList(list);
     } else {
         // Card-removed characters exist on RS-232 readers only: Combo5 and Combo6 keep
         // what they held.
-        for (QComboBox* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8,
-                                ui.Combo9, ui.Combo10})
+        for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8,
+                                  ui.Combo9, ui.Combo10})
             keystrokes::FillComboList(list);
     }
 }
@@ -154,7 +154,7 @@ void Reading::showDeviceKind(bool rs232) {
 }
 
 bool Reading::copyRecords() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     f.state.UnreadRecord.clear();
     const bool rs232 = f.lib.rf_GetDevType() != 0;
     fillLists(rs232);
@@ -217,7 +217,7 @@ bool Reading::copyRecords() {
 
     const Record flags = fetch(&ReaderLibrary::GetFlags, QStringLiteral("GetFlags"));
     int offset = 0;
-    for (FlagCheckBox* box : {ui.bFixLenDsp, ui.bFrcBitCntEx, ui.bStripFac, ui.bSndFac,
+    for (CheckControl* box : {ui.bFixLenDsp, ui.bFrcBitCntEx, ui.bStripFac, ui.bSndFac,
                               ui.bUseDelFac2Id, ui.bNoUseELChar, ui.bSndOnRx, ui.bHaltKBSnd}) {
         if (!setBox(box, flags, offset))
             return false;
@@ -254,7 +254,7 @@ bool Reading::copyRecords() {
 // count not above 0 shows "NONE" in all three. The count and the codes are the reader's,
 // taken before the first selection: the selection handlers rewrite the count field, and
 // clearing a list to the right writes 0 into that list's code field.
-bool Reading::selectKeystrokeGroup(const QLineEdit* countField, const KeystrokeGroup& group) {
+bool Reading::selectKeystrokeGroup(const TextControl* countField, const KeystrokeGroup& group) {
     const qint16 last = f.state.LastCodeIndex;
     const int count = value(countField);
     std::array<QString, std::tuple_size_v<KeystrokeGroup>> codes;
@@ -270,7 +270,7 @@ bool Reading::selectKeystrokeGroup(const QLineEdit* countField, const KeystrokeG
 }
 
 bool Reading::selectCardRemovedLists(bool rs232) {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     // Card-removed characters exist on RS-232 readers only. A USB reader never fills
     // Combo5 and Combo6, so codes a file or an earlier RS-232 reader left in the fields
     // are not looked up there: the fields keep their text.
@@ -301,7 +301,7 @@ bool Reading::selectCardRemovedLists(bool rs232) {
 }
 
 void Reading::enableDependentFields() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     using formfields::isTicked;
     f.options.enableDependents();
 
@@ -310,13 +310,13 @@ void Reading::enableDependentFields() {
     ui.Command1->setEnabled(quiet);
     if (quiet)
         ui.Text2->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.bStripFac, ui.bSndFac, ui.bUseDelFac2Id,
+    for (Control* w : std::initializer_list<Control*>{ui.bStripFac, ui.bSndFac, ui.bUseDelFac2Id,
                                                       ui.Combo2, ui.bFixLenDsp})
         w->setEnabled(!quiet);
     if (quiet) {
         // A reader in quiet mode types no keystrokes: the lists stay off, as when the box
         // is ticked, whatever the selections above enabled.
-        for (QWidget* w : std::initializer_list<QWidget*>{ui.Combo3, ui.Combo4, ui.Combo7,
+        for (Control* w : std::initializer_list<Control*>{ui.Combo3, ui.Combo4, ui.Combo7,
                                                           ui.Combo8, ui.Combo9, ui.Combo10})
             w->setEnabled(false);
         ui.iIDBitCnt->setEnabled(false);
@@ -325,10 +325,10 @@ void Reading::enableDependentFields() {
         ui.iFACDispLen->setEnabled(true);
         return;
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.iIDBitCnt, ui.iIDDispLen, ui.iFACDispLen,
+    for (Control* w : std::initializer_list<Control*>{ui.iIDBitCnt, ui.iIDDispLen, ui.iFACDispLen,
                                                       ui.Text4, ui.Text5, ui.Text6})
         w->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.Text4, ui.Text5, ui.Text6, ui.Label33,
+    for (Control* w : std::initializer_list<Control*>{ui.Text4, ui.Text5, ui.Text6, ui.Label33,
                                                       ui.Label34, ui.Label35})
         w->setVisible(false);
 }

@@ -7,9 +7,9 @@
 
 class Form;
 class Record;
-class FlagCheckBox;
-class QComboBox;
-class QLineEdit;
+class CheckControl;
+class ListControl;
+class TextControl;
 class ReaderLibrary;
 
 // Reading the active reader's configuration into the form.
@@ -31,17 +31,17 @@ public:
 private:
     bool copyRecords();
     Record fetch(qint16 (ReaderLibrary::*get)(Record&), const QString& reason);
-    void setNumbers(const Record& record, std::initializer_list<QLineEdit*> fields);
-    bool setBox(FlagCheckBox* box, const Record& record, int offset);
-    bool selectPosition(QComboBox* list, int position);
+    void setNumbers(const Record& record, std::initializer_list<TextControl*> fields);
+    bool setBox(CheckControl* box, const Record& record, int offset);
+    bool selectPosition(ListControl* list, int position);
     void fillLists(bool rs232);
     void showDeviceKind(bool rs232);
     struct KeystrokeList {
-        QComboBox* list;
-        const QLineEdit* code;
+        ListControl* list;
+        const TextControl* code;
     };
     using KeystrokeGroup = std::array<KeystrokeList, 3>;
-    bool selectKeystrokeGroup(const QLineEdit* count, const KeystrokeGroup& group);
+    bool selectKeystrokeGroup(const TextControl* count, const KeystrokeGroup& group);
     bool selectCardRemovedLists(bool rs232);
     void enableDependentFields();
     void reportStop(const QString& field, int value);

@@ -1,18 +1,12 @@
 #include "core/startup.h"
 
 #include "core/form.h"
+#include "core/formmodel.h"
 #include "core/numbertext.h"
 #include "core/readerlibrary.h"
 #include "files/textfile.h"
-#include "ui_frmmain.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QSettings>
-
-namespace {
-constexpr int kTwipsPerPixel = 15;
-}
+#include <QCoreApplication>
 
 QString Startup::softwareVersion() {
     return QStringLiteral("%1.%2.%3")
@@ -40,27 +34,9 @@ void Startup::Load() {
 // with their initial texts, so that a search still has a sensible range.
 void Startup::readSearchRange() {
     const textfile::Lines file = textfile::readLines(searchRangeFileName(), 2);
-    QLineEdit* const fields[] = {f.ui.ComMin, f.ui.ComMax};
+    TextControl* const fields[] = {f.ui.ComMin, f.ui.ComMax};
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         const QString line = QString::fromLatin1(file.lines.at(i)).trimmed();
         fields[i]->setText(numbertext::text(numbertext::value16(line)));
     }
-}
-
-void Startup::Unload() {
-    // Other windows of the program go first, the most recently opened first.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (*it != &f.window && (*it)->isVisible() && (*it)->isWindow())
-            (*it)->close();
-    if (f.window.isMinimized())
-        return;
-    const QRect frame = f.window.frameGeometry();
-    QSettings settings(QStringLiteral("Velcon"), applicationTitle());
-    settings.beginGroup(QStringLiteral("Settings"));
-    settings.setValue(QStringLiteral("MainLeft"), QString::number(frame.x() * kTwipsPerPixel));
-    settings.setValue(QStringLiteral("MainTop"), QString::number(frame.y() * kTwipsPerPixel));
-    settings.setValue(QStringLiteral("MainWidth"), QString::number(frame.width() * kTwipsPerPixel));
-    settings.setValue(QStringLiteral("MainHeight"),
-                      QString::number(frame.height() * kTwipsPerPixel));
 }

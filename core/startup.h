@@ -4,7 +4,7 @@
 
 class Form;
 
-// Loading and unloading the main window.
+// Loading the form: title and version texts, the reader library's version, the search range.
 class Startup {
 public:
     explicit Startup(Form& form) : f(form) {}
@@ -15,7 +15,6 @@ public:
     static QString searchRangeFileName() { return QStringLiteral("ComSpecPort.txt"); }
 
     void Load();
-    void Unload();
 
 private:
     void readSearchRange();

@@ -2,10 +2,10 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/outgoingrecords.h"
 #include "core/readerlibrary.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
 
 using formfields::value;
 
@@ -16,8 +16,8 @@ const QString kResetTitle = QStringLiteral("Reset Velcon USB Device Parameters")
 } // namespace
 
 void Writing::connectHandlers() {
-    QObject::connect(f.ui.Command2, &QPushButton::clicked, [this] { Command2_Click(); });
-    QObject::connect(f.ui.Command4, &QPushButton::clicked, [this] { Command4_Click(); });
+    f.ui.Command2->onClick([this] { Command2_Click(); });
+    f.ui.Command4->onClick([this] { Command4_Click(); });
 }
 
 double Writing::firmwareVersionNumber() const {
@@ -99,7 +99,7 @@ bool Writing::send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const 
 
 // The records in the order the reader library expects them; a failing call ends it.
 bool Writing::sendRecords(OutgoingRecords& records) {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (!send(&ReaderLibrary::SetLEDCtrl, records.led, QStringLiteral("SetLED Ctrls")) ||
         !send(&ReaderLibrary::SetFlags2, records.flags2, QStringLiteral("SetFlags2")))
         return false;
@@ -119,7 +119,7 @@ bool Writing::sendRecords(OutgoingRecords& records) {
 // Everything the write sends, in the order the reader library expects it, then the store
 // into permanent memory; false at the first failure, which has been reported.
 bool Writing::sendAndStore(OutgoingRecords& records, qint16& address) {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (!send(&ReaderLibrary::SetIDDispParms, records.idDisp, QStringLiteral("SetIDDispParms")))
         return false;
     const qint16 readers = f.lib.GetDevCnt();
@@ -171,7 +171,7 @@ void Writing::rereadActiveReader(qint16 address) {
 }
 
 Writing::Outcome Writing::WriteConfig() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     f.changes.CheckUpdate();
     if (!f.isConnected()) {
         f.dialogs.notice(QStringLiteral("Not connected!"));

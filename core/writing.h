@@ -3,7 +3,7 @@
 #include <QString>
 
 class Form;
-class QLineEdit;
+class TextControl;
 class ReaderLibrary;
 class Record;
 struct OutgoingRecords;

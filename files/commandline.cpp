@@ -1,10 +1,9 @@
 #include "files/commandline.h"
 
 #include "core/form.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
-
-#include <QMainWindow>
+#include "core/formhost.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 
 void CommandLine::Form_Activate() {
     // The run shows message boxes; the window becomes active again when each one closes,
@@ -50,7 +49,7 @@ CommandLine::ExitStatus CommandLine::AutoConfig(const QString& a) {
     // A file that cannot be read changes nothing, so nothing is written either.
     if (!f.files.loadConfigData(a))
         return FileUnreadable;
-    f.window.showMinimized();
+    f.host.minimize();
     switch (f.writing.WriteConfig()) {
     case Writing::Outcome::Written:
         return Configured;

@@ -2,13 +2,12 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/numbertext.h"
 #include "files/textfile.h"
 #include "format/keystroketables.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
 
-#include <QAction>
 #include <QFileInfo>
 
 #include <array>
@@ -25,9 +24,9 @@ enum class Rule {
     TolerantText,   // text: quoted or, one character long, bare
 };
 
-using TextField = QLineEdit* Ui::frmMain::*;
-using CheckBox = FlagCheckBox* Ui::frmMain::*;
-using KeystrokeList = QComboBox* Ui::frmMain::*;
+using TextField = TextControl* FormModel::*;
+using CheckBox = CheckControl* FormModel::*;
+using KeystrokeList = ListControl* FormModel::*;
 
 // One line of a configuration file: a text field, written in quotes, or a check box,
 // written as its bare state.
@@ -47,7 +46,7 @@ constexpr Line bare(CheckBox box, Rule rule) {
     return {nullptr, box, rule, nullptr};
 }
 
-using U = Ui::frmMain;
+using U = FormModel;
 constexpr qsizetype kLineCount = 47;
 
 // The file, line by line: both the writer and the reader follow this table.
@@ -104,7 +103,7 @@ constexpr std::array<Line, kLineCount> kLines{{
 }};
 
 // The 47 lines as the form holds them now, each ending CR LF.
-QByteArray configText(const Ui::frmMain& ui) {
+QByteArray configText(const FormModel& ui) {
     QByteArray text;
     for (const Line& line : kLines) {
         if (line.text)
@@ -189,7 +188,7 @@ void applyLine(Form& f, const Line& line, const QString& text) {
             formfields::setState(f.ui.*line.box, *state);
         return;
     }
-    QLineEdit* field = f.ui.*line.text;
+    TextControl* field = f.ui.*line.text;
     field->setText(line.rule == Rule::TolerantText ? tolerant(text) : stripped(text));
     if (line.lookup)
         keystrokes::codeLookup(f.ui.*line.lookup, field->text(), f.state.LastCodeIndex);
@@ -198,9 +197,9 @@ void applyLine(Form& f, const Line& line, const QString& text) {
 } // namespace
 
 void ConfigFiles::connectHandlers() {
-    QObject::connect(f.ui.mnuFileOpen, &QAction::triggered, [this] { mnuFileOpen_Click(); });
-    QObject::connect(f.ui.mnuFileSave, &QAction::triggered, [this] { mnuFileSave_Click(); });
-    QObject::connect(f.ui.mnuFileSaveAs, &QAction::triggered, [this] { mnuFileSaveAs_Click(); });
+    f.ui.mnuFileOpen->onClick([this] { mnuFileOpen_Click(); });
+    f.ui.mnuFileSave->onClick([this] { mnuFileSave_Click(); });
+    f.ui.mnuFileSaveAs->onClick([this] { mnuFileSaveAs_Click(); });
 }
 
 void ConfigFiles::mnuFileSave_Click() {

@@ -2,16 +2,16 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/numbertext.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
 
 namespace {
 
 // A list counts as chosen while it shows a keystroke. "NONE" is no keystroke, and nor is
 // a freshly filled list without a selection: the write counts keystrokes the same way,
 // so the counts shown always match what is written.
-bool chosen(const QComboBox* list) {
+bool chosen(const ListControl* list) {
     return list->currentIndex() > 0;
 }
 
@@ -32,12 +32,11 @@ QString KeystrokeSelection::tooManyMessage() {
 }
 
 void KeystrokeSelection::connectHandlers() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     // Direct connections: a selection made from code inside a handler runs the list's
     // handler at once, before the next step.
-    const auto on = [this](QComboBox* list, void (KeystrokeSelection::*handler)()) {
-        QObject::connect(list, &QComboBox::currentIndexChanged,
-                         [this, handler] { (this->*handler)(); });
+    const auto on = [this](ListControl* list, void (KeystrokeSelection::*handler)()) {
+        list->onIndexChanged([this, handler] { (this->*handler)(); });
     };
     on(ui.Combo1, &KeystrokeSelection::Combo1_Click);
     on(ui.Combo2, &KeystrokeSelection::Combo2_Click);
@@ -49,12 +48,11 @@ void KeystrokeSelection::connectHandlers() {
     on(ui.Combo8, &KeystrokeSelection::Combo8_Click);
     on(ui.Combo9, &KeystrokeSelection::Combo9_Click);
     on(ui.Combo10, &KeystrokeSelection::Combo10_Click);
-    for (QComboBox* list : {ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
-        QObject::connect(list, &QComboBox::currentTextChanged,
-                         [list] { selectByText(list, kLastTextPosition); });
+    for (ListControl* list : {ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
+        list->onTextChanged([list] { selectByText(list, kLastTextPosition); });
 }
 
-int KeystrokeSelection::writeCode(QComboBox* list, QLineEdit* field) {
+int KeystrokeSelection::writeCode(ListControl* list, TextControl* field) {
     const int code = list->currentData().toInt();
     field->setText(numbertext::text(code));
     return code;
@@ -73,16 +71,16 @@ void KeystrokeSelection::setTrailingCount(int count) {
     formfields::setNumber(f.ui.iTrailChrCnt, count);
 }
 
-void KeystrokeSelection::setNone(QComboBox* list) {
+void KeystrokeSelection::setNone(ListControl* list) {
     formfields::selectPosition(list, 0);
 }
 
-void KeystrokeSelection::setNoneAndDisable(QComboBox* list) {
+void KeystrokeSelection::setNoneAndDisable(ListControl* list) {
     setNone(list);
     list->setEnabled(false);
 }
 
-bool KeystrokeSelection::refuseAboveThree(QComboBox* list) {
+bool KeystrokeSelection::refuseAboveThree(ListControl* list) {
     if (leadingCount() + trailingCount() <= 3)
         return false;
     list->setEnabled(true);
@@ -91,7 +89,7 @@ bool KeystrokeSelection::refuseAboveThree(QComboBox* list) {
     return true;
 }
 
-void KeystrokeSelection::selectByText(QComboBox* list, int lastPosition) {
+void KeystrokeSelection::selectByText(ListControl* list, int lastPosition) {
     const QString text = list->currentText();
     if (text.isEmpty())
         return;
@@ -128,7 +126,7 @@ void KeystrokeSelection::Combo6_Click() {
 }
 
 void KeystrokeSelection::Combo3_Click() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (ui.Combo3->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo3, ui.iLeadChr0) != 0) {
@@ -174,7 +172,7 @@ void KeystrokeSelection::Combo3_Click() {
 }
 
 void KeystrokeSelection::Combo4_Click() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (ui.Combo4->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo4, ui.iLeadChr1) != 0) {
@@ -213,7 +211,7 @@ void KeystrokeSelection::Combo4_Click() {
 }
 
 void KeystrokeSelection::Combo7_Click() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (ui.Combo7->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo7, ui.iLeadChr2) != 0) {
@@ -240,7 +238,7 @@ void KeystrokeSelection::Combo7_Click() {
 }
 
 void KeystrokeSelection::Combo8_Click() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (ui.Combo8->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo8, ui.iTrailChr0) != 0) {
@@ -265,7 +263,7 @@ void KeystrokeSelection::Combo8_Click() {
 }
 
 void KeystrokeSelection::Combo9_Click() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (ui.Combo9->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo9, ui.iTrailChr1) != 0) {
@@ -289,7 +287,7 @@ void KeystrokeSelection::Combo9_Click() {
 // A third trailing keystroke is refused while any leading keystroke is chosen; the
 // refusal runs this handler once more, nested, with "NONE".
 void KeystrokeSelection::Combo10_Click() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (ui.Combo10->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo10, ui.iTrailChr2) != 0) {

@@ -3,8 +3,8 @@
 #include <QString>
 
 class Form;
-class QComboBox;
-class QLineEdit;
+class ListControl;
+class TextControl;
 
 // The keystroke lists' selection handlers: each writes the chosen code into its hidden
 // field. The leading and trailing lists also keep the keystroke counts (iLeadChrCnt,
@@ -40,19 +40,19 @@ public:
 
 private:
     // Writes the selected item's code into the field; gives that code (0 for none).
-    int writeCode(QComboBox* list, QLineEdit* field);
+    int writeCode(ListControl* list, TextControl* field);
     double leadingCount() const;
     double trailingCount() const;
     void setLeadingCount(int count);
     void setTrailingCount(int count);
     // Selects "NONE" from code: the list's handler runs at once when it showed another item.
-    static void setNone(QComboBox* list);
-    static void setNoneAndDisable(QComboBox* list);
+    static void setNone(ListControl* list);
+    static void setNoneAndDisable(ListControl* list);
     // A trailing choice that would take leading plus trailing keystrokes above three goes
     // back to "NONE" with the short message; the list stays enabled.
-    bool refuseAboveThree(QComboBox* list);
+    bool refuseAboveThree(ListControl* list);
     // The text-change handler of a list: the item with the list's text is selected.
-    static void selectByText(QComboBox* list, int lastPosition);
+    static void selectByText(ListControl* list, int lastPosition);
 
     Form& f;
 };

@@ -2,11 +2,7 @@
 
 #include "core/numbertext.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QPointer>
-#include <QSignalBlocker>
-#include <QStandardItemModel>
+#include "core/controls.h"
 
 namespace keystrokes {
 namespace {
@@ -105,43 +101,14 @@ std::vector<Item> buildAscii() {
     return items;
 }
 
-QList<QStandardItem*> rowsOf(const std::vector<Item>& vocabulary) {
-    QList<QStandardItem*> rows;
-    rows.reserve(static_cast<qsizetype>(vocabulary.size()));
-    for (const Item& item : vocabulary) {
-        auto* row = new QStandardItem(item.text);
-        row->setData(item.code, Qt::UserRole);
-        rows.append(row);
-    }
-    return rows;
+// One list of items per vocabulary, shared by every list filled with it.
+QList<ListItem> listItems(const std::vector<Item>& vocabulary) {
+    QList<ListItem> items;
+    items.reserve(static_cast<qsizetype>(vocabulary.size()));
+    for (const Item& item : vocabulary)
+        items.append({item.text, item.code});
+    return items;
 }
-
-// The rows of one vocabulary, made once and shown by every list filled with it; it lives as
-// long as the application.
-QAbstractItemModel* sharedModel(QPointer<QStandardItemModel>& model,
-                                const std::vector<Item>& vocabulary) {
-    if (!model) {
-        model = new QStandardItemModel(QCoreApplication::instance());
-        model->invisibleRootItem()->appendRows(rowsOf(vocabulary));
-    }
-    return model;
-}
-
-// Every reading fills up to ten lists, all with the vocabulary's shared rows. An editable
-// list never adds what is typed into it: typing only selects an item (the rows are shared).
-void fill(QComboBox* list, const std::vector<Item>& vocabulary,
-          QPointer<QStandardItemModel>& shared) {
-    const QSignalBlocker noHandlers(list);
-    list->setInsertPolicy(QComboBox::NoInsert);
-    // Only when the list shows other rows: setting a model again disconnects the list from it
-    // and connects it anew, a good part of what a refill costs.
-    if (QAbstractItemModel* rows = sharedModel(shared, vocabulary); list->model() != rows)
-        list->setModel(rows);
-    list->setCurrentIndex(-1);
-}
-
-QPointer<QStandardItemModel> usbRows;
-QPointer<QStandardItemModel> asciiRows;
 
 } // namespace
 
@@ -155,11 +122,22 @@ const std::vector<Item>& asciiVocabulary() {
     return items;
 }
 
-void FillComboList(QComboBox* list) {
-    fill(list, usbVocabulary(), usbRows);
+const QList<ListItem>& usbItems() {
+    static const QList<ListItem> items = listItems(usbVocabulary());
+    return items;
 }
-void FillASCIIComboList(QComboBox* list) {
-    fill(list, asciiVocabulary(), asciiRows);
+
+const QList<ListItem>& asciiItems() {
+    static const QList<ListItem> items = listItems(asciiVocabulary());
+    return items;
+}
+
+void FillComboList(ListControl* list) {
+    list->fill(usbItems(), &usbItems());
+}
+
+void FillASCIIComboList(ListControl* list) {
+    list->fill(asciiItems(), &asciiItems());
 }
 
 // The lookup reaches the last item of each vocabulary, so that a stored "NULL" (255)
@@ -171,7 +149,7 @@ qint16 lastCodeIndexForAscii() {
     return static_cast<qint16>(asciiVocabulary().size() - 1);
 }
 
-void codeLookup(QComboBox* list, const QString& fieldText, qint16 lastCodeIndex) {
+void codeLookup(ListControl* list, const QString& fieldText, qint16 lastCodeIndex) {
     if (!numbertext::isNumber(fieldText))
         return;
     const double code = numbertext::leadingValue(fieldText);

@@ -2,13 +2,8 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
-
-#include <QFocusEvent>
-
-#include <functional>
-#include <map>
+#include "core/formmodel.h"
+#include "core/messages.h"
 
 using formfields::isTicked;
 
@@ -17,12 +12,12 @@ namespace {
 // One step of quiet mode's fixed states, applied to its controls in order.
 struct QuietStep {
     enum Action { Enable, Disable, Show, Hide } action;
-    QList<QWidget*> controls;
+    QList<Control*> controls;
 };
 
 void apply(const QList<QuietStep>& steps) {
     for (const QuietStep& step : steps)
-        for (QWidget* control : step.controls) {
+        for (Control* control : step.controls) {
             switch (step.action) {
             case QuietStep::Enable:
                 control->setEnabled(true);
@@ -41,7 +36,7 @@ void apply(const QList<QuietStep>& steps) {
 }
 
 // Quiet mode on: the reader types nothing, the host fetches the card itself (GET ID).
-QList<QuietStep> quietModeOn(Ui::frmMain& ui) {
+QList<QuietStep> quietModeOn(FormModel& ui) {
     return {
         {QuietStep::Enable, {ui.Command1}},
         {QuietStep::Show, {ui.Label33, ui.Label34, ui.Label35, ui.Text4, ui.Text5, ui.Text6}},
@@ -56,7 +51,7 @@ QList<QuietStep> quietModeOn(Ui::frmMain& ui) {
 
 // Quiet mode off: fixed states that take no account of the other rules. Text2 keeps its
 // state.
-QList<QuietStep> quietModeOff(Ui::frmMain& ui) {
+QList<QuietStep> quietModeOff(FormModel& ui) {
     return {
         {QuietStep::Disable, {ui.Command1}},
         {QuietStep::Hide, {ui.Text4, ui.Text5, ui.Text6, ui.Label33, ui.Label34, ui.Label35}},
@@ -72,47 +67,15 @@ QList<QuietStep> quietModeOff(Ui::frmMain& ui) {
     };
 }
 
-// Runs a field's validation when the field gives up the focus to another control.
-// Another window, a menu or a pop-up taking the focus is not leaving the field.
-// (editingFinished would also fire on Return, and not on a second focus-out.)
-class ValidateOnFocusOut : public QObject {
-public:
-    ValidateOnFocusOut(QObject* parent, std::map<QObject*, std::function<void()>> handlers)
-        : QObject(parent), handlers_(std::move(handlers)) {
-        for (const auto& [field, handler] : handlers_)
-            field->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::FocusOut)
-            return false;
-        switch (static_cast<QFocusEvent*>(event)->reason()) {
-        case Qt::ActiveWindowFocusReason:
-        case Qt::PopupFocusReason:
-        case Qt::MenuBarFocusReason:
-            return false;
-        default:
-            break;
-        }
-        if (const auto handler = handlers_.find(watched); handler != handlers_.end())
-            handler->second();
-        return false;
-    }
-
-private:
-    std::map<QObject*, std::function<void()>> handlers_;
-};
-
 } // namespace
 
 void OptionRules::connectHandlers() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     const auto checkUpdate = [this] { f.changes.CheckUpdate(); };
-    for (FlagCheckBox* box : {ui.bAppCtrlsLED, ui.bBeepID, ui.bPrxProEm, ui.bRevBytes, ui.bDspHex,
+    for (CheckControl* box : {ui.bAppCtrlsLED, ui.bBeepID, ui.bPrxProEm, ui.bRevBytes, ui.bDspHex,
                               ui.bRevWiegBits, ui.bSndSFID, ui.bSndSFON, ui.bUse64Bit, ui.bUseNumKP,
                               ui.bWiegInvData, ui.IgnoreHW, ui.iGrnLEDState, ui.iRedLEDState})
-        QObject::connect(box, &QCheckBox::stateChanged, checkUpdate);
+        box->onChange(checkUpdate);
 
     dependents_ = {
         {ui.bFrcBitCntEx, {ui.iTotalBitCnt}, true},       {ui.bNoUseELChar, {ui.Combo2}, false},
@@ -120,26 +83,25 @@ void OptionRules::connectHandlers() {
         {ui.bStripFac, {ui.iIDBitCnt, ui.bSndFac}, true}, {ui.bUseDelFac2Id, {ui.Combo1}, true},
     };
     for (const DependentControls& rule : dependents_)
-        QObject::connect(rule.box, &QCheckBox::stateChanged, [this, &rule] {
+        rule.box->onChange([this, &rule] {
             applyDependents(rule);
             f.changes.CheckUpdate();
         });
-    QObject::connect(ui.bSndSFFC, &QCheckBox::stateChanged, [this] { bSndSFFC_Click(); });
-    QObject::connect(ui.bFixLenDsp, &QCheckBox::stateChanged, [this] { bFixLenDsp_Click(); });
-    QObject::connect(ui.bHaltKBSnd, &QCheckBox::stateChanged, [this] { bHaltKBSnd_Click(); });
+    ui.bSndSFFC->onChange([this] { bSndSFFC_Click(); });
+    ui.bFixLenDsp->onChange([this] { bFixLenDsp_Click(); });
+    ui.bHaltKBSnd->onChange([this] { bHaltKBSnd_Click(); });
 
-    for (QLineEdit* field :
+    for (TextControl* field :
          {ui.iBitStrmTO, ui.iELDelim, ui.iFACDispLen, ui.iFACIDDelim, ui.iIDBitCnt, ui.iIDDispLen,
           ui.iIDHoldTO, ui.iIDLockOutTm, ui.iLeadParityBitCnt, ui.iTotalBitCnt, ui.iTPCfgFlg3,
           ui.iTrailParityBitCnt, ui.iUSBKeyPrsTm, ui.iUSBKeyRlsTm})
-        QObject::connect(field, &QLineEdit::textChanged, checkUpdate);
-    QObject::connect(ui.LuidEntry, &QLineEdit::textChanged, [this] { LuidEntry_Change(); });
-    installValidation();
+        field->onChange(checkUpdate);
+    ui.LuidEntry->onChange([this] { LuidEntry_Change(); });
 }
 
 void OptionRules::applyDependents(const DependentControls& rule) {
     const bool enabled = isTicked(rule.box) == rule.enabledWhenTicked;
-    for (QWidget* control : rule.controls)
+    for (Control* control : rule.controls)
         control->setEnabled(enabled);
 }
 
@@ -163,7 +125,7 @@ void OptionRules::bFixLenDsp_Click() {
 // The ID bit count also serves "Strip facility code": a greyed bStripFac is not cleared,
 // so the field keeps its state.
 void OptionRules::applyFixedLength() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (isTicked(ui.bFixLenDsp)) {
         ui.iIDDispLen->setEnabled(true);
         ui.iFACDispLen->setEnabled(true);
@@ -197,16 +159,6 @@ void OptionRules::LuidEntry_Change() {
     f.changes.CheckUpdate();
 }
 
-void OptionRules::installValidation() {
-    Ui::frmMain& ui = f.ui;
-    new ValidateOnFocusOut(&f.window,
-                           {
-                               {ui.iIDHoldTO, [this] { iIDHoldTO_Validate(); }},
-                               {ui.iLeadParityBitCnt, [this] { iLeadParityBitCnt_Validate(); }},
-                               {ui.iTrailParityBitCnt, [this] { iTrailParityBitCnt_Validate(); }},
-                           });
-}
-
 // A card ID must stay valid for at least 900 ms; anything else becomes 900, silently.
 void OptionRules::iIDHoldTO_Validate() {
     const QString text = f.ui.iIDHoldTO->text();
@@ -223,7 +175,7 @@ void OptionRules::iTrailParityBitCnt_Validate() {
 }
 
 // The reader strips at most 15 parity bits at either end.
-void OptionRules::validateParityBitCount(QLineEdit* field) {
+void OptionRules::validateParityBitCount(TextControl* field) {
     if (formfields::leadingValue(field) > 15)
         field->setText(QStringLiteral("0"));
 }

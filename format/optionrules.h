@@ -5,9 +5,9 @@
 #include <vector>
 
 class Form;
-class FlagCheckBox;
-class QLineEdit;
-class QWidget;
+class CheckControl;
+class TextControl;
+class Control;
 
 // The output options' check boxes and numeric fields: each change runs the change
 // detection; several boxes also switch the controls that depend on them, quiet mode
@@ -24,7 +24,8 @@ public:
     void enableDependents();
     void bHaltKBSnd_Click();
     void LuidEntry_Change();
-    // Run when the field gives up the focus to another control of the window.
+    // Run when a person leaves the field for another control of the window (the window
+    // decides when that is).
     void iIDHoldTO_Validate();
     void iLeadParityBitCnt_Validate();
     void iTrailParityBitCnt_Validate();
@@ -32,8 +33,8 @@ public:
     // A box and the controls that follow it: enabled while the box is ticked, or while it
     // is not (enabledWhenTicked false).
     struct DependentControls {
-        FlagCheckBox* box;
-        QList<QWidget*> controls;
+        CheckControl* box;
+        QList<Control*> controls;
         bool enabledWhenTicked;
     };
     const std::vector<DependentControls>& dependentControls() const { return dependents_; }
@@ -41,8 +42,7 @@ public:
 private:
     void applyDependents(const DependentControls& rule);
     void applyFixedLength();
-    void installValidation();
-    void validateParityBitCount(QLineEdit* field);
+    void validateParityBitCount(TextControl* field);
 
     Form& f;
     std::vector<DependentControls> dependents_;

@@ -1,12 +1,11 @@
 #include "testing/getid.h"
 
 #include "core/form.h"
+#include "core/formhost.h"
+#include "core/formmodel.h"
 #include "core/numbertext.h"
 #include "core/readerlibrary.h"
 #include "testing/unwrittenchanges.h"
-#include "ui/frmmain.h"
-#include "ui/quorvexhost.h"
-#include "ui_frmmain.h"
 
 #include <algorithm>
 #include <array>
@@ -47,7 +46,7 @@ QString shortenedHex(QString hex) {
 } // namespace
 
 void GetId::connectHandlers() {
-    QObject::connect(f.ui.Command1, &QPushButton::clicked, [this] { Command1_Click(); });
+    f.ui.Command1->onClick([this] { Command1_Click(); });
 }
 
 QString GetId::defaultMask(int bitCount) {
@@ -57,15 +56,10 @@ QString GetId::defaultMask(int bitCount) {
     return QString();
 }
 
-QuorvexHost* GetId::Quorvex1() const {
-    auto* window = dynamic_cast<FrmMain*>(&f.window);
-    return window ? window->Quorvex1.get() : nullptr;
-}
-
 // Nothing here reports a failure: a step that fails leaves its result empty and the next
 // one runs.
 void GetId::Command1_Click() {
-    Ui::frmMain& ui = f.ui;
+    FormModel& ui = f.ui;
     if (!offerToWriteChanges(f))
         return;
     ui.Text2->clear();
@@ -94,11 +88,8 @@ void GetId::Command1_Click() {
 
     QString facilityBits;
     QString idBits;
-    QuorvexHost* quorvex = Quorvex1();
-    if (quorvex)
-        quorvex->doTheSplit(mask, shortenedHex(hex), facilityBits, idBits);
-    ui.Text5->setText(
-        numbertext::variantText(quorvex ? quorvex->binaryToDecimal(facilityBits) : QVariant()));
-    ui.Text6->setText(
-        numbertext::variantText(quorvex ? quorvex->binaryToDecimal(idBits) : QVariant()));
+    // Quorvex1 lives on the window: without one both stay empty.
+    f.host.doTheSplit(mask, shortenedHex(hex), facilityBits, idBits);
+    ui.Text5->setText(numbertext::variantText(f.host.binaryToDecimal(facilityBits)));
+    ui.Text6->setText(numbertext::variantText(f.host.binaryToDecimal(idBits)));
 }

@@ -3,7 +3,6 @@
 #include <QString>
 
 class Form;
-class QuorvexHost;
 
 // GET ID: the last card a reader in quiet mode has seen, raw and split by a mask.
 class GetId {
@@ -20,7 +19,5 @@ public:
     static QString invalidIdText() { return QStringLiteral("Invalid ID!"); }
 
 private:
-    QuorvexHost* Quorvex1() const;
-
     Form& f;
 };

@@ -2,40 +2,33 @@
 
 #include "core/form.h"
 #include "core/formfields.h"
+#include "core/formhost.h"
 #include "core/numbertext.h"
 #include "core/readerlibrary.h"
 #include "testing/comports.h"
+#include "testing/serialline.h"
 #include "testing/unwrittenchanges.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
 
-#include <QSerialPort>
+#include "core/formmodel.h"
+#include "core/messages.h"
+#include <algorithm>
 
 using formfields::isTicked;
 
 void Rs232Test::connectHandlers() {
-    // The reader may send far more than a line edit's default 32767 characters; appending
-    // past that limit would lose the newest data.
-    f.ui.Text7->setMaxLength(kCardViewLength);
-    QObject::connect(f.ui.Test232, &QCheckBox::stateChanged, [this] { Test232_Click(); });
-    MSComm1 = f.window.findChild<QSerialPort*>(QStringLiteral("MSComm1"));
+    f.ui.Test232->onChange([this] { Test232_Click(); });
+    MSComm1 = f.host.serialLine();
     if (!MSComm1)
         return;
-    portEvents_[0] =
-        QObject::connect(MSComm1, &QSerialPort::readyRead, [this] { MSComm1_OnComm(); });
-    portEvents_[1] = QObject::connect(
-        MSComm1, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
-            MSComm1_OnComm();
-            // A line that is gone keeps reporting read errors: without closing
-            // the port the program would spin on them.
-            if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
-                lineLost();
-        });
+    MSComm1->onComm = [this] { MSComm1_OnComm(); };
+    MSComm1->onLost = [this] { lineLost(); };
 }
 
 Rs232Test::~Rs232Test() {
-    for (const QMetaObject::Connection& connection : portEvents_)
-        QObject::disconnect(connection);
+    if (!MSComm1)
+        return;
+    MSComm1->onComm = nullptr;
+    MSComm1->onLost = nullptr;
 }
 
 void Rs232Test::Test232_Click() {
@@ -73,19 +66,7 @@ bool Rs232Test::openPort() {
     const QString device = comports::device(numbertext::value16(f.ui.CPort->text()));
     if (device.isEmpty())
         return false;
-    MSComm1->setPortName(device);
-    MSComm1->setBaudRate(QSerialPort::Baud9600);
-    MSComm1->setParity(QSerialPort::NoParity);
-    MSComm1->setDataBits(QSerialPort::Data8);
-    MSComm1->setStopBits(QSerialPort::OneStop);
-    MSComm1->setFlowControl(QSerialPort::NoFlowControl);
-    if (!MSComm1->open(QIODevice::ReadWrite))
-        return false;
-    // Qt sets RTS only on an open port; a pseudo-terminal has no RTS line, so the
-    // result is of no interest.
-    MSComm1->setRequestToSend(true);
-    closingLostLine_ = false;
-    return true;
+    return MSComm1->open(device);
 }
 
 // The box unticks itself, which runs the stop sequence at once.
@@ -114,36 +95,22 @@ void Rs232Test::stop() {
 }
 
 void Rs232Test::MSComm1_OnComm() {
-    QString received;
-    char c = 0;
-    while (MSComm1->bytesAvailable() > 0 && MSComm1->read(&c, 1) == 1)
-        received += QChar::fromLatin1(c);
-    appendToCardView(received);
+    appendToCardView(QString::fromLatin1(MSComm1->readAll()));
 }
 
 void Rs232Test::appendToCardView(const QString& text) {
     if (text.isEmpty())
         return;
-    QString all = f.ui.Text7->text() + text;
-    if (all.size() > kCardViewLength)
-        all = all.right(kCardViewLength);
-    f.ui.Text7->setText(all);
+    f.ui.Text7->append(text);
+    // Over the cap, the oldest part goes in one large step, so that a burst costs the same
+    // however full the field is.
+    const qsizetype over = f.ui.Text7->text().size() - kCardViewLength;
+    if (over > 0)
+        f.ui.Text7->removeFront(std::max<qsizetype>(over, kCardViewLength / 8));
 }
 
-// The port is closed once control is back in the event loop: closing it from inside its
-// own notification is not safe. The test then ends as a failed start does.
+// The port has closed itself. The test then ends as a failed start does.
 void Rs232Test::lineLost() {
-    if (closingLostLine_ || !MSComm1->isOpen())
-        return;
-    closingLostLine_ = true;
-    QMetaObject::invokeMethod(
-        MSComm1,
-        [this] {
-            if (!MSComm1->isOpen())
-                return;
-            MSComm1->close();
-            if (running_)
-                fail();
-        },
-        Qt::QueuedConnection);
+    if (running_)
+        fail();
 }

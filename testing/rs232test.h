@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 
-#include <array>
-
 class Form;
-class QSerialPort;
+class SerialLine;
 
 // The RS-232 test: the program opens the reader's COM port itself and shows what the
 // reader sends in the card view field Text7.
@@ -42,11 +39,9 @@ private:
     void lineLost();
 
     Form& f;
-    QSerialPort* MSComm1 = nullptr;
-    std::array<QMetaObject::Connection, 2> portEvents_;
+    SerialLine* MSComm1 = nullptr;
     // The start sequence has run and the stop sequence has not.
     bool running_ = false;
     // Whether "Auto-Connect" was ticked when the current test began.
     bool restoreUsb_ = false;
-    bool closingLostLine_ = false;
 };

@@ -1,8 +1,8 @@
 #include "testing/unwrittenchanges.h"
 
 #include "core/form.h"
-#include "ui/dialogs.h"
-#include "ui_frmmain.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 
 bool offerToWriteChanges(Form& f) {
     if (f.ui.ConfigChanged->state() != 1)

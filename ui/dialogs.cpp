@@ -1,21 +1,54 @@
 #include "ui/dialogs.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QFileDialog>
 
-QString DialogService::applicationTitle() {
-    return QCoreApplication::applicationName();
+namespace {
+
+QMessageBox::Icon icon(Messages::Icon icon) {
+    switch (icon) {
+    case Messages::Icon::Critical:
+        return QMessageBox::Critical;
+    case Messages::Icon::Question:
+        return QMessageBox::Question;
+    case Messages::Icon::Warning:
+        return QMessageBox::Warning;
+    case Messages::Icon::Information:
+        return QMessageBox::Information;
+    case Messages::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
 }
 
-void DialogService::notice(const QString& text, const QString& title) {
-    message({title.isEmpty() ? applicationTitle() : title, text, QMessageBox::NoIcon,
-             QMessageBox::Ok, QMessageBox::Ok});
+constexpr std::pair<Messages::Button, QMessageBox::StandardButton> kButtons[] = {
+    {Messages::Ok, QMessageBox::Ok},
+    {Messages::Cancel, QMessageBox::Cancel},
+    {Messages::Yes, QMessageBox::Yes},
+    {Messages::No, QMessageBox::No}};
+
+QMessageBox::StandardButton qtButton(Messages::Button button) {
+    for (const auto& [ours, qt] : kButtons)
+        if (ours == button)
+            return qt;
+    return QMessageBox::NoButton;
 }
 
-bool DialogService::askYesNo(const QString& text, const QString& title) {
-    return message({title.isEmpty() ? applicationTitle() : title, text, QMessageBox::Critical,
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No}) == QMessageBox::Yes;
+} // namespace
+
+MessageBoxSpec DialogService::spec(const Box& box) {
+    QMessageBox::StandardButtons buttons;
+    for (const auto& [ours, qt] : kButtons)
+        if (box.buttons & ours)
+            buttons |= qt;
+    return {box.title, box.text, icon(box.icon), buttons, qtButton(box.defaultButton)};
+}
+
+Messages::Button DialogService::show(const Box& box) {
+    const QMessageBox::StandardButton answer = message(spec(box));
+    for (const auto& [ours, qt] : kButtons)
+        if (qt == answer)
+            return ours;
+    return NoButton;
 }
 
 QMessageBox::StandardButton QtDialogService::message(const MessageBoxSpec& box) {
@@ -53,23 +86,4 @@ QString QtDialogService::openFileName(const QString& title, const QString& filte
 
 QString QtDialogService::saveFileName(const QString& title, const QString& filter) {
     return chooseFile(title, filter, true);
-}
-
-QString LoggedDialogService::configuredLog() {
-    return qEnvironmentVariable("TORMELIN_MESSAGE_LOG");
-}
-
-QMessageBox::StandardButton LoggedDialogService::message(const MessageBoxSpec& box) {
-    QFile log(logPath_);
-    if (log.open(QIODevice::Append)) {
-        QString text = box.text;
-        text.replace(u'\n', QStringLiteral("\\n"));
-        log.write((box.title + u'\t' + text + u'\n').toUtf8());
-    }
-    if (box.defaultButton != QMessageBox::NoButton)
-        return box.defaultButton;
-    for (QMessageBox::StandardButton button : {QMessageBox::Ok, QMessageBox::Yes})
-        if (box.buttons.testFlag(button))
-            return button;
-    return QMessageBox::NoButton;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/messages.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -17,23 +19,16 @@ struct MessageBoxSpec {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
-// The one way the program shows message boxes and file dialogs. The window uses the
-// real one; tests install a scripted one that records every box and answers from a queue.
-class DialogService {
+// The window's side of the program's messages: every message box and file dialog of the
+// window goes through one of these. The window uses the real one; tests install a scripted one
+// that records every box and answers from a queue.
+class DialogService : public Messages {
 public:
-    virtual ~DialogService() = default;
-
     virtual QMessageBox::StandardButton message(const MessageBoxSpec& box) = 0;
-    // The chosen path, or the empty text when the user cancels.
-    virtual QString openFileName(const QString& title, const QString& filter) = 0;
-    virtual QString saveFileName(const QString& title, const QString& filter) = 0;
 
-    // A notice: OK button only, no icon, the application title unless one is given.
-    void notice(const QString& text, const QString& title = {});
-    // A question: Yes and No, the critical-stop icon, No the default. True for Yes.
-    bool askYesNo(const QString& text, const QString& title = {});
+    Button show(const Box& box) override;
 
-    static QString applicationTitle();
+    static MessageBoxSpec spec(const Box& box);
 };
 
 class QtDialogService : public DialogService {
@@ -52,23 +47,4 @@ private:
 
     QWidget* parent_;
     QFileDialog* dlgCommonDialog_ = nullptr;
-};
-
-// For runs with nobody at the screen (the tests of the real program set the environment
-// variable TORMELIN_MESSAGE_LOG): every box is appended to the log file as one line, its
-// title, a tab and its text (line ends shown as \n), and answered with its default
-// button without being shown. File dialogs are cancelled.
-class LoggedDialogService : public DialogService {
-public:
-    explicit LoggedDialogService(QString logPath) : logPath_(std::move(logPath)) {}
-
-    // The log file named by TORMELIN_MESSAGE_LOG; empty when the boxes are shown.
-    static QString configuredLog();
-
-    QMessageBox::StandardButton message(const MessageBoxSpec& box) override;
-    QString openFileName(const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&) override { return {}; }
-
-private:
-    QString logPath_;
 };

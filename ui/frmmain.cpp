@@ -1,32 +1,98 @@
 #include "ui/frmmain.h"
 
 #include "core/form.h"
+#include "core/formhost.h"
+#include "core/formmodel.h"
+#include "core/startup.h"
+#include "testing/rs232test.h"
+#include "ui/binder.h"
 #include "ui/frmmain_layout.h"
+#include "ui/mainmenus.h"
 #include "ui/programstyle.h"
 #include "ui/quorvexhost.h"
+#include "ui/serialport.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QSerialPort>
+#include <QSettings>
 #include <QShowEvent>
 
-FrmMain::FrmMain(ReaderLibrary& lib, DialogService& dialogs, const QStringList& arguments,
+namespace {
+constexpr int kTwipsPerPixel = 15;
+}
+
+// What the form's rules ask of the window.
+class WindowHost : public FormHost {
+public:
+    WindowHost(FrmMain& window, SerialLine& serial) : window_(window), serial_(serial) {}
+
+    void minimize() override { window_.showMinimized(); }
+    void closeWindow() override { window_.close(); }
+    bool doTheSplit(const QString& mask, const QString& hex, QString& fac, QString& id) override {
+        if (!window_.Quorvex1)
+            return FormHost::doTheSplit(mask, hex, fac, id);
+        return window_.Quorvex1->doTheSplit(mask, hex, fac, id);
+    }
+    QVariant binaryToDecimal(const QString& bits) override {
+        return window_.Quorvex1 ? window_.Quorvex1->binaryToDecimal(bits) : QVariant();
+    }
+    SerialLine* serialLine() override { return &serial_; }
+
+private:
+    FrmMain& window_;
+    SerialLine& serial_;
+};
+
+FrmMain::FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& arguments,
                  QWidget* parent)
     : QMainWindow(parent) {
     useProgramStyle();
     ui.setupUi(this);
     Quorvex1 = std::make_unique<QuorvexHost>(this);
     completeFrmMainLayout(this, ui);
-    MSComm1 = new QSerialPort(this);
-    MSComm1->setObjectName(QStringLiteral("MSComm1"));
-    form_ = std::make_unique<Form>(*this, ui, lib, dialogs, arguments);
+    // The reader may send far more than a line edit's default 32767 characters; appending
+    // past that limit would lose the newest data.
+    ui.Text7->setMaxLength(Rs232Test::kCardViewLength);
+    serialLine_ = std::make_unique<SerialPortLine>(this);
+    MSComm1 = serialLine_->port();
+    host_ = std::make_unique<WindowHost>(*this, *serialLine_);
+    model_ = std::make_unique<FormModel>();
+    form_ = std::make_unique<Form>(*model_, lib, dialogs, *host_, arguments);
+    binder_ = std::make_unique<Binder>(*model_, *form_, *this);
+    menus_ = std::make_unique<MainMenus>(*this);
+    menus_->connectHandlers();
     form_->startup.Load();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+    // The rules go before the model they watch, and the port's events before the rules.
+    serialLine_->onComm = nullptr;
+    serialLine_->onLost = nullptr;
+    menus_.reset();
+    form_.reset();
+}
 
 void FrmMain::closeEvent(QCloseEvent* event) {
-    form_->startup.Unload();
+    Form_Unload();
     event->accept();
+}
+
+void FrmMain::Form_Unload() {
+    // Other windows of the program go first, the most recently opened first.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        if (*it != this && (*it)->isVisible() && (*it)->isWindow())
+            (*it)->close();
+    if (isMinimized())
+        return;
+    const QRect frame = frameGeometry();
+    QSettings settings(QStringLiteral("Velcon"), Startup::applicationTitle());
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(QStringLiteral("MainLeft"), QString::number(frame.x() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("MainTop"), QString::number(frame.y() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("MainWidth"), QString::number(frame.width() * kTwipsPerPixel));
+    settings.setValue(QStringLiteral("MainHeight"),
+                      QString::number(frame.height() * kTwipsPerPixel));
 }
 
 void FrmMain::changeEvent(QEvent* event) {

@@ -6,23 +6,34 @@
 
 #include <memory>
 
+class Binder;
 class Form;
-class ReaderLibrary;
-class DialogService;
+class FormModel;
+class MainMenus;
+class Messages;
 class QSerialPort;
 class QuorvexHost;
+class ReaderLibrary;
+class SerialPortLine;
+class WindowHost;
 
-// The main window: owns the named controls; the subsystems (Form) own the behaviour.
+// The main window: its widgets show the form's model (the Binder), and the form's rules
+// (Form) own the behaviour. The window keeps what only a window has: its place on the screen,
+// the menus and the About box, the hidden Quorvex control and the serial port.
 class FrmMain : public QMainWindow {
     Q_OBJECT
+
 public:
     // arguments: the program's command-line arguments, without its own name.
-    FrmMain(ReaderLibrary& lib, DialogService& dialogs, const QStringList& arguments = {},
+    FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& arguments = {},
             QWidget* parent = nullptr);
     ~FrmMain() override;
 
     Ui::frmMain ui;
     Form& form() { return *form_; }
+    FormModel& model() { return *model_; }
+
+    // MSComm1, the serial port of the RS-232 test.
     QSerialPort* MSComm1 = nullptr;
     // Quorvex1, the hidden card bit filter control (absent when its plugin is missing).
     std::unique_ptr<QuorvexHost> Quorvex1;
@@ -33,6 +44,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The window's unload: other windows of the program close, and the window's place is
+    // kept in the settings (written, never read back).
+    void Form_Unload();
+
+    std::unique_ptr<SerialPortLine> serialLine_;
+    std::unique_ptr<WindowHost> host_;
+    std::unique_ptr<FormModel> model_;
     std::unique_ptr<Form> form_;
+    std::unique_ptr<Binder> binder_;
+    std::unique_ptr<MainMenus> menus_;
     bool shown_ = false;
 };

@@ -1,14 +1,14 @@
 #include "ui/mainmenus.h"
 
 #include "core/form.h"
+#include "files/configfile.h"
 #include "ui/clickfilter.h"
 #include "ui/dialogs.h"
 #include "ui/frmabout.h"
+#include "ui/frmmain.h"
 #include "ui/frmmain_layout.h"
-#include "ui_frmmain.h"
 
 #include <QKeySequence>
-#include <QMainWindow>
 #include <QToolBar>
 
 #include <memory>
@@ -18,36 +18,36 @@ MainMenus::~MainMenus() {
 }
 
 void MainMenus::connectHandlers() {
-    QObject::connect(f.ui.tbToolBar, &QToolBar::actionTriggered, [this](QAction* button) {
+    QObject::connect(w.ui.tbToolBar, &QToolBar::actionTriggered, [this](QAction* button) {
         tbToolBar_ButtonClick(button->property(kToolbarKeyProperty).toString());
     });
-    QObject::connect(f.ui.mnuHelpContents, &QAction::triggered,
+    QObject::connect(w.ui.mnuHelpContents, &QAction::triggered,
                      [this] { mnuHelpContents_Click(); });
-    QObject::connect(f.ui.mnuHelpAbout, &QAction::triggered, [this] { mnuHelpAbout_Click(); });
-    ClickFilter::install(f.ui.Image2, [this] { Image2_Click(); });
+    QObject::connect(w.ui.mnuHelpAbout, &QAction::triggered, [this] { mnuHelpAbout_Click(); });
+    ClickFilter::install(w.ui.Image2, [this] { Image2_Click(); });
     assignShortcuts();
 }
 
 // The keys a Linux user expects, beside the menus' access keys.
 void MainMenus::assignShortcuts() {
-    f.ui.mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    f.ui.mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    f.ui.mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    f.ui.mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    f.ui.mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
+    w.ui.mnuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    w.ui.mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    w.ui.mnuFileSaveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    w.ui.mnuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    w.ui.mnuHelpContents->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 void MainMenus::tbToolBar_ButtonClick(const QString& key) {
     if (key == u"Open")
-        f.files.mnuFileOpen_Click();
+        w.form().files.mnuFileOpen_Click();
     else if (key == u"Save")
-        f.files.mnuFileSave_Click();
+        w.form().files.mnuFileSave_Click();
 }
 
 // No help file is installed with the program.
 void MainMenus::mnuHelpContents_Click() {
-    f.dialogs.message({f.window.windowTitle(), QStringLiteral("Please review the VelconUSB.pdf."),
-                       QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok});
+    w.form().dialogs.show({w.windowTitle(), QStringLiteral("Please review the VelconUSB.pdf."),
+                           Messages::Icon::Information, Messages::Ok, Messages::Ok});
 }
 
 // While the box opened from the logo is open, Help > About brings that one to the front
@@ -55,7 +55,7 @@ void MainMenus::mnuHelpContents_Click() {
 void MainMenus::mnuHelpAbout_Click() {
     if (raiseOpenAbout())
         return;
-    const std::unique_ptr<FrmAbout> about(newAbout(&f.window));
+    const std::unique_ptr<FrmAbout> about(newAbout(&w));
     about->exec();
 }
 
@@ -81,6 +81,6 @@ bool MainMenus::raiseOpenAbout() {
 
 FrmAbout* MainMenus::newAbout(QWidget* owner) {
     auto* about = new FrmAbout(owner);
-    about->setMessageSink([this](const QString& text) { f.dialogs.notice(text); });
+    about->setMessageSink([this](const QString& text) { w.form().dialogs.notice(text); });
     return about;
 }

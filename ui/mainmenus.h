@@ -3,14 +3,14 @@
 #include <QPointer>
 #include <QString>
 
-class Form;
+class FrmMain;
 class FrmAbout;
 class QWidget;
 
 // The toolbar, the Help menu, the About box and the keyboard shortcuts of the main window.
 class MainMenus {
 public:
-    explicit MainMenus(Form& form) : f(form) {}
+    explicit MainMenus(FrmMain& window) : w(window) {}
     ~MainMenus();
     MainMenus(const MainMenus&) = delete;
     MainMenus& operator=(const MainMenus&) = delete;
@@ -30,7 +30,7 @@ private:
     bool raiseOpenAbout();
     FrmAbout* newAbout(QWidget* owner);
 
-    Form& f;
+    FrmMain& w;
     // The About box opened from the logo: without an owner, it lives until it is closed.
     QPointer<FrmAbout> unownedAbout_;
 };

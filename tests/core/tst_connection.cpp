@@ -149,7 +149,7 @@ void TestConnection::usbVersionGating() {
     for (const char* name :
          {"bSndSFFC", "Combo7", "Combo8", "bRevBytes", "bUse64Bit", "bAppCtrlsLED", "iRedLEDState",
           "iGrnLEDState", "bUseNumKP", "LuidEntry", "LuidList"})
-        t.window->findChild<QWidget*>(QLatin1String(name))->setEnabled(false);
+        t.form().ui.find(QLatin1String(name))->setEnabled(false);
     t.connectUsb();
     Ui::frmMain& ui = t.ui();
     QCOMPARE(ui.Text1->text(), text);
@@ -346,7 +346,7 @@ void TestConnection::changeReaderToMajorZero() {
     QVERIFY(t.ui().Option2->isChecked());
     // The Read that follows checks the USB button again and disables the frame in any case,
     // so the form is looked at while the message is shown. Nothing else enables the frame.
-    t.ui().DeviceFound->setEnabled(true);
+    t.form().ui.DeviceFound->setEnabled(true);
     bool optionChecked = true;
     bool frameEnabled = true;
     t.dialogs.onShow = [&](const MessageBoxSpec& box) {

@@ -1,4 +1,6 @@
 // The two keystroke vocabularies, the fill of a list and the code lookup.
+#include "core/controls.h"
+#include "formfixture.h"
 #include "format/keystroketables.h"
 
 #include <QComboBox>
@@ -107,9 +109,9 @@ void TestKeystrokeTables::everyUsbKeyFollowsTheUsageRule() {
 }
 
 void TestKeystrokeTables::fillLeavesOneCopyAndNoSelection() {
-    QComboBox list;
+    ListControl list(QStringLiteral("Combo3"));
     int handlerRuns = 0;
-    connect(&list, &QComboBox::currentIndexChanged, [&] { ++handlerRuns; });
+    list.onIndexChanged([&] { ++handlerRuns; });
     keystrokes::FillASCIIComboList(&list);
     list.setCurrentIndex(5);
     handlerRuns = 0;
@@ -119,15 +121,17 @@ void TestKeystrokeTables::fillLeavesOneCopyAndNoSelection() {
     QCOMPARE(list.currentIndex(), -1);
     QCOMPARE(handlerRuns, 0);
     QCOMPARE(list.itemData(132).toInt(), 255);
+    // The vocabulary's items are shared, not copied.
+    QCOMPARE(list.items().constData(), keystrokes::usbItems().constData());
 }
 
 void TestKeystrokeTables::filledListsKeepTheirOwnSelection() {
-    QComboBox first;
-    QComboBox second;
+    ListControl first(QStringLiteral("Combo3"));
+    ListControl second(QStringLiteral("Combo4"));
     keystrokes::FillComboList(&first);
     keystrokes::FillComboList(&second);
     int secondRuns = 0;
-    connect(&second, &QComboBox::currentIndexChanged, [&] { ++secondRuns; });
+    second.onIndexChanged([&] { ++secondRuns; });
     first.setCurrentIndex(4);
     QCOMPARE(second.currentIndex(), -1);
     second.setCurrentIndex(9);
@@ -144,22 +148,26 @@ void TestKeystrokeTables::filledListsKeepTheirOwnSelection() {
 // What the user types into an editable list and confirms adds an item to no list: the lists
 // of a vocabulary share their rows, and typing only selects.
 void TestKeystrokeTables::typingIntoAnEditableListAddsNothing() {
-    QComboBox editable;
-    editable.setEditable(true);
-    QComboBox other;
-    keystrokes::FillASCIIComboList(&editable);
-    keystrokes::FillASCIIComboList(&other);
-    editable.show();
-    editable.setFocus();
-    QTest::keyClicks(&editable, QStringLiteral("typed"));
-    QTest::keyClick(&editable, Qt::Key_Return);
-    QCOMPARE(editable.count(), 128);
-    QCOMPARE(editable.findText(QStringLiteral("typed")), -1);
-    QCOMPARE(other.count(), 128);
-    QCOMPARE(other.findText(QStringLiteral("typed")), -1);
-    keystrokes::FillASCIIComboList(&editable);
-    QCOMPARE(editable.count(), 128);
-    QCOMPARE(editable.currentIndex(), -1);
+    FormFixture t;
+    t.start();
+    keystrokes::FillASCIIComboList(t.form().ui.Combo5);
+    keystrokes::FillASCIIComboList(t.form().ui.Combo6);
+    QComboBox* editable = t.ui().Combo5;
+    QComboBox* other = t.ui().Combo6;
+    t.form().ui.Combo5->setEnabled(true);
+    QVERIFY(t.person().show());
+    QVERIFY(t.person().bringToFront(editable));
+    editable->setFocus();
+    QTest::keyClicks(editable, QStringLiteral("typed"));
+    QTest::keyClick(editable, Qt::Key_Return);
+    QCOMPARE(editable->count(), 128);
+    QCOMPARE(editable->findText(QStringLiteral("typed")), -1);
+    QCOMPARE(other->count(), 128);
+    QCOMPARE(other->findText(QStringLiteral("typed")), -1);
+    keystrokes::FillASCIIComboList(t.form().ui.Combo5);
+    QCOMPARE(editable->count(), 128);
+    QCOMPARE(editable->currentIndex(), -1);
+    QCOMPARE(t.form().ui.Combo5->count(), 128);
 }
 
 void TestKeystrokeTables::lookup_data() {
@@ -192,11 +200,13 @@ void TestKeystrokeTables::lookup() {
     QFETCH(bool, usb);
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    QComboBox list;
+    ListControl list(QStringLiteral("Combo3"));
     usb ? keystrokes::FillComboList(&list) : keystrokes::FillASCIIComboList(&list);
-    list.setCurrentIndex(list.findText(QStringLiteral("b")));
+    for (int position = 0; position < list.count(); ++position)
+        if (list.itemText(position) == u"b")
+            list.setCurrentIndex(position);
     int handlerRuns = 0;
-    connect(&list, &QComboBox::currentIndexChanged, [&] { ++handlerRuns; });
+    list.onIndexChanged([&] { ++handlerRuns; });
     const qint16 last =
         usb ? keystrokes::lastCodeIndexForUsb() : keystrokes::lastCodeIndexForAscii();
     keystrokes::codeLookup(&list, field, last);
@@ -205,7 +215,7 @@ void TestKeystrokeTables::lookup() {
 }
 
 void TestKeystrokeTables::lookupStopsAtLastCodeIndex() {
-    QComboBox list;
+    ListControl list(QStringLiteral("Combo8"));
     keystrokes::FillComboList(&list);
     keystrokes::codeLookup(&list, QStringLiteral("88"), 130);
     QCOMPARE(list.currentIndex(), -1);

@@ -1,0 +1,277 @@
+#include "ui/binder.h"
+
+#include "core/form.h"
+#include "core/formmodel.h"
+#include "ui/flagcheckbox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// Sets a flag for as long as it lives.
+class Showing {
+public:
+    explicit Showing(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Showing() { flag_ = was_; }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+void showEnabled(const Control& control, QObject* widget) {
+    if (auto* w = qobject_cast<QWidget*>(widget))
+        w->setEnabled(control.isEnabled());
+    else if (auto* action = qobject_cast<QAction*>(widget))
+        action->setEnabled(control.isEnabled());
+}
+
+void showVisible(const Control& control, QObject* widget) {
+    if (auto* w = qobject_cast<QWidget*>(widget))
+        w->setVisible(control.isVisible());
+    else if (auto* action = qobject_cast<QAction*>(widget))
+        action->setVisible(control.isVisible());
+}
+
+// An option button of an exclusive group cannot be cleared by itself; the model has already
+// decided, so the window only shows it.
+void showChecked(QRadioButton* button, bool checked) {
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
+}
+
+// Runs a field's check when a person leaves it for another control of the window. Another
+// window, a menu or a pop-up taking the focus is not leaving the field. (editingFinished would
+// also fire on Return, and not on a second focus-out.)
+class LeavingFieldFilter : public QObject {
+public:
+    LeavingFieldFilter(QObject* parent, std::map<QObject*, std::function<void()>> checks)
+        : QObject(parent), checks_(std::move(checks)) {
+        for (const auto& [field, check] : checks_)
+            field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            return false;
+        default:
+            break;
+        }
+        if (const auto check = checks_.find(watched); check != checks_.end())
+            check->second();
+        return false;
+    }
+
+private:
+    std::map<QObject*, std::function<void()>> checks_;
+};
+
+} // namespace
+
+Binder::Binder(FormModel& model, Form& form, QMainWindow& window) {
+    for (const auto& control : model.controls()) {
+        QObject* widget = window.findChild<QObject*>(control->objectName());
+        if (widget)
+            bind(*control, widget);
+    }
+    installLeavingChecks(form, window);
+}
+
+Binder::~Binder() {
+    for (const QMetaObject::Connection& connection : connections_)
+        QObject::disconnect(connection);
+}
+
+void Binder::bind(Control& control, QObject* widget) {
+    const auto shown = [this, &control, widget](auto show) {
+        control.addObserver([this, &control, widget, show](Control::Change change) {
+            const Showing guard(showing_);
+            switch (change) {
+            case Control::Change::Enabled:
+                showEnabled(control, widget);
+                break;
+            case Control::Change::Visible:
+                showVisible(control, widget);
+                break;
+            default:
+                show(change);
+                break;
+            }
+        });
+    };
+
+    if (auto* text = dynamic_cast<TextControl*>(&control)) {
+        if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            shown([text, field](Control::Change change) {
+                if (change == Control::Change::Appended) {
+                    // Only the burst is added: the field's text is not set anew.
+                    field->end(false);
+                    field->insert(text->appended());
+                } else {
+                    field->setText(text->text());
+                }
+            });
+            connections_ << QObject::connect(field, &QLineEdit::textChanged,
+                                             [this, text](const QString& now) {
+                                                 if (!showing_)
+                                                     text->setText(now);
+                                             });
+            const Showing guard(showing_);
+            field->setText(text->text());
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            shown([text, label](Control::Change) { label->setText(text->text()); });
+        }
+        return;
+    }
+    if (auto* check = dynamic_cast<CheckControl*>(&control)) {
+        auto* box = qobject_cast<FlagCheckBox*>(widget);
+        if (!box)
+            return;
+        shown([check, box](Control::Change) { box->setState(check->state()); });
+        connections_ << QObject::connect(box, &QCheckBox::stateChanged, [this, check, box] {
+            if (!showing_)
+                check->setState(box->state());
+        });
+        const Showing guard(showing_);
+        box->setState(check->state());
+        return;
+    }
+    if (auto* option = dynamic_cast<OptionControl*>(&control)) {
+        auto* button = qobject_cast<QRadioButton*>(widget);
+        if (!button)
+            return;
+        shown([option, button](Control::Change) { showChecked(button, option->isChecked()); });
+        connections_ << QObject::connect(button, &QRadioButton::toggled,
+                                         [this, option](bool checked) {
+                                             if (!showing_)
+                                                 option->setChecked(checked);
+                                         });
+        return;
+    }
+    if (auto* command = dynamic_cast<ButtonControl*>(&control)) {
+        shown([](Control::Change) {});
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            connections_ << QObject::connect(button, &QAbstractButton::clicked,
+                                             [command] { command->click(); });
+        else if (auto* action = qobject_cast<QAction*>(widget))
+            connections_ << QObject::connect(action, &QAction::triggered,
+                                             [command] { command->click(); });
+        return;
+    }
+    if (auto* items = dynamic_cast<ListControl*>(&control)) {
+        auto* list = qobject_cast<QComboBox*>(widget);
+        if (!list)
+            return;
+        shown([this, items, list](Control::Change change) {
+            if (change == Control::Change::Items)
+                showItems(*items, list);
+            // Typed text alone leaves the position as the list has it.
+            if (change != Control::Change::EditText)
+                list->setCurrentIndex(items->currentIndex());
+            if (items->isEditable() && list->currentText() != items->currentText())
+                list->setEditText(items->currentText());
+        });
+        connections_ << QObject::connect(list, &QComboBox::currentIndexChanged,
+                                         [this, items](int position) {
+                                             if (!showing_)
+                                                 items->setCurrentIndex(position);
+                                         });
+        // A list that cannot be edited shows the text of its item: the model follows the
+        // position alone. An editable one takes typed text.
+        connections_ << QObject::connect(list, &QComboBox::currentTextChanged,
+                                         [this, items](const QString& now) {
+                                             if (!showing_ && items->isEditable())
+                                                 items->setEditText(now);
+                                         });
+        return;
+    }
+    shown([](Control::Change) {});
+}
+
+namespace {
+
+// The rows of each vocabulary, made once and shown by every list filled with it, in every
+// window; they live as long as the application.
+QHash<const void*, QPointer<QStandardItemModel>>& vocabularyRows() {
+    static QHash<const void*, QPointer<QStandardItemModel>> rows;
+    return rows;
+}
+
+bool showsVocabulary(const QAbstractItemModel* rows) {
+    for (const QPointer<QStandardItemModel>& shared : vocabularyRows())
+        if (shared == rows)
+            return true;
+    return false;
+}
+
+QAbstractItemModel* rowsOf(const ListControl& list) {
+    QPointer<QStandardItemModel>& rows = vocabularyRows()[list.source()];
+    if (!rows) {
+        rows = new QStandardItemModel(QCoreApplication::instance());
+        QList<QStandardItem*> added;
+        added.reserve(list.items().size());
+        for (const ListItem& item : list.items()) {
+            auto* row = new QStandardItem(item.text);
+            row->setData(item.data, Qt::UserRole);
+            added.append(row);
+        }
+        rows->invisibleRootItem()->appendRows(added);
+    }
+    return rows;
+}
+
+} // namespace
+
+// Every keystroke list filled with one vocabulary shows the same rows: a refill only swaps
+// the rows a list shows, and only when they are another vocabulary's (setting a list's rows
+// again is a good part of what a refill costs).
+void Binder::showItems(const ListControl& items, QComboBox* list) {
+    if (items.source()) {
+        QAbstractItemModel* rows = rowsOf(items);
+        if (list->model() != rows)
+            list->setModel(rows);
+        return;
+    }
+    if (showsVocabulary(list->model()))
+        list->setModel(new QStandardItemModel(list));
+    list->clear();
+    for (const ListItem& item : items.items())
+        list->addItem(item.text, item.data);
+}
+
+void Binder::installLeavingChecks(Form& form, QMainWindow& window) {
+    OptionRules& rules = form.options;
+    const auto field = [&window](const char* name) {
+        return window.findChild<QObject*>(QLatin1String(name));
+    };
+    new LeavingFieldFilter(
+        &window,
+        {
+            {field("iIDHoldTO"), [&rules] { rules.iIDHoldTO_Validate(); }},
+            {field("iLeadParityBitCnt"), [&rules] { rules.iLeadParityBitCnt_Validate(); }},
+            {field("iTrailParityBitCnt"), [&rules] { rules.iTrailParityBitCnt_Validate(); }},
+        });
+}
