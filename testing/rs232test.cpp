@@ -63,7 +63,7 @@ void Rs232Test::start() {
         f.errors.ErReason(QStringLiteral("USBDisconnect"));
     f.ui.Text1->clear();
     if (!openPort())
-        fail();
+        fail(failureMessage());
 }
 
 // Port number, then 9600 baud, no parity, 8 data bits, 1 stop bit; the port opens last.
@@ -89,8 +89,8 @@ bool Rs232Test::openPort() {
 }
 
 // The box unticks itself, which runs the stop sequence at once.
-void Rs232Test::fail() {
-    f.dialogs.notice(failureMessage());
+void Rs232Test::fail(const QString& message) {
+    f.dialogs.notice(message);
     if (f.ui.Test232->state() == 1)
         f.ui.Test232->setState(0);
 }
@@ -131,7 +131,8 @@ void Rs232Test::appendToCardView(const QString& text) {
 }
 
 // The port is closed once control is back in the event loop: closing it from inside its
-// own notification is not safe. The test then ends as a failed start does.
+// own notification is not safe. The test then ends as a failed start does, with its own
+// message: after minutes of data, "cannot connect" would be untrue.
 void Rs232Test::lineLost() {
     if (closingLostLine_ || !MSComm1->isOpen())
         return;
@@ -143,7 +144,7 @@ void Rs232Test::lineLost() {
                 return;
             MSComm1->close();
             if (running_)
-                fail();
+                fail(lineLostMessage());
         },
         Qt::QueuedConnection);
 }

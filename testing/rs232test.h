@@ -24,8 +24,13 @@ public:
     // Every event of the port, whatever its kind, drains the waiting characters.
     void MSComm1_OnComm();
 
+    // A start that fails: no port of that number, or it cannot be opened.
     static QString failureMessage() {
         return QStringLiteral(" Cannot connect to the RS-232 reader");
+    }
+    // The line went away while the test ran (the other end closed, the cable was pulled).
+    static QString lineLostMessage() {
+        return QStringLiteral(" The connection to the RS-232 reader was lost");
     }
     // Text7 keeps at most this many characters, the newest.
     static constexpr int kCardViewLength = 4 * 1024 * 1024;
@@ -37,7 +42,7 @@ private:
     void start();
     void stop();
     bool openPort();
-    void fail();
+    void fail(const QString& message);
     void appendToCardView(const QString& text);
     void lineLost();
 

@@ -269,9 +269,16 @@ void TestRs232Test::emptyPortNumberFails() {
     QVERIFY(ui.Command2->isEnabled());
     QVERIFY(ui.Command3->isEnabled());
     QVERIFY(ui.CheckCnct->isChecked());
+    // Released, connected again, then read: each call made, in that order.
     const QStringList calls = callsSince(t, before);
-    QVERIFY(calls.indexOf(QStringLiteral("USBDisconnect")) < calls.lastIndexOf("USBConnect"));
-    QVERIFY(calls.lastIndexOf(QStringLiteral("USBConnect")) < calls.lastIndexOf("GetFlags"));
+    const qsizetype released = calls.indexOf(QStringLiteral("USBDisconnect"));
+    const qsizetype connected = calls.lastIndexOf(QStringLiteral("USBConnect"));
+    const qsizetype read = calls.lastIndexOf(QStringLiteral("GetFlags"));
+    QVERIFY2(released >= 0, qPrintable(calls.join(' ')));
+    QVERIFY2(connected >= 0, qPrintable(calls.join(' ')));
+    QVERIFY2(read >= 0, qPrintable(calls.join(' ')));
+    QVERIFY(released < connected);
+    QVERIFY(connected < read);
 }
 
 void TestRs232Test::portHeldByAnotherProgramFails() {
@@ -303,7 +310,8 @@ void TestRs232Test::portHeldByAnotherProgramFails() {
 }
 
 // The line goes away while the test runs: the port is closed (it would report read errors
-// without end) and the test ends as a failed start does; what arrived stays.
+// without end) and the test ends as a failed start does, saying that the connection was lost;
+// what arrived stays.
 void TestRs232Test::otherEndClosingEndsTheTest() {
     NullModem line;
     QVERIFY(line.isReady());
@@ -321,7 +329,10 @@ void TestRs232Test::otherEndClosingEndsTheTest() {
     line.hangUp();
     QTRY_VERIFY_WITH_TIMEOUT(!ui.Test232->isChecked(), kArrivalTimeout);
     QVERIFY(!portOpen(t));
-    QCOMPARE(t.dialogs.texts(), QStringList{Rs232Test::failureMessage()});
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{QStringLiteral(" The connection to the RS-232 reader was lost")});
+    QCOMPARE(t.dialogs.shown().first().box.title, QStringLiteral("Velcon Configuration Utility"));
+    QCOMPARE(t.dialogs.shown().first().box.buttons, QMessageBox::Ok);
     QVERIFY(ui.CheckCnct->isChecked());
     QVERIFY(ui.Command2->isEnabled());
     QCOMPARE(ui.Text7->text(), QStringLiteral("4711\r\n"));
