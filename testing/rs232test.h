@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <array>
 
@@ -32,8 +33,10 @@ public:
     static QString lineLostMessage() {
         return QStringLiteral(" The connection to the RS-232 reader was lost");
     }
-    // Text7 keeps at most this many characters, the newest.
+    // Text7 keeps at most this many characters, the newest. Past it the oldest quarter goes
+    // at once, so that it is cut again only after another quarter has arrived.
     static constexpr int kCardViewLength = 4 * 1024 * 1024;
+    static constexpr int kCardViewKeptAfterCut = kCardViewLength / 4 * 3;
 
     // Whether "Connect Search RS-232 Only" was ticked when the current test began.
     bool Restore232Search = false;
@@ -43,7 +46,7 @@ private:
     void stop();
     bool openPort();
     void fail(const QString& message);
-    void appendToCardView(const QString& text);
+    void showReceived();
     void lineLost();
 
     Form& f;
@@ -54,4 +57,9 @@ private:
     // Whether "Auto-Connect" was ticked when the current test began.
     bool restoreUsb_ = false;
     bool closingLostLine_ = false;
+    // Received and not shown yet; shown when showTimer_ runs out, or when the test ends.
+    QString received_;
+    QTimer showTimer_;
+    // The wait before received characters are shown; grows with the time showing takes.
+    int showDelayMs_ = 0;
 };

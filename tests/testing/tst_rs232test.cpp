@@ -116,6 +116,7 @@ private slots:
     void portHeldByAnotherProgramFails();
     void otherEndClosingEndsTheTest();
     void hundredKilobytesInOneGo();
+    void cardViewKeepsTheNewestWithinItsCap();
     void unwrittenChangesAskFirst();
     void comPortDevice_data();
     void comPortDevice();
@@ -362,6 +363,37 @@ void TestRs232Test::hundredKilobytesInOneGo() {
     QTRY_COMPARE_WITH_TIMEOUT(ui.Text7->text().size(), expected.size(), 60000);
     QVERIFY(ui.Text7->text() == expected);
     // The window then closes with the port still open.
+}
+
+// The field filled close to its cap, then more arrives: the oldest part goes, the field stays
+// within the cap and ends with the newest data.
+void TestRs232Test::cardViewKeepsTheNewestWithinItsCap() {
+    NullModem line;
+    QVERIFY(line.isReady());
+    Com3Mapping mapping(line.comEnd());
+    FormFixture t;
+    t.start();
+    QVERIFY(showWindow(t));
+    Ui::frmMain& ui = t.ui();
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().clickButton(ui.Test232));
+
+    constexpr int kCap = Rs232Test::kCardViewLength;
+    QByteArray old(kCap - 100, '\0');
+    for (int i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>('a' + i % 26);
+    QVERIFY(line.send(old));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.Text7->text().size(), old.size(), 120000);
+    QByteArray newest(1000, '\0');
+    for (int i = 0; i < newest.size(); ++i)
+        newest[i] = static_cast<char>('0' + i % 10);
+    QVERIFY(line.send(newest));
+    QTRY_VERIFY_WITH_TIMEOUT(ui.Text7->text().endsWith(QLatin1String(newest)), 120000);
+
+    const QString shown = ui.Text7->text();
+    QVERIFY2(shown.size() <= kCap, qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.size() > newest.size());
+    QVERIFY(shown == QString::fromLatin1(old + newest).right(shown.size()));
 }
 
 // The end of the test reads the reader again, which would replace unwritten changes.
