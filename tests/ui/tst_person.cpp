@@ -319,28 +319,20 @@ void TestPerson::typedCardRemovedCharacterIsStored_data() {
     QTest::addColumn<QString>("shown");
     // The reader sends CR and LF when a card is taken away; the typed text is compared with
     // the items' texts exactly, as typed.
-    QTest::newRow("a") << "Combo5"
-                       << "a" << 97 << "a";
-    QTest::newRow("A") << "Combo5"
-                       << "A" << 65 << "A";
-    QTest::newRow("an item's text") << "Combo5"
-                                    << "ACK Acknowledgment" << 6 << "ACK Acknowledgment";
-    QTest::newRow("comma") << "Combo5"
-                           << ", COMMA" << 44 << ", COMMA";
-    QTest::newRow("the start of an item's text") << "Combo5"
-                                                 << "ac" << 13 << "CR Carriage Return";
-    QTest::newRow("an item's text in other case")
-        << "Combo5"
-        << "ack acknowledgment" << 13 << "CR Carriage Return";
-    QTest::newRow("second list, a") << "Combo6"
-                                    << "a" << 97 << "a";
-    QTest::newRow("second list, Z") << "Combo6"
-                                    << "Z" << 90 << "Z";
-    QTest::newRow("second list, an item's text")
-        << "Combo6"
-        << "CR Carriage Return" << 13 << "CR Carriage Return";
-    QTest::newRow("second list, no item") << "Combo6"
-                                          << "cr" << 10 << "LF Line Feed";
+    const auto row = [](const char* name, const char* list, const char* typed, int stored,
+                        const char* shown) {
+        QTest::newRow(name) << QString(list) << QString(typed) << stored << QString(shown);
+    };
+    row("a", "Combo5", "a", 97, "a");
+    row("A", "Combo5", "A", 65, "A");
+    row("an item's text", "Combo5", "ACK Acknowledgment", 6, "ACK Acknowledgment");
+    row("comma", "Combo5", ", COMMA", 44, ", COMMA");
+    row("the start of an item's text", "Combo5", "ac", 13, "CR Carriage Return");
+    row("an item's text in other case", "Combo5", "ack acknowledgment", 13, "CR Carriage Return");
+    row("second list, a", "Combo6", "a", 97, "a");
+    row("second list, Z", "Combo6", "Z", 90, "Z");
+    row("second list, an item's text", "Combo6", "CR Carriage Return", 13, "CR Carriage Return");
+    row("second list, no item", "Combo6", "cr", 10, "LF Line Feed");
 }
 
 void TestPerson::typedCardRemovedCharacterIsStored() {
