@@ -57,7 +57,10 @@ private:
 };
 
 void watchForTheWindow() {
-    QCoreApplication::instance()->installEventFilter(new WaitForTheWindow);
+    QCoreApplication* app = QCoreApplication::instance();
+    auto* filter = new WaitForTheWindow;
+    filter->setParent(app); // gone with the application: no leak to report
+    app->installEventFilter(filter);
 }
 
 } // namespace
