@@ -20,17 +20,6 @@
 
 namespace {
 
-// Nobody answers: every box is printed and answered with its default button.
-class PrintedDialogs : public DialogService {
-public:
-    QMessageBox::StandardButton message(const MessageBoxSpec& box) override {
-        QTextStream(stderr) << "message: " << box.text << Qt::endl;
-        return box.defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : box.defaultButton;
-    }
-    QString openFileName(const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&) override { return {}; }
-};
-
 // Bytes written to the reader's end that the program has not read yet.
 int unread(int programEnd) {
     int waiting = 0;
@@ -60,7 +49,8 @@ int main(int argc, char* argv[]) {
     qputenv(comports::environmentVariable(), QByteArray("COM3=") + name);
 
     ReaderLibrary lib;
-    PrintedDialogs dialogs;
+    // Nobody answers: every box goes to the terminal and is answered with its default button.
+    LoggedDialogService dialogs(QStringLiteral("/dev/stderr"));
     FrmMain window(lib, dialogs);
     window.show();
     QApplication::processEvents();
