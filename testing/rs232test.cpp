@@ -9,7 +9,20 @@
 #include "ui/dialogs.h"
 #include "ui_frmmain.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
+
+#include <algorithm>
+
+namespace {
+
+// Received characters are shown this long after they arrive, at the soonest.
+constexpr int kShowDelayMs = 50;
+// Showing may take at most this share of the time: the field's text is laid out whole on every
+// change, which near the cap takes about a second.
+constexpr int kShowingShare = 5;
+
+} // namespace
 
 using formfields::isTicked;
 
@@ -18,6 +31,9 @@ void Rs232Test::connectHandlers() {
     // past that limit would lose the newest data.
     f.ui.Text7->setMaxLength(kCardViewLength);
     QObject::connect(f.ui.Test232, &QCheckBox::stateChanged, [this] { Test232_Click(); });
+    showTimer_.setSingleShot(true);
+    showDelayMs_ = kShowDelayMs;
+    QObject::connect(&showTimer_, &QTimer::timeout, [this] { showReceived(); });
     MSComm1 = f.window.findChild<QSerialPort*>(QStringLiteral("MSComm1"));
     if (!MSComm1)
         return;
@@ -63,7 +79,7 @@ void Rs232Test::start() {
         f.errors.ErReason(QStringLiteral("USBDisconnect"));
     f.ui.Text1->clear();
     if (!openPort())
-        fail();
+        fail(failureMessage());
 }
 
 // Port number, then 9600 baud, no parity, 8 data bits, 1 stop bit; the port opens last.
@@ -89,8 +105,8 @@ bool Rs232Test::openPort() {
 }
 
 // The box unticks itself, which runs the stop sequence at once.
-void Rs232Test::fail() {
-    f.dialogs.notice(failureMessage());
+void Rs232Test::fail(const QString& message) {
+    f.dialogs.notice(message);
     if (f.ui.Test232->state() == 1)
         f.ui.Test232->setState(0);
 }
@@ -101,6 +117,7 @@ void Rs232Test::stop() {
     running_ = false;
     if (MSComm1 && MSComm1->isOpen())
         MSComm1->close();
+    showReceived();
     // Only a connection that existed is restored: ticking Auto-Connect after a test begun
     // without a reader would only cascade into "no device" boxes.
     if (Restore232Search)
@@ -113,25 +130,32 @@ void Rs232Test::stop() {
         f.reading.Command3_Click();
 }
 
+// Every byte is shown as its Latin-1 character. A burst only joins what waits to be shown, so
+// that its cost does not grow with what the field holds.
 void Rs232Test::MSComm1_OnComm() {
-    QString received;
-    char c = 0;
-    while (MSComm1->bytesAvailable() > 0 && MSComm1->read(&c, 1) == 1)
-        received += QChar::fromLatin1(c);
-    appendToCardView(received);
+    received_ += QString::fromLatin1(MSComm1->readAll());
+    if (!received_.isEmpty() && !showTimer_.isActive())
+        showTimer_.start(showDelayMs_);
 }
 
-void Rs232Test::appendToCardView(const QString& text) {
-    if (text.isEmpty())
+// Appends what waits to Text7 in one change of its text.
+void Rs232Test::showReceived() {
+    showTimer_.stop();
+    if (received_.isEmpty())
         return;
-    QString all = f.ui.Text7->text() + text;
-    if (all.size() > kCardViewLength)
-        all = all.right(kCardViewLength);
-    f.ui.Text7->setText(all);
+    QElapsedTimer showing;
+    showing.start();
+    QString text = f.ui.Text7->text() + received_;
+    received_.clear();
+    if (text.size() > kCardViewLength)
+        text.remove(0, text.size() - kCardViewKeptAfterCut);
+    f.ui.Text7->setText(text);
+    showDelayMs_ = std::max(kShowDelayMs, int(showing.elapsed()) * (kShowingShare - 1));
 }
 
 // The port is closed once control is back in the event loop: closing it from inside its
-// own notification is not safe. The test then ends as a failed start does.
+// own notification is not safe. The test then ends as a failed start does, with its own
+// message: after minutes of data, "cannot connect" would be untrue.
 void Rs232Test::lineLost() {
     if (closingLostLine_ || !MSComm1->isOpen())
         return;
@@ -143,7 +167,7 @@ void Rs232Test::lineLost() {
                 return;
             MSComm1->close();
             if (running_)
-                fail();
+                fail(lineLostMessage());
         },
         Qt::QueuedConnection);
 }
