@@ -48,5 +48,6 @@ void Leaving::CancelButton_Click() {
 // Leaving releases only the USB connection; the result is not checked.
 void Leaving::leave() {
     f.lib.USBDisconnect();
+    f.runLock.release();
     f.window.close();
 }
