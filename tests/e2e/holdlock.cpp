@@ -1,6 +1,7 @@
 // Another Tormelin run holding the run lock: takes the lock (TORMELIN_LOCK_FILE) as the
 // program does, says "held" on its standard output and keeps it until its standard input ends.
 #include "core/runlock.h"
+#include "support/holduntilinputends.h"
 
 #include <QCoreApplication>
 
@@ -13,10 +14,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "holdlock: %s\n", qPrintable(refusal));
         return 1;
     }
-    std::printf("held\n");
-    std::fflush(stdout);
-    char line[64];
-    while (std::fgets(line, sizeof line, stdin)) {
-    }
-    return 0;
+    return holdUntilInputEnds();
 }

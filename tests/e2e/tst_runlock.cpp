@@ -70,6 +70,16 @@ QString writeFile(const SimulatorFixture& sim) {
     return path;
 }
 
+// The window on a USB reader and an RS-232 reader on COM3, on the screen, with COM3 typed as
+// the first port of the RS-232 search: a click on the box named `box` connects.
+bool showReadyToConnect(FormFixture& t, const QString& box, QCheckBox*& connectBox) {
+    t.start(R::usbReader() + R::rs232Reader(3));
+    connectBox = t.window->findChild<QCheckBox*>(box);
+    return connectBox && t.person().show() &&
+           (connectBox != t.ui().CheckCnct232 ||
+            t.person().typeText(t.ui().ComMin, QStringLiteral("3")));
+}
+
 } // namespace
 
 class TestRunLock : public QObject {
@@ -133,11 +143,8 @@ void TestRunLock::connectedWindowLocksOutTheUnattendedRun() {
     QFETCH(QString, box);
     QFETCH(bool, leave);
     FormFixture t;
-    t.start(R::usbReader() + R::rs232Reader(3));
-    QVERIFY(t.person().show());
-    QCheckBox* connectBox = t.window->findChild<QCheckBox*>(box);
-    if (connectBox == t.ui().CheckCnct232)
-        QVERIFY(t.person().typeText(t.ui().ComMin, QStringLiteral("3")));
+    QCheckBox* connectBox = nullptr;
+    QVERIFY(showReadyToConnect(t, box, connectBox));
     QVERIFY(t.person().clickBox(connectBox));
     QVERIFY2(connectBox->isChecked(), qPrintable(t.dialogs.texts().join(" | ")));
     const QString file = writeFile(t.sim);
@@ -151,12 +158,12 @@ void TestRunLock::connectedWindowLocksOutTheUnattendedRun() {
     QCOMPARE(writingCalls(t.sim), QStringList());
     QVERIFY(!t.sim.hasStoredState());
 
-    if (leave)
+    if (leave) {
         QVERIFY(t.person().clickButton(t.ui().CancelButton));
-    else
+    } else {
         QVERIFY(t.person().clickBox(connectBox));
-    if (!leave)
         QVERIFY(!connectBox->isChecked());
+    }
     const UnattendedRun after = runUnattended(t.sim, file);
     QVERIFY(after.finished);
     QCOMPARE(after.exitCode, 0);
@@ -184,11 +191,8 @@ void TestRunLock::windowConnectWhileAnotherRunHoldsTheLock() {
         QVERIFY(QFile::exists(RunLock::place()));
     }
     FormFixture t;
-    t.start(R::usbReader() + R::rs232Reader(3));
-    QVERIFY(t.person().show());
-    QCheckBox* connectBox = t.window->findChild<QCheckBox*>(box);
-    if (connectBox == t.ui().CheckCnct232)
-        QVERIFY(t.person().typeText(t.ui().ComMin, QStringLiteral("3")));
+    QCheckBox* connectBox = nullptr;
+    QVERIFY(showReadyToConnect(t, box, connectBox));
     t.sim.clearCalls();
     QVERIFY(t.person().clickBox(connectBox));
 
