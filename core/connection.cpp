@@ -29,6 +29,22 @@ void Connection::connectionFailed() {
     f.ui.Option2->setAutoExclusive(true);
 }
 
+// Another run configuring readers makes the connection fail before the reader is asked.
+bool Connection::takeRunLock(CheckControl* box) {
+    const QString refusal = f.runLock.take();
+    if (refusal.isEmpty())
+        return true;
+    box->setState(0);
+    f.dialogs.notice(refusal);
+    return false;
+}
+
+// Ticking one box unticks the other: the lock stays through the change of kind.
+void Connection::releaseRunLockWhenDisconnected() {
+    if (!f.isConnected())
+        f.runLock.release();
+}
+
 void Connection::CheckCnct_Click() {
     f.errors.ErReason(QStringLiteral("Ok"));
     if (!f.ui.CheckCnct->isChecked()) {
@@ -36,8 +52,11 @@ void Connection::CheckCnct_Click() {
             f.errors.ErReason(QStringLiteral("USBDisconnect"));
         f.ui.Text1->clear();
         connected_.reset();
+        releaseRunLockWhenDisconnected();
         return;
     }
+    if (!takeRunLock(f.ui.CheckCnct))
+        return;
     f.ui.CheckCnct232->setState(0);
 
     qint32 versionWord = 0;
@@ -94,8 +113,11 @@ void Connection::CheckCnct232_Click() {
         f.lib.USBDisconnect();
         f.ui.Text1->clear();
         connected_.reset();
+        releaseRunLockWhenDisconnected();
         return;
     }
+    if (!takeRunLock(f.ui.CheckCnct232))
+        return;
     f.ui.CheckCnct->setState(0);
     f.lib.SetDevTypeSrch(1);
 

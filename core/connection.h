@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class CheckControl;
 class Form;
 
 // Connecting to a reader, the RS-232 search, "Change Reader", and which options the
@@ -28,6 +29,8 @@ public:
     }
 
 private:
+    bool takeRunLock(CheckControl* box);
+    void releaseRunLockWhenDisconnected();
     void saveSearchRange();
     bool searchRs232(qint32& versionWord);
     void showNoDevice();

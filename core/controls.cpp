@@ -33,24 +33,6 @@ void TextControl::setText(const QString& text) {
     run(rules_);
 }
 
-void TextControl::append(const QString& text) {
-    if (text.isEmpty())
-        return;
-    text_ += text;
-    appended_ = text;
-    notify(Change::Appended);
-    appended_.clear();
-    run(rules_);
-}
-
-void TextControl::removeFront(qsizetype count) {
-    if (count <= 0)
-        return;
-    text_.remove(0, count);
-    notify(Change::Value);
-    run(rules_);
-}
-
 void CheckControl::setState(int state) {
     if (state < 0 || state > 2)
         state = 0;

@@ -14,7 +14,7 @@
 // runs, so that what is shown while a rule asks a question is the form as it stands.
 class Control {
 public:
-    enum class Change { Enabled, Visible, Value, Items, Appended, EditText };
+    enum class Change { Enabled, Visible, Value, Items, EditText };
     using Observer = std::function<void(Change)>;
 
     explicit Control(QString name) : name_(std::move(name)) {}
@@ -59,20 +59,11 @@ public:
     const QString& text() const { return text_; }
     void setText(const QString& text);
     void clear() { setText(QString()); }
-    // Appends to the text. The view is told only what was appended, so that showing a long
-    // text grows by the burst, not by the whole text.
-    void append(const QString& text);
-    // Drops the first characters of the text (the view shows the text anew).
-    void removeFront(qsizetype count);
-
     void onChange(std::function<void()> rule) { rules_.push_back(std::move(rule)); }
     void initText(const QString& text) { text_ = text; }
-    // The text last appended (for the view, while it is told of an append).
-    const QString& appended() const { return appended_; }
 
 private:
     QString text_;
-    QString appended_;
     std::vector<std::function<void()>> rules_;
 };
 

@@ -6,6 +6,7 @@
 #include "core/formstate.h"
 #include "core/leaving.h"
 #include "core/reading.h"
+#include "core/runlock.h"
 #include "core/startup.h"
 #include "core/writing.h"
 #include "files/commandline.h"
@@ -39,6 +40,8 @@ public:
     Messages& dialogs;
     FormHost& host;
     FormState state;
+    // Held while a connection box is ticked, and through an unattended run.
+    RunLock runLock;
 
     ErrorReport errors;
     Startup startup;

@@ -44,8 +44,9 @@ void Leaving::CancelButton_Click() {
     leave();
 }
 
-// Leaving releases only the USB connection; the result is not checked.
+// Leaving releases the USB connection (the result is not checked) and the run lock.
 void Leaving::leave() {
     f.lib.USBDisconnect();
+    f.runLock.release();
     f.host.closeWindow();
 }

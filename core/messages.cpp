@@ -25,16 +25,30 @@ Messages::Button Messages::defaultAnswer(const Box& box) {
     return NoButton;
 }
 
+namespace {
+
+// A title or text on one line of the log. The backslash is escaped first, so that the
+// backslashes the other escapes bring are not escaped again.
+QString oneLine(QString text) {
+    static const std::pair<char16_t, QLatin1StringView> escapes[] = {
+        {u'\\', QLatin1StringView("\\\\")},
+        {u'\n', QLatin1StringView("\\n")},
+        {u'\r', QLatin1StringView("\\r")},
+        {u'\t', QLatin1StringView("\\t")}};
+    for (const auto& [character, escape] : escapes)
+        text.replace(character, escape);
+    return text;
+}
+
+} // namespace
+
 QString LoggedMessages::configuredLog() {
     return qEnvironmentVariable("TORMELIN_MESSAGE_LOG");
 }
 
 Messages::Button LoggedMessages::show(const Box& box) {
     QFile log(logPath_);
-    if (log.open(QIODevice::Append)) {
-        QString text = box.text;
-        text.replace(u'\n', QStringLiteral("\\n"));
-        log.write((box.title + u'\t' + text + u'\n').toUtf8());
-    }
+    if (log.open(QIODevice::Append))
+        log.write((oneLine(box.title) + u'\t' + oneLine(box.text) + u'\n').toUtf8());
     return defaultAnswer(box);
 }

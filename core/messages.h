@@ -36,9 +36,12 @@ public:
     static QString applicationTitle();
 };
 
-// For runs with nobody at the screen: every box is appended to a log file as one line, its
-// title, a tab and its text (line ends shown as \n), and answered with its default button.
-// File choosers are cancelled.
+// For runs with nobody at the screen (the tests of the real program set the environment
+// variable TORMELIN_MESSAGE_LOG): every box is appended to the log file as one line, its
+// title, a tab and its text, and answered with its default button without being shown.
+// Within title and text a line end is written \n, a carriage return \r, a tab \t and a
+// backslash \\, so that a text taken from a file never splits its box's line. File choosers
+// are cancelled.
 class LoggedMessages : public Messages {
 public:
     explicit LoggedMessages(QString logPath) : logPath_(std::move(logPath)) {}

@@ -15,7 +15,10 @@ void CommandLine::Form_Activate() {
     if (ending_ || a.isEmpty())
         return;
     ending_ = true;
-    f.endProgram(AutoConfig(a));
+    const ExitStatus status = AutoConfig(a);
+    // Ending at once runs no destructor: the lock goes now rather than being found stale.
+    f.runLock.release();
+    f.endProgram(status);
 }
 
 void CommandLine::Form_FirstShow() {
@@ -45,6 +48,11 @@ QStringList CommandLine::GetCommandLine(QString& a, int MaxArgs) {
 }
 
 CommandLine::ExitStatus CommandLine::AutoConfig(const QString& a) {
+    // Another run configuring readers may be about to end: wait a little for it.
+    if (const QString refusal = f.runLock.take(kRunLockWait); !refusal.isEmpty()) {
+        f.dialogs.notice(refusal);
+        return NoReader;
+    }
     f.ui.CheckCnct->setState(1);
     // A file that cannot be read changes nothing, so nothing is written either.
     if (!f.files.loadConfigData(a))

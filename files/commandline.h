@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 class Form;
 
 // Started with one argument, the path of a configuration file, the program connects to
@@ -14,7 +16,7 @@ public:
         Configured = 0,     // the reader holds the file's configuration (written or equal)
         WrongArguments = 2, // more than one argument
         FileUnreadable = 3, // the file cannot be read or has fewer than 47 lines
-        NoReader = 4,       // no reader connected
+        NoReader = 4,       // no reader connected, or another run was configuring readers
         WriteFailed = 5,    // the configuration could not be written (or read first)
     };
 
@@ -36,6 +38,9 @@ public:
     QStringList GetCommandLine(QString& a, int MaxArgs = 10);
 
     ExitStatus AutoConfig(const QString& a);
+
+    // How long the run waits for another run that holds the run lock.
+    static constexpr std::chrono::seconds kRunLockWait{5};
 
     static QString wrongArgumentsMessage() {
         return QStringLiteral("Wrong number of arguments, only 1 accepted");

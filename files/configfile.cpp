@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -125,6 +126,13 @@ struct FileLines {
     QString problem;
 };
 
+// A CR that ends no line is what is left of line ends written as CR alone (as old Mac
+// editors do): the file then reads as far fewer lines than it holds.
+bool endsLinesWithCrAlone(const QList<QByteArray>& lines) {
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [](const QByteArray& line) { return line.contains('\r'); });
+}
+
 FileLines readLines(const QString& path) {
     const textfile::Lines file = textfile::readLines(path, kLineCount);
     if (!file.problem.isEmpty())
@@ -134,7 +142,14 @@ FileLines readLines(const QString& path) {
     FileLines result;
     for (const QByteArray& line : file.lines)
         result.lines << QString::fromLatin1(line); // one byte a character
-    if (result.lines.size() < kLineCount)
+    if (result.lines.size() >= kLineCount)
+        return result;
+    if (endsLinesWithCrAlone(file.lines))
+        result.problem =
+            QStringLiteral("The configuration file %1 ends its lines with CR alone, not with CR LF "
+                           "or LF; nothing was loaded.")
+                .arg(shownName(path));
+    else
         result.problem =
             QStringLiteral("The configuration file %1 has only %2 of its %3 lines; nothing was "
                            "loaded.")

@@ -10,6 +10,8 @@ namespace textfile {
 
 namespace {
 
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
 QString tooLarge() {
     return QStringLiteral("Larger than 1 MiB, far more than the program reads");
 }
@@ -76,6 +78,9 @@ Lines readLines(const QString& path, qsizetype count) {
             line.chop(1);
         if (line.endsWith('\r'))
             line.chop(1);
+        // Editors that save UTF-8 may put a byte-order mark first; it is no part of line 1.
+        if (result.lines.isEmpty() && line.startsWith(kUtf8ByteOrderMark))
+            line.remove(0, qstrlen(kUtf8ByteOrderMark));
         result.lines << line;
     }
     return result;

@@ -12,8 +12,10 @@ namespace textfile {
 constexpr qint64 kMaxSize = 1024 * 1024;
 
 struct Lines {
-    QList<QByteArray> lines; // without their line ends (LF, or CR LF)
-    QString problem;         // why the file cannot be read; empty when it was read
+    // Without their line ends (LF, or CR LF), and line 1 without a UTF-8 byte-order mark.
+    // A CR alone ends no line: it stays in the line's bytes.
+    QList<QByteArray> lines;
+    QString problem; // why the file cannot be read; empty when it was read
 };
 
 // At most `count` lines from the start of path; the rest of the file is never read. Only a

@@ -2,7 +2,7 @@
 # Prints, as a markdown table, what the program does when each reader-library call of
 # connecting, reading, writing, the factory reset (tst_injectedfaults) and the unattended
 # run of the real program (tst_unattendedfaults) fails once.
-# Run after a build (scripts/setup.sh or scripts/run-tests.sh).
+# Run after the plain build (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=$(mktemp)

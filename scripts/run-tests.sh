@@ -5,7 +5,9 @@
 # suite includes the replay of every fuzz target's corpus (fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh   # packages, and the plain build for the demo and the benchmarks
+# The tests need the checked build only; the plain build in build/ is the demo's and the
+# benchmarks' (scripts/setup.sh), so everything is compiled once here.
+scripts/setup.sh --packages-only
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORMELIN_SANITIZE=ON \

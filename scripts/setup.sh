@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Tormelin needs from Debian's packages (when missing) and builds it into build/:
-# everything, or only the CMake targets named as arguments.
+# everything, or only the CMake targets named as arguments. With --packages-only it installs
+# the packages and builds nothing (the test command builds its own tree, build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,7 @@ scripts/install-packages.sh build-essential cmake pkg-config qt6-base-dev qt6-ba
     qt6-serialport-dev libgl-dev libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation \
     dpkg-dev file desktop-file-utils \
     socat
+[ "${1:-}" = "--packages-only" ] && exit 0
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=()

@@ -2,6 +2,8 @@
 
 #include "core/startup.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace comports {
@@ -24,18 +26,36 @@ QString fromEnvironment(int number) {
     return QString();
 }
 
-QString fromSettings(int number) {
-    QSettings settings(QStringLiteral("Velcon"), Startup::applicationTitle());
+QString fromGroup(QSettings& settings, int number) {
     settings.beginGroup(QStringLiteral("ComPorts"));
     return settings.value(key(number)).toString().trimmed();
 }
 
+// The map file is only ever read: nothing is set, so nothing is written back.
+QString fromMapFile(int number) {
+    QSettings map(mapFile(), QSettings::IniFormat);
+    return fromGroup(map, number);
+}
+
+// Where the map was kept before it had a file of its own.
+QString fromSettings(int number) {
+    QSettings settings(QStringLiteral("Velcon"), Startup::applicationTitle());
+    return fromGroup(settings, number);
+}
+
 } // namespace
+
+QString mapFile() {
+    const QSettings settings(QStringLiteral("Velcon"), Startup::applicationTitle());
+    return QFileInfo(settings.fileName()).dir().filePath(QStringLiteral("ComPorts.conf"));
+}
 
 QString device(int number) {
     if (number < 1)
         return QString();
     if (QString mapped = fromEnvironment(number); !mapped.isEmpty())
+        return mapped;
+    if (QString mapped = fromMapFile(number); !mapped.isEmpty())
         return mapped;
     if (QString mapped = fromSettings(number); !mapped.isEmpty())
         return mapped;

@@ -3,20 +3,35 @@
 #include "core/form.h"
 #include "core/formfields.h"
 #include "core/formhost.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/numbertext.h"
 #include "core/readerlibrary.h"
 #include "testing/comports.h"
 #include "testing/serialline.h"
 #include "testing/unwrittenchanges.h"
 
-#include "core/formmodel.h"
-#include "core/messages.h"
+#include <QElapsedTimer>
+
 #include <algorithm>
+
+namespace {
+
+// Received characters are shown this long after they arrive, at the soonest.
+constexpr int kShowDelayMs = 50;
+// Showing may take at most this share of the time: the field's text is laid out whole on every
+// change, which near the cap takes about a second.
+constexpr int kShowingShare = 5;
+
+} // namespace
 
 using formfields::isTicked;
 
 void Rs232Test::connectHandlers() {
     f.ui.Test232->onChange([this] { Test232_Click(); });
+    showTimer_.setSingleShot(true);
+    showDelayMs_ = kShowDelayMs;
+    QObject::connect(&showTimer_, &QTimer::timeout, [this] { showReceived(); });
     MSComm1 = f.host.serialLine();
     if (!MSComm1)
         return;
@@ -56,7 +71,7 @@ void Rs232Test::start() {
         f.errors.ErReason(QStringLiteral("USBDisconnect"));
     f.ui.Text1->clear();
     if (!openPort())
-        fail();
+        fail(failureMessage());
 }
 
 // Port number, then 9600 baud, no parity, 8 data bits, 1 stop bit; the port opens last.
@@ -70,8 +85,8 @@ bool Rs232Test::openPort() {
 }
 
 // The box unticks itself, which runs the stop sequence at once.
-void Rs232Test::fail() {
-    f.dialogs.notice(failureMessage());
+void Rs232Test::fail(const QString& message) {
+    f.dialogs.notice(message);
     if (f.ui.Test232->state() == 1)
         f.ui.Test232->setState(0);
 }
@@ -82,6 +97,7 @@ void Rs232Test::stop() {
     running_ = false;
     if (MSComm1 && MSComm1->isOpen())
         MSComm1->close();
+    showReceived();
     // Only a connection that existed is restored: ticking Auto-Connect after a test begun
     // without a reader would only cascade into "no device" boxes.
     if (Restore232Search)
@@ -94,23 +110,32 @@ void Rs232Test::stop() {
         f.reading.Command3_Click();
 }
 
+// Every byte is shown as its Latin-1 character. A burst only joins what waits to be shown, so
+// that its cost does not grow with what the field holds.
 void Rs232Test::MSComm1_OnComm() {
-    appendToCardView(QString::fromLatin1(MSComm1->readAll()));
+    received_ += QString::fromLatin1(MSComm1->readAll());
+    if (!received_.isEmpty() && !showTimer_.isActive())
+        showTimer_.start(showDelayMs_);
 }
 
-void Rs232Test::appendToCardView(const QString& text) {
-    if (text.isEmpty())
+// Appends what waits to Text7 in one change of its text.
+void Rs232Test::showReceived() {
+    showTimer_.stop();
+    if (received_.isEmpty())
         return;
-    f.ui.Text7->append(text);
-    // Over the cap, the oldest part goes in one large step, so that a burst costs the same
-    // however full the field is.
-    const qsizetype over = f.ui.Text7->text().size() - kCardViewLength;
-    if (over > 0)
-        f.ui.Text7->removeFront(std::max<qsizetype>(over, kCardViewLength / 8));
+    QElapsedTimer showing;
+    showing.start();
+    QString text = f.ui.Text7->text() + received_;
+    received_.clear();
+    if (text.size() > kCardViewLength)
+        text.remove(0, text.size() - kCardViewKeptAfterCut);
+    f.ui.Text7->setText(text);
+    showDelayMs_ = std::max(kShowDelayMs, int(showing.elapsed()) * (kShowingShare - 1));
 }
 
-// The port has closed itself. The test then ends as a failed start does.
+// The port has closed itself. The test then ends as a failed start does, with its own message:
+// after minutes of data, "cannot connect" would be untrue.
 void Rs232Test::lineLost() {
     if (running_)
-        fail();
+        fail(lineLostMessage());
 }

@@ -125,15 +125,7 @@ void Binder::bind(Control& control, QObject* widget) {
 
     if (auto* text = dynamic_cast<TextControl*>(&control)) {
         if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-            shown([text, field](Control::Change change) {
-                if (change == Control::Change::Appended) {
-                    // Only the burst is added: the field's text is not set anew.
-                    field->end(false);
-                    field->insert(text->appended());
-                } else {
-                    field->setText(text->text());
-                }
-            });
+            shown([text, field](Control::Change) { field->setText(text->text()); });
             connections_ << QObject::connect(field, &QLineEdit::textChanged,
                                              [this, text](const QString& now) {
                                                  if (!showing_)

@@ -109,8 +109,8 @@ void limitTypingOnly(QMainWindow* window) {
 }
 
 // Lists show about 20 items with a scroll bar rather than filling the screen with 133
-// keystrokes; a typed text selects a matching item and never adds one. The pop-ups themselves
-// are made when first opened, under the list style.
+// keystrokes; a typed text selects the item of exactly that text and never adds one. The
+// pop-ups themselves are made when first opened, under the list style.
 void setUpLists(QMainWindow* window) {
     constexpr int kVisibleItems = 20;
     const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
@@ -119,6 +119,9 @@ void setUpLists(QMainWindow* window) {
         if (!list->isEditable())
             continue;
         list->setInsertPolicy(QComboBox::NoInsert);
+        // The toolkit's own completer would finish a typed "a" as "ACK Acknowledgment" and
+        // match on Return without regard to case; "a" and "A" are different characters.
+        list->setCompleter(nullptr);
         // A typed text that names no item gives way to the selected item's text again, so
         // that the box never shows a value it does not hold.
         QObject::connect(list->lineEdit(), &QLineEdit::editingFinished, list, [list] {

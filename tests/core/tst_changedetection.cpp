@@ -151,6 +151,8 @@ void TestChangeDetection::cardRemovedCharactersCountOnlyForRs232() {
     rs232.ui().Combo6->setCurrentIndex(10);
     QCOMPARE(rs232.ui().iCrdGnChr1->text(), QStringLiteral("10"));
     QCOMPARE(rs232.ui().ConfigChanged->state(), 1);
+    // One configuration run at a time: the first window lets its reader go.
+    rs232.ui().CheckCnct232->setState(0);
 
     FormFixture usb;
     usb.start(readerWithBeep());

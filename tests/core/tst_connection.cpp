@@ -495,6 +495,8 @@ void TestConnection::searchRangeOnAFullDisk() {
     typeInto(t.ui().ComMin, "12");
     typeInto(t.ui().ComMax, "14");
     const QStringList before = QDir(folder).entryList(QDir::Files);
+    // The run lock's file is written before the limit: the search range is what is tested.
+    QCOMPARE(t.form().runLock.take(), QString());
     {
         std::unique_ptr<FileSizeLimit> limit;
         if (memoryDisk)

@@ -80,6 +80,7 @@ private slots:
     void unattendedRunWritesTheReader_data();
     void unattendedRunWritesTheReader();
     void readerLibraryOnTheSystemPathWins();
+    void getIdSplitsWithTheInstalledQuorvex();
 
 private:
     void addTrees();
@@ -260,6 +261,42 @@ void TestInstalled::readerLibraryOnTheSystemPathWins() {
         initialisedObjects(result.output).filter(QRegularExpression("libVelconAPI\\.so$"));
     QCOMPARE(objects,
              QStringList{QFileInfo(system.filePath("libVelconAPI.so")).canonicalFilePath()});
+}
+
+// A technician's GET ID at the installed program's window (tests/e2e/getidperson.cpp, preloaded):
+// the demo card is split by the Quorvex installed beside the program, loaded at that first use.
+void TestInstalled::getIdSplitsWithTheInstalledQuorvex() {
+    SimulatorFixture sim;
+    // A reader in quiet mode, so that GET ID is available at once.
+    sim.start(SimulatorFixture::usbReader(
+        0, 0x0561, SimulatorFixture::record("Flags", {0, 0, 0, 1, 0, 0, 0, 1})));
+    const QString report = sim.dir() + "/card-fields.txt";
+    QProcessEnvironment env = installedProgramEnvironment(sim);
+    env.insert("LD_PRELOAD", TORMELIN_GETID_PERSON);
+    env.insert("GETID_PERSON_REPORT", report);
+    env.insert("TORMELIN_MESSAGE_LOG", sim.dir() + "/messages.txt");
+    env.insert("LD_DEBUG", "files");
+    // The preloaded module comes before the sanitizers' run-time in a checked build.
+    if (env.contains("ASAN_OPTIONS"))
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    const Result result = run(prefix_ + "/bin/tormelin", {}, env, sim.dir());
+    QVERIFY2(result.finished, "the program did not end by itself");
+    QCOMPARE(result.exitCode, 0);
+
+    QFile fields(report);
+    QVERIFY2(fields.open(QIODevice::ReadOnly | QIODevice::Text),
+             result.output.right(4000).constData());
+    QCOMPARE(QString::fromUtf8(fields.readAll()).split('\n'),
+             (QStringList{"26 bits: 00.00.00.00.02.5F.4C.31.", "PFFFFFFFFIIIIIIIIIIIIIIIIP", "47",
+                          "42520", ""}));
+    QVERIFY(!QFile::exists(sim.dir() + "/messages.txt"));
+    QVERIFY(sim.callNames().contains(QStringLiteral("GetActiveID")));
+
+    const QStringList objects = initialisedObjects(result.output);
+    const QString realRoot = QFileInfo(prefix_).canonicalFilePath();
+    const QStringList quorvex = objects.filter(QRegularExpression("/libquorvex\\.so$"));
+    QCOMPARE(quorvex.size(), 1);
+    QVERIFY2(quorvex.first().startsWith(realRoot + "/lib"), qPrintable(quorvex.first()));
 }
 
 QTEST_GUILESS_MAIN(TestInstalled)

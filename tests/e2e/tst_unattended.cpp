@@ -2,6 +2,7 @@
 // writes the reader, ends by itself, and tells its caller how it went.
 #include "hwgfile.h"
 #include "support/simulator.h"
+#include "unattendedrun.h"
 
 #include <QMap>
 #include <QProcess>
@@ -58,6 +59,8 @@ private slots:
     void fieldSentAsAnotherNumberIsRefused();
     void pathWithABlankIsOnePath();
     void bareXServerWithoutWindowManager();
+    void byteOrderMarkBeforeLine1();
+    void messageLogKeepsOneLineABox();
 };
 
 void TestUnattended::writesTheFileAndEnds() {
@@ -193,6 +196,38 @@ void TestUnattended::bareXServerWithoutWindowManager() {
     QVERIFY2(run.finished, run.errors.constData());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1700);
+}
+
+// Editors that save UTF-8 may begin the file with a byte-order mark: line 1 is still the
+// delimiter between facility code and ID.
+void TestUnattended::byteOrderMarkBeforeLine1() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561));
+    const QString file = sim.dir() + "/reader.hwg";
+    QVERIFY(writeHwgFile(file, "\xEF\xBB\xBF" + hwgFile({{1, "\"44\""}})));
+    const UnattendedRun run = runUnattended(sim, file);
+    QVERIFY(run.finished);
+    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(sim.storedRecord(0, "IDDispParms")[0], 44);
+}
+
+// A message holding text from outside (here a file's name with a line end, a carriage
+// return, a tab and a backslash) stays one line of the log.
+void TestUnattended::messageLogKeepsOneLineABox() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561));
+    const QString file = sim.dir() + "/site\nA\rB\tC\\D.hwg";
+    QByteArray crAlone = hwgFile();
+    crAlone.replace("\r\n", "\r");
+    QVERIFY(writeHwgFile(file, crAlone));
+    const UnattendedRun run = runUnattended(sim, file);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 3);
+    QCOMPARE(run.messages,
+             QStringList{"Velcon Configuration Utility\tThe configuration file " + sim.dir() +
+                         "/site\\nA\\rB\\tC\\\\D.hwg ends its lines with CR alone, not with "
+                         "CR LF or LF; nothing was loaded."});
 }
 
 QTEST_GUILESS_MAIN(TestUnattended)

@@ -280,6 +280,9 @@ void TestConfigFile::lineEndsAndLinesBeyond47_data() {
     QTest::newRow("no line end after line 47") << fixture.chopped(2);
     QTest::newRow("50 lines") << fixture + hwg({"\"99\"", "1", "\"Text4\""});
     QTest::newRow("exactly 1 MiB, the 47 lines first") << paddedTo(fixture, 1024 * 1024);
+    // Editors that save UTF-8 may begin the file with a byte-order mark.
+    QTest::newRow("UTF-8 byte-order mark, CR LF") << "\xEF\xBB\xBF" + fixture;
+    QTest::newRow("UTF-8 byte-order mark, LF only") << "\xEF\xBB\xBF" + lfOnly;
 }
 
 void TestConfigFile::lineEndsAndLinesBeyond47() {
@@ -762,6 +765,18 @@ void TestConfigFile::unreadableFileChangesNothing_data() {
     QTest::newRow("46 lines, no line end after the last")
         << "short.hwg" << hwg(lines46).chopped(2) << tooShort(46) << false;
     QTest::newRow("empty file") << "empty.hwg" << QByteArray("") << tooShort(0) << false;
+    QByteArray crAlone = readBytes(kFixture);
+    crAlone.replace("\r\n", "\r");
+    const QString crAloneMessage =
+        QStringLiteral("The configuration file %1 ends its lines with CR alone, not with CR LF or "
+                       "LF; nothing was loaded.");
+    QTest::newRow("lines ended by CR alone") << "cr.hwg" << crAlone << crAloneMessage << false;
+    QTest::newRow("lines ended by CR alone, Open") << "cr.hwg" << crAlone << crAloneMessage << true;
+    QByteArray mixed = hwg(fixtureLines().mid(0, 29));
+    for (const QByteArray& line : fixtureLines().mid(29))
+        mixed += line + '\r';
+    QTest::newRow("CR LF, then CR alone from line 30")
+        << "mixed.hwg" << mixed << crAloneMessage << false;
     QTest::newRow("one line end") << "blank.hwg" << QByteArray("\r\n") << tooShort(1) << false;
     // Only a regular file of at most 1 MiB is read: a pipe would block the program for ever,
     // an endless device or a huge file would fill its memory.

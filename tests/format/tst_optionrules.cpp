@@ -172,9 +172,12 @@ void TestOptionRules::quietModeOnAndOff_data() {
     // on an older reader.
     QTest::addColumn<QStringList>("open");
     QTest::addColumn<QStringList>("closed");
-    QTest::newRow("3.1") << 0x0312 << QStringList{}
+    // The LED and keypad options came with 2.1: a 3.1 reader has them.
+    const QStringList from21{"bUseNumKP", "bAppCtrlsLED"};
+    QTest::newRow("3.1") << 0x0312 << from21
                          << QStringList{"bSndSFFC", "bUse64Bit", "bRevBytes", "Combo8"};
-    QTest::newRow("5.6") << 0x0561 << QStringList{"bSndSFFC", "bUse64Bit", "bRevBytes", "Combo8"}
+    QTest::newRow("5.6") << 0x0561
+                         << from21 + QStringList{"bSndSFFC", "bUse64Bit", "bRevBytes", "Combo8"}
                          << QStringList{};
 }
 
@@ -256,6 +259,7 @@ void TestOptionRules::readerAddressOutOfRange_data() {
                          << "127" << 0;
     QTest::newRow("0") << "0"
                        << "0" << 0;
+    // A digit typed first, then deleted: emptying the field runs its check.
     QTest::newRow("empty") << ""
                            << "" << 0;
 }
@@ -268,7 +272,8 @@ void TestOptionRules::readerAddressOutOfRange() {
     t.start(optionsReader());
     connectReader(t);
     Ui::frmMain& ui = t.ui();
-    QVERIFY(t.person().typeText(ui.LuidEntry, typed.chopped(typed.isEmpty() ? 0 : 1)));
+    QVERIFY(t.person().typeText(ui.LuidEntry,
+                                typed.isEmpty() ? QStringLiteral("5") : typed.chopped(1)));
     t.sim.clearCalls();
     if (typed.isEmpty())
         QTest::keyClick(ui.LuidEntry, Qt::Key_Backspace);

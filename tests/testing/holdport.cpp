@@ -1,6 +1,8 @@
 // Another program holding a serial port: opens the port named by its argument as any Qt
 // program would, says "held" on its standard output and keeps the port until its standard
 // input ends.
+#include "support/holduntilinputends.h"
+
 #include <QCoreApplication>
 #include <QSerialPort>
 
@@ -18,10 +20,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "holdport: %s\n", qPrintable(port.errorString()));
         return 1;
     }
-    std::printf("held\n");
-    std::fflush(stdout);
-    char line[64];
-    while (std::fgets(line, sizeof line, stdin)) {
-    }
-    return 0;
+    return holdUntilInputEnds();
 }

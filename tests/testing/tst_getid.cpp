@@ -201,14 +201,19 @@ void TestGetId::askedToWriteChangesAnsweredYes() {
     QCOMPARE(t.ui().Text6->text(), QStringLiteral("42520"));
 }
 
+// Without a card the split is not made: the facility and ID fields keep what they showed and
+// the blank mask stays blank.
 void TestGetId::noCardShowsInvalidId() {
     FormFixture t;
     t.start(SimulatorFixture::usbReader(0, 0x0561, QStringLiteral("card none\n")));
     QVERIFY(readyForGetId(t));
+    QVERIFY(t.person().typeText(t.ui().Text5, QStringLiteral("47")));
+    QVERIFY(t.person().typeText(t.ui().Text6, QStringLiteral("42520")));
     QVERIFY(t.person().clickButton(t.ui().Command1));
     QCOMPARE(t.ui().Text2->text(), GetId::invalidIdText());
     QCOMPARE(t.ui().Text4->text(), QString());
-    QCOMPARE(t.ui().Text5->text(), QString());
+    QCOMPARE(t.ui().Text5->text(), QStringLiteral("47"));
+    QCOMPARE(t.ui().Text6->text(), QStringLiteral("42520"));
     QVERIFY(t.dialogs.shown().isEmpty());
 }
 

@@ -116,6 +116,7 @@ private slots:
     void portHeldByAnotherProgramFails();
     void otherEndClosingEndsTheTest();
     void hundredKilobytesInOneGo();
+    void cardViewKeepsTheNewestWithinItsCap();
     void unwrittenChangesAskFirst();
     void comPortDevice_data();
     void comPortDevice();
@@ -269,9 +270,16 @@ void TestRs232Test::emptyPortNumberFails() {
     QVERIFY(ui.Command2->isEnabled());
     QVERIFY(ui.Command3->isEnabled());
     QVERIFY(ui.CheckCnct->isChecked());
+    // Released, connected again, then read: each call made, in that order.
     const QStringList calls = callsSince(t, before);
-    QVERIFY(calls.indexOf(QStringLiteral("USBDisconnect")) < calls.lastIndexOf("USBConnect"));
-    QVERIFY(calls.lastIndexOf(QStringLiteral("USBConnect")) < calls.lastIndexOf("GetFlags"));
+    const qsizetype released = calls.indexOf(QStringLiteral("USBDisconnect"));
+    const qsizetype connected = calls.lastIndexOf(QStringLiteral("USBConnect"));
+    const qsizetype read = calls.lastIndexOf(QStringLiteral("GetFlags"));
+    QVERIFY2(released >= 0, qPrintable(calls.join(' ')));
+    QVERIFY2(connected >= 0, qPrintable(calls.join(' ')));
+    QVERIFY2(read >= 0, qPrintable(calls.join(' ')));
+    QVERIFY(released < connected);
+    QVERIFY(connected < read);
 }
 
 void TestRs232Test::portHeldByAnotherProgramFails() {
@@ -303,7 +311,8 @@ void TestRs232Test::portHeldByAnotherProgramFails() {
 }
 
 // The line goes away while the test runs: the port is closed (it would report read errors
-// without end) and the test ends as a failed start does; what arrived stays.
+// without end) and the test ends as a failed start does, saying that the connection was lost;
+// what arrived stays.
 void TestRs232Test::otherEndClosingEndsTheTest() {
     NullModem line;
     QVERIFY(line.isReady());
@@ -321,7 +330,10 @@ void TestRs232Test::otherEndClosingEndsTheTest() {
     line.hangUp();
     QTRY_VERIFY_WITH_TIMEOUT(!ui.Test232->isChecked(), kArrivalTimeout);
     QVERIFY(!portOpen(t));
-    QCOMPARE(t.dialogs.texts(), QStringList{Rs232Test::failureMessage()});
+    QCOMPARE(t.dialogs.texts(),
+             QStringList{QStringLiteral(" The connection to the RS-232 reader was lost")});
+    QCOMPARE(t.dialogs.shown().first().box.title, QStringLiteral("Velcon Configuration Utility"));
+    QCOMPARE(t.dialogs.shown().first().box.buttons, QMessageBox::Ok);
     QVERIFY(ui.CheckCnct->isChecked());
     QVERIFY(ui.Command2->isEnabled());
     QCOMPARE(ui.Text7->text(), QStringLiteral("4711\r\n"));
@@ -351,6 +363,37 @@ void TestRs232Test::hundredKilobytesInOneGo() {
     QTRY_COMPARE_WITH_TIMEOUT(ui.Text7->text().size(), expected.size(), 60000);
     QVERIFY(ui.Text7->text() == expected);
     // The window then closes with the port still open.
+}
+
+// The field filled close to its cap, then more arrives: the oldest part goes, the field stays
+// within the cap and ends with the newest data.
+void TestRs232Test::cardViewKeepsTheNewestWithinItsCap() {
+    NullModem line;
+    QVERIFY(line.isReady());
+    Com3Mapping mapping(line.comEnd());
+    FormFixture t;
+    t.start();
+    QVERIFY(showWindow(t));
+    Ui::frmMain& ui = t.ui();
+    QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
+    QVERIFY(t.person().clickButton(ui.Test232));
+
+    constexpr int kCap = Rs232Test::kCardViewLength;
+    QByteArray old(kCap - 100, '\0');
+    for (int i = 0; i < old.size(); ++i)
+        old[i] = static_cast<char>('a' + i % 26);
+    QVERIFY(line.send(old));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.Text7->text().size(), old.size(), 120000);
+    QByteArray newest(1000, '\0');
+    for (int i = 0; i < newest.size(); ++i)
+        newest[i] = static_cast<char>('0' + i % 10);
+    QVERIFY(line.send(newest));
+    QTRY_VERIFY_WITH_TIMEOUT(ui.Text7->text().endsWith(QLatin1String(newest)), 120000);
+
+    const QString shown = ui.Text7->text();
+    QVERIFY2(shown.size() <= kCap, qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.size() > newest.size());
+    QVERIFY(shown == QString::fromLatin1(old + newest).right(shown.size()));
 }
 
 // The end of the test reads the reader again, which would replace unwritten changes.

@@ -72,6 +72,8 @@ private slots:
     void overLongValuesStayWholeThroughReadAndWrite();
     void typedReaderAddressAddsNothing();
     void typedCardRemovedTextAddsNothing();
+    void typedCardRemovedCharacterIsStored_data();
+    void typedCardRemovedCharacterIsStored();
     void keystrokeListShowsAboutTwentyItems();
     void tabReachesOnlyWhatCanBeSeen_data();
     void tabReachesOnlyWhatCanBeSeen();
@@ -308,6 +310,54 @@ void TestPerson::typedCardRemovedTextAddsNothing() {
     QCOMPARE(s.ui().Combo6->count(), items);
     QVERIFY(s.person->clickButton(s.ui().Command2));
     QCOMPARE(s.t.sim.storedRecord(0, "IDDispParms2")[5], int16_t(65));
+}
+
+void TestPerson::typedCardRemovedCharacterIsStored_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored"); // in IDDispParms2 after the write
+    QTest::addColumn<QString>("shown");
+    // The reader sends CR and LF when a card is taken away; the typed text is compared with
+    // the items' texts exactly, as typed.
+    const auto row = [](const char* name, const char* list, const char* typed, int stored,
+                        const char* shown) {
+        QTest::newRow(name) << QString(list) << QString(typed) << stored << QString(shown);
+    };
+    row("a", "Combo5", "a", 97, "a");
+    row("A", "Combo5", "A", 65, "A");
+    row("an item's text", "Combo5", "ACK Acknowledgment", 6, "ACK Acknowledgment");
+    row("comma", "Combo5", ", COMMA", 44, ", COMMA");
+    row("the start of an item's text", "Combo5", "ac", 13, "CR Carriage Return");
+    row("an item's text in other case", "Combo5", "ack acknowledgment", 13, "CR Carriage Return");
+    row("second list, a", "Combo6", "a", 97, "a");
+    row("second list, Z", "Combo6", "Z", 90, "Z");
+    row("second list, an item's text", "Combo6", "CR Carriage Return", 13, "CR Carriage Return");
+    row("second list, no item", "Combo6", "cr", 10, "LF Line Feed");
+}
+
+void TestPerson::typedCardRemovedCharacterIsStored() {
+    QFETCH(QString, list);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    Session s;
+    s.start(R::rs232Reader(3, 0, 0x0561, R::record("IDDispParms2", {0, 0, 0, 0, 13, 10, 0, 0})));
+    QVERIFY(s.person->replaceText(s.ui().ComMin, QStringLiteral("3")));
+    QVERIFY(s.person->replaceText(s.ui().ComMax, QStringLiteral("0")));
+    QVERIFY(s.person->clickBox(s.ui().CheckCnct232));
+    QVERIFY(s.ui().CheckCnct232->isChecked());
+    auto* combo = s.t.window->findChild<QComboBox*>(list);
+    QVERIFY(combo);
+    const std::size_t field = list == QLatin1String("Combo5") ? 4 : 5;
+
+    QVERIFY(s.person->typeIntoList(combo, typed));
+    // Another change, so that a text that selects nothing is written too.
+    QVERIFY(s.person->clickButton(s.ui().bBeepID));
+    QVERIFY(s.person->clickButton(s.ui().Command2));
+    QVERIFY(s.t.sim.callNames().contains(QStringLiteral("WriteCfg")));
+    QCOMPARE(s.t.sim.storedRecord(0, "IDDispParms2")[field], int16_t(stored));
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(s.t.dialogs.texts(), QStringList());
 }
 
 void TestPerson::keystrokeListShowsAboutTwentyItems() {
