@@ -1,12 +1,12 @@
 #include "core/connection.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formfields.h"
 #include "core/formmodel.h"
 #include "core/messages.h"
 #include "core/readerlibrary.h"
 #include "core/startup.h"
-#include "files/textfile.h"
+#include "core/textfile.h"
 
 #include <QFileInfo>
 

@@ -5,13 +5,13 @@
 #include <optional>
 
 class CheckControl;
-class Form;
+class FormCore;
 
 // Connecting to a reader, the RS-232 search, "Change Reader", and which options the
 // reader's firmware supports.
 class Connection {
 public:
-    explicit Connection(Form& form) : f(form) {}
+    explicit Connection(FormCore& form) : f(form) {}
 
     void connectHandlers();
 
@@ -44,7 +44,7 @@ private:
     void gateLedForChangedReader(const FirmwareVersion& v);
     void gateNoDevice(const FirmwareVersion& v);
 
-    Form& f;
+    FormCore& f;
     // The firmware of the reader connected now; nothing while none is.
     std::optional<FirmwareVersion> connected_;
 };

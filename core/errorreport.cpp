@@ -1,6 +1,6 @@
 #include "core/errorreport.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formmodel.h"
 #include "core/messages.h"
 #include "core/readerlibrary.h"

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-class Form;
+class FormCore;
 
 // The one failure report for reader-library calls.
 class ErrorReport {
 public:
-    explicit ErrorReport(Form& form) : f(form) {}
+    explicit ErrorReport(FormCore& form) : f(form) {}
 
     // The library's error code for a reader with a pre-2.1 firmware in a multi-reader set.
     static constexpr qint32 kMultipleReadersError = 1048578; // 0x100002
@@ -17,5 +17,5 @@ public:
     void ErReason(const QString& reason);
 
 private:
-    Form& f;
+    FormCore& f;
 };

@@ -1,6 +1,6 @@
 #include "core/leaving.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formhost.h"
 #include "core/formmodel.h"
 #include "core/messages.h"

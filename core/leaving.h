@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class Form;
+class FormCore;
 
 // Ends the process at once with status, as the unattended run ends: what was written through
 // the C library's streams is flushed (files written with Qt are closed where they are
@@ -13,7 +13,7 @@ class Form;
 // connection, unload the window.
 class Leaving {
 public:
-    explicit Leaving(Form& form) : f(form) {}
+    explicit Leaving(FormCore& form) : f(form) {}
 
     void connectHandlers();
 
@@ -25,5 +25,5 @@ private:
     void leaveOfferingToWrite(const QString& questionTitle);
     void leave();
 
-    Form& f;
+    FormCore& f;
 };

@@ -1,6 +1,6 @@
 #include "core/outgoingrecords.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formfields.h"
 #include "core/formmodel.h"
 
@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-OutgoingRecords outgoingRecords(const Form& f) {
+OutgoingRecords outgoingRecords(const FormCore& f) {
     const FormModel& ui = f.ui;
     OutgoingRecords out;
     Builder b(out);

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-class Form;
+class FormCore;
 
 // A field whose text the write would send as another number: "70000" or "\"45" in a code
 // field would reach the reader as 0.
@@ -28,4 +28,4 @@ struct OutgoingRecords {
     QList<UnsendableField> unsendable;
 };
 
-OutgoingRecords outgoingRecords(const Form& f);
+OutgoingRecords outgoingRecords(const FormCore& f);

@@ -1,11 +1,11 @@
 #include "core/reading.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formfields.h"
 #include "core/formmodel.h"
+#include "core/keystroketables.h"
 #include "core/messages.h"
 #include "core/readerlibrary.h"
-#include "format/keystroketables.h"
 
 using formfields::setNumber;
 using formfields::value;
@@ -303,7 +303,8 @@ bool Reading::selectCardRemovedLists(bool rs232) {
 void Reading::enableDependentFields() {
     FormModel& ui = f.ui;
     using formfields::isTicked;
-    f.options.enableDependents();
+    if (f.enableDependents)
+        f.enableDependents();
 
     // Quiet mode: the host fetches card data itself (GET ID).
     const bool quiet = isTicked(ui.bHaltKBSnd);

@@ -5,7 +5,7 @@
 #include <array>
 #include <initializer_list>
 
-class Form;
+class FormCore;
 class Record;
 class CheckControl;
 class ListControl;
@@ -15,7 +15,7 @@ class ReaderLibrary;
 // Reading the active reader's configuration into the form.
 class Reading {
 public:
-    explicit Reading(Form& form) : f(form) {}
+    explicit Reading(FormCore& form) : f(form) {}
 
     void connectHandlers();
 
@@ -46,5 +46,5 @@ private:
     void enableDependentFields();
     void reportStop(const QString& field, int value);
 
-    Form& f;
+    FormCore& f;
 };

@@ -1,10 +1,10 @@
 #include "core/startup.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formmodel.h"
 #include "core/numbertext.h"
 #include "core/readerlibrary.h"
-#include "files/textfile.h"
+#include "core/textfile.h"
 
 #include <QCoreApplication>
 

@@ -2,12 +2,12 @@
 
 #include <QString>
 
-class Form;
+class FormCore;
 
 // Loading the form: title and version texts, the reader library's version, the search range.
 class Startup {
 public:
-    explicit Startup(Form& form) : f(form) {}
+    explicit Startup(FormCore& form) : f(form) {}
 
     static QString applicationTitle() { return QStringLiteral("Velcon Configuration Utility"); }
     static QString softwareVersion();
@@ -18,5 +18,5 @@ public:
 
 private:
     void readSearchRange();
-    Form& f;
+    FormCore& f;
 };

@@ -1,6 +1,6 @@
 #include "core/writing.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formfields.h"
 #include "core/formmodel.h"
 #include "core/messages.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class Form;
+class FormCore;
 class TextControl;
 class ReaderLibrary;
 class Record;
@@ -11,7 +11,7 @@ struct OutgoingRecords;
 // Writing the form to the reader's permanent memory, and the factory reset.
 class Writing {
 public:
-    explicit Writing(Form& form) : f(form) {}
+    explicit Writing(FormCore& form) : f(form) {}
 
     enum class Outcome {
         NotConnected, // neither connection box ticked
@@ -43,5 +43,5 @@ private:
     void restoreAddress(qint16 previousAddress, const QString& addressEntry);
     void rereadActiveReader(qint16 activeAddress);
 
-    Form& f;
+    FormCore& f;
 };

@@ -1,9 +1,10 @@
 #include "files/commandline.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formhost.h"
 #include "core/formmodel.h"
 #include "core/messages.h"
+#include "files/configfile.h"
 
 void CommandLine::Form_Activate() {
     // The run shows message boxes; the window becomes active again when each one closes,
@@ -55,7 +56,7 @@ CommandLine::ExitStatus CommandLine::AutoConfig(const QString& a) {
     }
     f.ui.CheckCnct->setState(1);
     // A file that cannot be read changes nothing, so nothing is written either.
-    if (!f.files.loadConfigData(a))
+    if (!files_.loadConfigData(a))
         return FileUnreadable;
     f.host.minimize();
     switch (f.writing.WriteConfig()) {

@@ -5,7 +5,8 @@
 
 #include <chrono>
 
-class Form;
+class ConfigFiles;
+class FormCore;
 
 // Started with one argument, the path of a configuration file, the program connects to
 // the USB reader, loads the file, writes it to the reader and ends, without a person.
@@ -22,7 +23,8 @@ public:
 
     // arguments: the program's arguments without its own name, as the system hands them
     // over, already split (the shell has dealt with quotes and blanks).
-    CommandLine(Form& form, QStringList arguments) : f(form), arguments_(std::move(arguments)) {}
+    CommandLine(FormCore& form, ConfigFiles& files, QStringList arguments)
+        : f(form), files_(files), arguments_(std::move(arguments)) {}
 
     // The window became the active window of the program.
     void Form_Activate();
@@ -47,7 +49,8 @@ public:
     }
 
 private:
-    Form& f;
+    FormCore& f;
+    ConfigFiles& files_;
     QStringList arguments_;
     bool ending_ = false;
 };

@@ -1,12 +1,13 @@
 #include "files/configfile.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formfields.h"
 #include "core/formmodel.h"
+#include "core/keystroketables.h"
 #include "core/messages.h"
 #include "core/numbertext.h"
-#include "files/textfile.h"
-#include "format/keystroketables.h"
+#include "core/textfile.h"
+#include "format/keystrokeselection.h"
 
 #include <QFileInfo>
 
@@ -197,7 +198,7 @@ std::optional<int> stateOf(Rule rule, const QString& line) {
 }
 
 // Sets one line's field, running its handler, then shows a keystroke code in its list.
-void applyLine(Form& f, const Line& line, const QString& text) {
+void applyLine(FormCore& f, const Line& line, const QString& text) {
     if (line.box) {
         if (const std::optional<int> state = stateOf(line.rule, text))
             formfields::setState(f.ui.*line.box, *state);
@@ -257,7 +258,7 @@ bool ConfigFiles::loadConfigData(const QString& sFile) {
     // The file's leading keystrokes come before its trailing ones: trailing keystrokes
     // still shown from before would count against them and be removed, with a message,
     // from a file that holds at most three. The file's trailing lines choose them again.
-    f.keystrokes.clearTrailingKeystrokes();
+    keystrokes_.clearTrailingKeystrokes();
     for (qsizetype i = 0; i < kLineCount; ++i)
         applyLine(f, kLines[i], file.lines.at(i));
     return true;

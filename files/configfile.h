@@ -2,12 +2,14 @@
 
 #include <QString>
 
-class Form;
+class FormCore;
+class KeystrokeSelection;
 
 // Configuration files (*.hwg): 47 lines, one form field a line, in a fixed order.
 class ConfigFiles {
 public:
-    explicit ConfigFiles(Form& form) : f(form) {}
+    ConfigFiles(FormCore& form, KeystrokeSelection& keystrokes)
+        : f(form), keystrokes_(keystrokes) {}
 
     void connectHandlers();
 
@@ -32,5 +34,6 @@ private:
     // written: a save that fails leaves the earlier file as it was, and says so.
     void saveTo(const QString& path);
 
-    Form& f;
+    FormCore& f;
+    KeystrokeSelection& keystrokes_;
 };

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class Form;
+class FormCore;
 class ListControl;
 class TextControl;
 
@@ -13,7 +13,7 @@ class TextControl;
 // left has a keystroke.
 class KeystrokeSelection {
 public:
-    explicit KeystrokeSelection(Form& form) : f(form) {}
+    explicit KeystrokeSelection(FormCore& form) : f(form) {}
 
     void connectHandlers();
 
@@ -54,5 +54,5 @@ private:
     // The text-change handler of a list: the item with the list's text is selected.
     static void selectByText(ListControl* list, int lastPosition);
 
-    Form& f;
+    FormCore& f;
 };

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class Form;
+class FormCore;
 class CheckControl;
 class TextControl;
 class Control;
@@ -14,7 +14,7 @@ class Control;
 // reshapes the Advanced tab, and a few fields correct values out of range.
 class OptionRules {
 public:
-    explicit OptionRules(Form& form) : f(form) {}
+    explicit OptionRules(FormCore& form) : f(form) {}
 
     void connectHandlers();
 
@@ -44,6 +44,6 @@ private:
     void applyFixedLength();
     void validateParityBitCount(TextControl* field);
 
-    Form& f;
+    FormCore& f;
     std::vector<DependentControls> dependents_;
 };

@@ -2,7 +2,7 @@
 // connected and read, so the keystroke lists are filled and every handler a load raises runs.
 // Message boxes go to the scripted dialog service. After each load the form is saved, so the
 // writer meets whatever the handlers left in the fields.
-#include "core/form.h"
+#include "form/form.h"
 #include "core/readerlibrary.h"
 #include "fuzz/invariant.h"
 #include "scripteddialogs.h"

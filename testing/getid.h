@@ -2,12 +2,12 @@
 
 #include <QString>
 
-class Form;
+class FormCore;
 
 // GET ID: the last card a reader in quiet mode has seen, raw and split by a mask.
 class GetId {
 public:
-    explicit GetId(Form& form) : f(form) {}
+    explicit GetId(FormCore& form) : f(form) {}
 
     void connectHandlers();
 
@@ -19,5 +19,5 @@ public:
     static QString invalidIdText() { return QStringLiteral("Invalid ID!"); }
 
 private:
-    Form& f;
+    FormCore& f;
 };

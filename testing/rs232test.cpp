@@ -1,6 +1,6 @@
 #include "testing/rs232test.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formfields.h"
 #include "core/formhost.h"
 #include "core/formmodel.h"

@@ -3,14 +3,14 @@
 #include <QString>
 #include <QTimer>
 
-class Form;
+class FormCore;
 class SerialLine;
 
 // The RS-232 test: the program opens the reader's COM port itself and shows what the
 // reader sends in the card view field Text7.
 class Rs232Test {
 public:
-    explicit Rs232Test(Form& form) : f(form) {}
+    explicit Rs232Test(FormCore& form) : f(form) {}
     // The port outlives the form's behaviour: closing it at the end may still raise events.
     ~Rs232Test();
     Rs232Test(const Rs232Test&) = delete;
@@ -46,7 +46,7 @@ private:
     void showReceived();
     void lineLost();
 
-    Form& f;
+    FormCore& f;
     SerialLine* MSComm1 = nullptr;
     // The start sequence has run and the stop sequence has not.
     bool running_ = false;

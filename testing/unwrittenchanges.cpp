@@ -1,10 +1,10 @@
 #include "testing/unwrittenchanges.h"
 
-#include "core/form.h"
+#include "core/formcore.h"
 #include "core/formmodel.h"
 #include "core/messages.h"
 
-bool offerToWriteChanges(Form& f) {
+bool offerToWriteChanges(FormCore& f) {
     if (f.ui.ConfigChanged->state() != 1)
         return true;
     if (!f.dialogs.askYesNo(QStringLiteral("The changes were not written to the device.  Do you "

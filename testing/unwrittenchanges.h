@@ -1,8 +1,8 @@
 #pragma once
 
-class Form;
+class FormCore;
 
 // GET ID and the RS-232 test both end up reading from the reader: changes not yet written
 // are offered for writing first. True to go on (nothing unwritten, or the user chose to
 // write them); false when the user answered No and nothing may change.
-bool offerToWriteChanges(Form& f);
+bool offerToWriteChanges(FormCore& f);

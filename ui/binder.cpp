@@ -1,6 +1,6 @@
 #include "ui/binder.h"
 
-#include "core/form.h"
+#include "form/form.h"
 #include "core/formmodel.h"
 #include "ui/flagcheckbox.h"
 

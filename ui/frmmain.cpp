@@ -1,6 +1,6 @@
 #include "ui/frmmain.h"
 
-#include "core/form.h"
+#include "form/form.h"
 #include "core/formhost.h"
 #include "core/formmodel.h"
 #include "core/startup.h"

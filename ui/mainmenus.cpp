@@ -1,6 +1,6 @@
 #include "ui/mainmenus.h"
 
-#include "core/form.h"
+#include "form/form.h"
 #include "files/configfile.h"
 #include "ui/clickfilter.h"
 #include "ui/dialogs.h"

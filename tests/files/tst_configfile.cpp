@@ -1,7 +1,7 @@
 // Configuration files: the 47-line format byte for byte, Save, Save As and Open through the
 // dialog service, the reading rule of every line, the keystroke lookups, and the loads and
 // saves that fail without harming the form or an earlier file.
-#include "files/textfile.h"
+#include "core/textfile.h"
 #include "formfixture.h"
 #include "oddfiles.h"
 

@@ -1,4 +1,4 @@
-#include "files/textfile.h"
+#include "core/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,13 +9,7 @@
 #include "core/runlock.h"
 #include "core/startup.h"
 #include "core/writing.h"
-#include "files/commandline.h"
-#include "files/configfile.h"
 
-#include "format/keystrokeselection.h"
-#include "format/optionrules.h"
-#include "testing/getid.h"
-#include "testing/rs232test.h"
 #include <functional>
 
 class FormHost;
@@ -23,17 +17,16 @@ class FormModel;
 class Messages;
 class ReaderLibrary;
 
-// The form's behaviour: its named controls (the model), the reader library, the messages,
-// the form-level state, and one object per subsystem room, each owning the rules of its
-// controls. It needs no window: the window shows the model and hands a person's input to it.
-class Form {
+// The reader session under the form: its named controls (the model), the reader library, the
+// messages, the form-level state, and the rooms of the configuration core (connection, Read,
+// change detection, write, leaving), each owning the rules of its controls. The rooms of the
+// other subsystems build on it (Form, form/form.h). It needs no window.
+class FormCore {
 public:
-    // arguments: the program's command-line arguments, without its own name.
-    Form(FormModel& ui, ReaderLibrary& lib, Messages& dialogs, FormHost& host,
-         const QStringList& arguments = {});
-    ~Form();
-    Form(const Form&) = delete;
-    Form& operator=(const Form&) = delete;
+    FormCore(FormModel& ui, ReaderLibrary& lib, Messages& dialogs, FormHost& host);
+    ~FormCore();
+    FormCore(const FormCore&) = delete;
+    FormCore& operator=(const FormCore&) = delete;
 
     FormModel& ui;
     ReaderLibrary& lib;
@@ -50,12 +43,10 @@ public:
     Connection connection;
     Writing writing;
     Leaving leaving;
-    KeystrokeSelection keystrokes;
-    OptionRules options;
-    ConfigFiles files;
-    CommandLine commandLine;
-    GetId getId;
-    Rs232Test rs232Test;
+
+    // The read leaves every control that follows an option box as its box stands: the option
+    // rules (format/) say which, and set this.
+    std::function<void()> enableDependents;
 
     // Ends the program at once with an exit status: nothing else runs, the window's
     // unload included. Tests replace it.

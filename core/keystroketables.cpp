@@ -1,4 +1,4 @@
-#include "format/keystroketables.h"
+#include "core/keystroketables.h"
 
 #include "core/numbertext.h"
 
