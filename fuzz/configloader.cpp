@@ -1,15 +1,15 @@
-// The configuration file loader, on any bytes, into a real main window: the demo reader is
-// connected and read, so the keystroke lists are filled and every handler a load raises runs.
-// Message boxes go to the scripted dialog service. After each load the form is saved, so the
-// writer meets whatever the handlers left in the fields.
-#include "form/form.h"
+// The configuration file loader, on any bytes, into the form's model, with no window: the demo
+// reader is connected and read, so the keystroke lists are filled and every rule a load raises
+// runs. Messages are counted and answered with their defaults. After each load the form is
+// saved, so the writer meets whatever the rules left in the fields.
+#include "core/formhost.h"
+#include "core/formmodel.h"
+#include "core/messages.h"
 #include "core/readerlibrary.h"
+#include "form/form.h"
 #include "fuzz/invariant.h"
-#include "scripteddialogs.h"
-#include "ui/frmmain.h"
-#include "ui_frmmain.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,19 +23,30 @@ QString scratchFolder() {
                : QDir::tempPath() + QStringLiteral("/tormelin-fuzz-XXXXXX");
 }
 
-struct Window {
+class CountedMessages : public Messages {
+public:
+    Button show(const Box& box) override {
+        ++shown;
+        return defaultAnswer(box);
+    }
+    QString openFileName(const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&) override { return {}; }
+    int shown = 0;
+};
+
+struct Session {
     QTemporaryDir dir{scratchFolder()};
-    ScriptedDialogs dialogs;
+    CountedMessages messages;
     ReaderLibrary lib;
-    FrmMain* window = nullptr;
+    FormModel model;
+    FormHost host;
+    Form* form = nullptr;
     QString input;
 };
 
-Window* setUp(int* argc, char*** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    auto* w = new Window;
+Session* setUp(int* argc, char*** argv) {
+    static QCoreApplication app(*argc, *argv);
+    auto* w = new Session;
     FUZZ_ASSERT(w->dir.isValid());
     // The simulator's demo reader, with a state file of its own; files land in the folder.
     qunsetenv("VELCONSIM_SCENARIO");
@@ -44,34 +55,35 @@ Window* setUp(int* argc, char*** argv) {
     qputenv("VELCONSIM_STATE", QFile::encodeName(w->dir.filePath("reader.state")));
     QDir::setCurrent(w->dir.path());
     w->input = w->dir.filePath("input.hwg");
-    w->window = new FrmMain(w->lib, w->dialogs);
-    w->window->ui.CheckCnct->setState(1);
-    FUZZ_ASSERT(w->window->ui.CheckCnct->isChecked());
-    FUZZ_ASSERT(w->window->ui.Combo3->count() > 0);
+    w->form = new Form(w->model, w->lib, w->messages, w->host);
+    w->form->startup.Load();
+    w->model.CheckCnct->setState(1);
+    FUZZ_ASSERT(w->model.CheckCnct->isChecked());
+    FUZZ_ASSERT(w->model.Combo3->count() > 0);
     return w;
 }
 
-Window* window = nullptr;
+Session* session = nullptr;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    window = setUp(argc, argv);
+    session = setUp(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
-        QFile file(window->input);
+        QFile file(session->input);
         FUZZ_ASSERT(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         FUZZ_ASSERT(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
     }
-    Form& form = window->window->form();
-    window->dialogs.clear();
-    const bool loaded = form.files.loadConfigData(window->input);
-    // A refused file says why, in one notice; a loaded one shows only the handlers' messages.
+    Form& form = *session->form;
+    session->messages.shown = 0;
+    const bool loaded = form.files.loadConfigData(session->input);
+    // A refused file says why, in one notice; a loaded one shows only the rules' messages.
     if (!loaded)
-        FUZZ_ASSERT(window->dialogs.shown().size() == 1);
+        FUZZ_ASSERT(session->messages.shown == 1);
     form.files.mnuFileSave_Click();
     FUZZ_ASSERT(QFile::exists(QStringLiteral("Default.hwg")));
     return 0;

@@ -6,6 +6,8 @@
 //
 // Run with TORMELIN_RECORD_CHARACTERIZATION=1 to write the files afresh (after a change that
 // is meant to alter what is seen; the diff then shows exactly what changed).
+#include "core/formhost.h"
+#include "core/messages.h"
 #include "formfixture.h"
 #include "hwgfile.h"
 #include "unattendedrun.h"
@@ -93,24 +95,50 @@ QString readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
+// What a script and the reader see of an unattended run, the temporary folder named "<dir>".
+QString unattendedOutcome(const SimulatorFixture& sim, bool finished, int exitCode,
+                          const QStringList& messages) {
+    QString text = QStringLiteral("== unattended run\nfinished %1, exit status %2\n")
+                       .arg(finished)
+                       .arg(exitCode);
+    text += "-- messages\n" + messages.join(u'\n') + '\n';
+    text += "-- calls\n" + sim.calls().join(u'\n') + '\n';
+    text += "-- permanent memory\n" + readAll(sim.statePath());
+    return text.replace(sim.dir(), "<dir>");
+}
+
+// The real program's unattended run on the row.
+QString programRun(const Row& row) {
+    SimulatorFixture sim;
+    sim.start(scenarioOf(row));
+    const QString file = sim.dir() + "/site.hwg";
+    writeHwgFile(file, row.file);
+    const UnattendedRun run = runUnattended(sim, file, row.faults);
+    return unattendedOutcome(sim, run.finished, run.exitCode, run.messages);
+}
+
+// The same run on the form's model alone, in this process: no window, messages logged and
+// answered with their defaults as the program's message log does.
+QString modelRun(const Row& row) {
+    SimulatorFixture sim;
+    sim.start(scenarioOf(row), row.faults);
+    const QString file = sim.dir() + "/site.hwg";
+    writeHwgFile(file, row.file);
+    const QString log = sim.dir() + "/messages.log";
+    LoggedMessages messages(log);
+    ReaderLibrary lib;
+    FormModel model;
+    FormHost host;
+    Form form(model, lib, messages, host);
+    form.startup.Load();
+    const int exitCode = form.commandLine.AutoConfig(file);
+    return unattendedOutcome(sim, true, exitCode, readAll(log).split(u'\n', Qt::SkipEmptyParts));
+}
+
 // The text a row gives: every part a person, a script or the reader sees, the temporary
 // folder named "<dir>" so that runs compare.
 QString outcome(const Row& row) {
-    QString text;
-    {
-        SimulatorFixture sim;
-        sim.start(scenarioOf(row));
-        const QString file = sim.dir() + "/site.hwg";
-        writeHwgFile(file, row.file);
-        const UnattendedRun run = runUnattended(sim, file, row.faults);
-        text += QStringLiteral("== unattended run\nfinished %1, exit status %2\n")
-                    .arg(run.finished)
-                    .arg(run.exitCode);
-        text += "-- messages\n" + run.messages.join(u'\n') + '\n';
-        text += "-- calls\n" + sim.calls().join(u'\n') + '\n';
-        text += "-- permanent memory\n" + readAll(sim.statePath());
-        text.replace(sim.dir(), "<dir>");
-    }
+    QString text = programRun(row);
     {
         FormFixture t;
         t.start(scenarioOf(row), row.faults);
@@ -137,6 +165,8 @@ class TestCharacterization : public QObject {
 private slots:
     void rowGivesWhatItGave_data();
     void rowGivesWhatItGave();
+    void modelAloneRunsAsTheProgram_data() { rowGivesWhatItGave_data(); }
+    void modelAloneRunsAsTheProgram();
 };
 
 void TestCharacterization::rowGivesWhatItGave_data() {
@@ -167,6 +197,19 @@ void TestCharacterization::rowGivesWhatItGave() {
                                 .arg(i + 1)
                                 .arg(nowLines[i], expectedLines[i])));
     QCOMPARE(nowLines.size(), expectedLines.size());
+}
+
+// The differential row: the window's unattended run and the model alone, on the same row.
+void TestCharacterization::modelAloneRunsAsTheProgram() {
+    QFETCH(Row, row);
+    const QStringList program = programRun(row).split(u'\n');
+    const QStringList model = modelRun(row).split(u'\n');
+    for (qsizetype i = 0; i < std::min(program.size(), model.size()); ++i)
+        QVERIFY2(program[i] == model[i],
+                 qPrintable(QStringLiteral("line %1: program \"%2\", model \"%3\"")
+                                .arg(i + 1)
+                                .arg(program[i], model[i])));
+    QCOMPARE(program.size(), model.size());
 }
 
 QTEST_MAIN(TestCharacterization)
