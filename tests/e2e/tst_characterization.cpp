@@ -156,6 +156,18 @@ QString outcome(const Row& row) {
     return text;
 }
 
+// Compared line by line, so that a failure names the first line that differs.
+void compareLines(const QString& now, const QString& expected, const char* expectedName) {
+    const QStringList nowLines = now.split(u'\n');
+    const QStringList expectedLines = expected.split(u'\n');
+    for (qsizetype i = 0; i < std::min(nowLines.size(), expectedLines.size()); ++i)
+        QVERIFY2(nowLines[i] == expectedLines[i],
+                 qPrintable(QStringLiteral("line %1: \"%2\", %3 \"%4\"")
+                                .arg(i + 1)
+                                .arg(nowLines[i], QLatin1String(expectedName), expectedLines[i])));
+    QCOMPARE(nowLines.size(), expectedLines.size());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Row)
@@ -188,28 +200,13 @@ void TestCharacterization::rowGivesWhatItGave() {
     }
     const QString expected = readAll(path);
     QVERIFY2(!expected.isEmpty(), qPrintable("no recorded outcome: " + path));
-    // Compared line by line, so that a failure names the first line that differs.
-    const QStringList nowLines = now.split(u'\n');
-    const QStringList expectedLines = expected.split(u'\n');
-    for (qsizetype i = 0; i < std::min(nowLines.size(), expectedLines.size()); ++i)
-        QVERIFY2(nowLines[i] == expectedLines[i],
-                 qPrintable(QStringLiteral("line %1: \"%2\", recorded \"%3\"")
-                                .arg(i + 1)
-                                .arg(nowLines[i], expectedLines[i])));
-    QCOMPARE(nowLines.size(), expectedLines.size());
+    compareLines(now, expected, "recorded");
 }
 
 // The differential row: the window's unattended run and the model alone, on the same row.
 void TestCharacterization::modelAloneRunsAsTheProgram() {
     QFETCH(Row, row);
-    const QStringList program = programRun(row).split(u'\n');
-    const QStringList model = modelRun(row).split(u'\n');
-    for (qsizetype i = 0; i < std::min(program.size(), model.size()); ++i)
-        QVERIFY2(program[i] == model[i],
-                 qPrintable(QStringLiteral("line %1: program \"%2\", model \"%3\"")
-                                .arg(i + 1)
-                                .arg(program[i], model[i])));
-    QCOMPARE(program.size(), model.size());
+    compareLines(modelRun(row), programRun(row), "the program's");
 }
 
 QTEST_MAIN(TestCharacterization)
