@@ -41,41 +41,33 @@ bool writeAll(QIODevice& device, const QByteArray& bytes) {
     return true;
 }
 
-// One line of at most budget bytes, its end of line kept. Read in small steps: asked for the
-// whole budget at once, the device would set aside that much memory for every line.
-QByteArray readLine(QFile& file, qint64 budget) {
-    constexpr qint64 kStep = 4096;
-    QByteArray line;
-    while (line.size() < budget && !line.endsWith('\n') && !file.atEnd()) {
-        // readLine(n) gives at most n - 1 bytes.
-        const QByteArray part = file.readLine(std::min(kStep, budget - line.size()) + 1);
-        if (part.isEmpty() || file.error() != QFileDevice::NoError)
-            break;
-        line += part;
-    }
-    return line;
-}
-
 } // namespace
 
 Lines readLines(const QString& path, qsizetype count) {
     if (const QString why = refusal(QFileInfo(path)); !why.isEmpty())
         return {{}, why};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the file is read in one piece, which a buffer would only copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {{}, file.errorString()};
+    // One read of the file as its size was when checked (one allocation, not one for every
+    // line). A file that has grown past the budget since is refused as too large.
+    const qint64 size = std::min<qint64>(file.size(), kMaxSize);
+    const QByteArray text = file.read(size);
+    if (file.error() != QFileDevice::NoError)
+        return {{}, file.errorString()};
+    const bool beyondBudget = size == kMaxSize && !file.atEnd();
     Lines result;
-    // The size was checked, but a file can grow while it is read.
-    qint64 budget = kMaxSize;
-    while (result.lines.size() < count && !file.atEnd()) {
-        if (budget <= 0)
-            return {{}, tooLarge()};
-        QByteArray line = readLine(file, budget);
-        if (file.error() != QFileDevice::NoError)
-            return {{}, file.errorString()};
-        budget -= line.size();
-        if (line.endsWith('\n'))
-            line.chop(1);
+    qsizetype start = 0;
+    while (result.lines.size() < count && start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0) {
+            if (beyondBudget)
+                return {{}, tooLarge()};
+            end = text.size();
+        }
+        QByteArray line = text.mid(start, end - start);
+        start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
         // Editors that save UTF-8 may put a byte-order mark first; it is no part of line 1.
@@ -83,6 +75,8 @@ Lines readLines(const QString& path, qsizetype count) {
             line.remove(0, qstrlen(kUtf8ByteOrderMark));
         result.lines << line;
     }
+    if (result.lines.size() < count && beyondBudget)
+        return {{}, tooLarge()};
     return result;
 }
 

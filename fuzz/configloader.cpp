@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         QFile file(session->input);
-        FUZZ_ASSERT(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_ASSERT(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
         FUZZ_ASSERT(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
     }
     Form& form = *session->form;
