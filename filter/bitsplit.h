@@ -19,7 +19,8 @@ namespace bitsplit {
 
 // Facility and ID bits of hex (hexadecimal ID text, upper case, most significant digit first)
 // by mask, whose last character lines up with the least significant bit. fac and id are
-// cleared first; false, with both empty, when the split fails (a text of 32767 digits or more).
+// cleared first; false, with both empty, when the split fails (hex of 32775 digits or more:
+// those before the last eight are too many to count).
 bool doTheSplit(const QString& mask, const QString& hex, QString& fac, QString& id);
 
 // The number the bits stand for: invalid when bits hold no "1" or are too long to count (more
