@@ -1,20 +1,14 @@
 // Quorvex's arithmetic without the control: the functions of the Qt-Core-only library give
-// what the control, loaded from its plugin file and called by name as the program calls it,
-// gives on the same cards and masks; and their failures as a host sees them.
+// what the control gives on the same cards and masks, the control loaded from its plugin file
+// and called by name through the program's host of it (the same two calls, the same failures).
 #include "filter/bitsplit.h"
+#include "ui/quorvexhost.h"
 
-#include <QMetaMethod>
-#include <QPluginLoader>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QWidget>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
-
-const char* const PluginFile = TORMELIN_PLUGIN_DIR "/libquorvex.so";
 
 // The window's default masks of GET ID.
 const QStringList DefaultMasks = {
@@ -47,31 +41,15 @@ class TestBitSplit : public QObject {
     Q_OBJECT
 
 private:
-    QPluginLoader m_loader{QString::fromLatin1(PluginFile)};
-    std::unique_ptr<QWidget> m_form;
-    QPointer<QObject> m_control;
+    QWidget m_form;
+    QuorvexHost m_host{&m_form};
 
-    // The split as the program gets it from the control: by name, copies of mask and hex,
-    // empty fields when the call fails.
-    Split controlSplit(QString mask, QString hex) {
+    Split controlSplit(const QString& mask, const QString& hex) {
         Split split;
-        try {
-            split.ok = QMetaObject::invokeMethod(
-                m_control.data(), "DoTheSplit", Qt::DirectConnection, Q_ARG(QString&, mask),
-                Q_ARG(QString&, hex), Q_ARG(QString&, split.fac), Q_ARG(QString&, split.id));
-        } catch (const std::exception&) {
-            split = {};
-        }
-        split.facility = controlNumber(split.fac);
-        split.number = controlNumber(split.id);
+        split.ok = m_host.doTheSplit(mask, hex, split.fac, split.id);
+        split.facility = m_host.binaryToDecimal(split.fac);
+        split.number = m_host.binaryToDecimal(split.id);
         return split;
-    }
-
-    QVariant controlNumber(const QString& bits) {
-        QVariant value;
-        QMetaObject::invokeMethod(m_control.data(), "BinaryToDecimal", Qt::DirectConnection,
-                                  Q_RETURN_ARG(QVariant, value), Q_ARG(QString, bits));
-        return value;
     }
 
     static Split librarySplit(const QString& mask, const QString& hex) {
@@ -84,7 +62,6 @@ private:
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void sameAsControl_data();
     void sameAsControl();
@@ -95,20 +72,8 @@ private slots:
 };
 
 void TestBitSplit::initTestCase() {
-    QVERIFY2(m_loader.load(), qPrintable(m_loader.errorString()));
-    QObject* factory = m_loader.instance();
-    QVERIFY(factory);
-    m_form = std::make_unique<QWidget>();
-    QObject* control = nullptr;
-    QVERIFY(QMetaObject::invokeMethod(factory, "create", Qt::DirectConnection,
-                                      Q_RETURN_ARG(QObject*, control),
-                                      Q_ARG(QWidget*, m_form.get())));
-    QVERIFY(control);
-    m_control = control;
-}
-
-void TestBitSplit::cleanupTestCase() {
-    m_form.reset();
+    qputenv("TORMELIN_PLUGIN_DIR", TORMELIN_PLUGIN_DIR);
+    QVERIFY2(m_host.isPresent(), qPrintable(QuorvexHost::pluginFile()));
 }
 
 void TestBitSplit::sameAsControl_data() {
@@ -135,8 +100,10 @@ void TestBitSplit::sameAsControl_data() {
 void TestBitSplit::sameAsControl() {
     QFETCH(QString, mask);
     QFETCH(QString, hex);
-    const Split control = controlSplit(mask, hex);
     const Split library = librarySplit(mask, hex);
+    if (!library.ok)
+        QTest::ignoreMessage(QtWarningMsg, "Quorvex DoTheSplit: Overflow");
+    const Split control = controlSplit(mask, hex);
     QCOMPARE(library.ok, control.ok);
     QCOMPARE(library.fac, control.fac);
     QCOMPARE(library.id, control.id);
