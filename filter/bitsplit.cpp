@@ -276,10 +276,10 @@ void doTheSplit(QString& Filter1, QString& BufHex, QString& FAC, QString& ID) {
     QString bits;
     bits.reserve(4 * digits);
     if (digits > 8) {
-        QString highHex = BufHex.left(digits - 8);
+        const QString highHex = BufHex.left(digits - 8);
         hex2Bin(highHex, bits);
     }
-    QString lowHex = BufHex.right(8);
+    const QString lowHex = BufHex.right(8);
     hex2Bin(lowHex, bits);
     // The mask's last character lines up with the least significant bit: leading bits beyond
     // the mask are dropped here, a longer mask has Mask pad the data with zeros.
