@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# tormelinctl's bash completion, asked as bash asks it: for each command line (the word being
+# completed last), the words it offers. Usage: check-completion.sh COMPLETION-FILE
+set -uo pipefail
+source "$1"
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder" && mkdir backups && touch site-a.hwg site-b.hwg notes.txt
+
+status=0
+# expect "COMMAND LINE" "WORDS OFFERED, sorted, blank-separated"
+expect() {
+    read -ra COMP_WORDS <<<"$1"
+    [[ $1 == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _tormelinctl
+    local offered
+    offered=$(printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//')
+    if [ "$offered" != "$2" ]; then
+        echo "'$1': offered '$offered', expected '$2'"; status=1
+    fi
+}
+
+expect "tormelinctl " "apply card check doctor list show"
+expect "tormelinctl --json " "apply card check doctor list show"
+expect "tormelinctl c" "card check"
+expect "tormelinctl --" "--help --json --rs232 --version"
+expect "tormelinctl apply --" "--all --backup-dir --no-backup --reader --rs232"
+expect "tormelinctl check site-a.hwg --" "--all --reader --rs232"
+expect "tormelinctl show --" "--output --reader --rs232"
+expect "tormelinctl card --" "--mask --reader --rs232 --watch"
+expect "tormelinctl list --" "--rs232"
+expect "tormelinctl doctor --" ""
+expect "tormelinctl check " "backups site-a.hwg site-b.hwg"
+expect "tormelinctl --rs232 1-4 apply site" "site-a.hwg site-b.hwg"
+expect "tormelinctl apply site-a.hwg " ""
+expect "tormelinctl apply site-a.hwg --backup-dir " "backups"
+expect "tormelinctl show --output n" "notes.txt"
+expect "tormelinctl card --reader " ""
+[ $status -eq 0 ] && echo "completion: every command line offers what it should"
+exit $status
