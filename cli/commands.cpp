@@ -1,0 +1,388 @@
+#include "cli/commands.h"
+
+#include "core/textfile.h"
+#include "testing/comports.h"
+#include "testing/getid.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Connects; on failure the report says so with the status of "no reader".
+bool connected(ReaderSession& s, const CommandOptions& o, Report& report) {
+    const QString failure = s.connect(o.connection);
+    report.messages += s.messages.take();
+    if (failure.isEmpty())
+        return true;
+    if (report.messages.isEmpty() || report.messages.last().text != failure)
+        s.messages.notice(failure, QStringLiteral("tormelinctl"));
+    report.messages += s.messages.take();
+    report.worsen(Report::NoReader);
+    return false;
+}
+
+// The addresses the command works on: --all, --reader, or the active reader.
+QList<int> chosenReaders(ReaderSession& s, const CommandOptions& o, Report& report) {
+    QList<int> addresses;
+    for (int i = 0; i < s.model.LuidList->count(); ++i)
+        addresses << s.model.LuidList->itemText(i).toInt();
+    if (o.all)
+        return addresses;
+    if (o.reader < 0)
+        return {s.model.LuidList->currentText().toInt()};
+    if (addresses.contains(o.reader))
+        return {o.reader};
+    s.messages.notice(QStringLiteral("No reader with address %1 is attached.").arg(o.reader),
+                      QStringLiteral("tormelinctl"));
+    report.messages += s.messages.take();
+    report.worsen(Report::NoReader);
+    return {};
+}
+
+// Selects and reads the reader; false (the reader failed) when its records could not all be
+// read.
+bool selectAndRead(ReaderSession& s, int address, ReaderReport& r) {
+    const bool selected = s.select(address) || s.model.LuidList->count() == 1;
+    r.reader = s.active();
+    r.reader.address = address;
+    if (selected && s.readComplete())
+        return true;
+    if (!s.readComplete())
+        s.messages.notice(QStringLiteral("The reader's %1 record could not be read.")
+                              .arg(s.form.state.UnreadRecord),
+                          QStringLiteral("tormelinctl"));
+    r.status = QStringLiteral("failed");
+    return false;
+}
+
+bool writeFile(const QString& path, const QByteArray& content, QString& failure) {
+    failure = textfile::save(path, content);
+    return failure.isEmpty();
+}
+
+// A file the form would refuse is refused before any reader is touched: the form's load
+// says why.
+bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
+    const textfile::Lines lines = textfile::readLines(path, ConfigFiles::lineCount());
+    if (lines.problem.isEmpty() && lines.lines.size() >= ConfigFiles::lineCount())
+        return true;
+    s.form.files.loadConfigData(path);
+    report.messages += s.messages.take();
+    report.worsen(Report::FileRefused);
+    return false;
+}
+
+QString safeName(QString text) {
+    return text.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("_"));
+}
+
+// Saves the reader's configuration as it was read; the path, or empty with a message.
+QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader) {
+    const QString name = QStringLiteral("%1-reader%2-fw%3.hwg")
+                             .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"))
+                             .arg(reader.address)
+                             .arg(safeName(reader.firmware));
+    const QString path = QDir(folder).absoluteFilePath(name);
+    QString failure = QStringLiteral("cannot create the folder");
+    if (QDir().mkpath(folder) && writeFile(path, s.configText(), failure))
+        return path;
+    s.messages.notice(
+        QStringLiteral("Could not save the backup %1: %2; nothing was written.").arg(path, failure),
+        QStringLiteral("tormelinctl"));
+    return {};
+}
+
+// A file that could not be loaded ends the run: it would be refused for every reader.
+bool fileRefused(bool loaded, Report& report) {
+    if (!loaded)
+        report.worsen(Report::FileRefused);
+    return !loaded;
+}
+
+QString applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report& report) {
+    if (!o.noBackup) {
+        r.backup = backUp(s, o.backupDir.isEmpty() ? defaultBackupDir() : o.backupDir, r.reader);
+        if (r.backup.isEmpty())
+            return QStringLiteral("failed");
+    }
+    bool loaded = false;
+    bool differs = false;
+    r.differences = s.compareWithFile(o.file, loaded, differs);
+    if (fileRefused(loaded, report))
+        return QStringLiteral("failed");
+    switch (s.form.writing.WriteConfig()) {
+    case Writing::Outcome::Unchanged:
+        r.differences.clear();
+        return QStringLiteral("unchanged");
+    case Writing::Outcome::Written:
+        break;
+    case Writing::Outcome::NotConnected:
+    case Writing::Outcome::Refused:
+    case Writing::Outcome::Failed:
+        return QStringLiteral("failed");
+    }
+    // Read back: the reader must now hold the file.
+    ReaderReport back;
+    if (!selectAndRead(s, r.reader.address, back))
+        return QStringLiteral("failed");
+    s.compareWithFile(o.file, loaded, differs);
+    if (differs) {
+        s.messages.notice(QStringLiteral("The reader does not hold the file after the write."),
+                          QStringLiteral("tormelinctl"));
+        return QStringLiteral("failed");
+    }
+    return QStringLiteral("written");
+}
+
+QStringList differenceLines(const ReaderReport& r) {
+    QStringList lines;
+    for (const Difference& d : r.differences)
+        lines << QStringLiteral("  %1 %2 file=\"%3\" reader=\"%4\"")
+                     .arg(d.field, -18)
+                     .arg(d.label.isEmpty() ? QString() : u'(' + d.label + u')')
+                     .arg(d.file, d.reader);
+    return lines;
+}
+
+} // namespace
+
+QString defaultBackupDir() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tormelin/backups");
+}
+
+Report listCommand(ReaderSession& s, const CommandOptions& o) {
+    Report report(QStringLiteral("list"));
+    if (!connected(s, o, report))
+        return report;
+    for (const ReaderInfo& info : s.readers())
+        report.readers.append({info, QStringLiteral("found"), {}, {}, s.messages.take()});
+    report.text = readerLines(report.readers, false);
+    return report;
+}
+
+Report showCommand(ReaderSession& s, const CommandOptions& o) {
+    Report report(QStringLiteral("show"));
+    if (!connected(s, o, report))
+        return report;
+    for (int address : chosenReaders(s, o, report)) {
+        ReaderReport r;
+        if (!selectAndRead(s, address, r)) {
+            report.worsen(Report::Failed);
+        } else {
+            r.status = QStringLiteral("read");
+            const QByteArray text = s.configText();
+            QString failure;
+            if (o.output.isEmpty())
+                report.raw += text;
+            else if (!writeFile(o.output, text, failure)) {
+                s.messages.notice(QStringLiteral("Could not write %1: %2").arg(o.output, failure),
+                                  QStringLiteral("tormelinctl"));
+                report.worsen(Report::Failed);
+            }
+            report.extra.insert("configuration", QString::fromLatin1(text));
+        }
+        r.messages = s.messages.take();
+        report.readers << r;
+    }
+    return report;
+}
+
+Report checkCommand(ReaderSession& s, const CommandOptions& o) {
+    Report report(QStringLiteral("check"));
+    if (!fileAccepted(s, o.file, report) || !connected(s, o, report))
+        return report;
+    for (int address : chosenReaders(s, o, report)) {
+        ReaderReport r;
+        if (selectAndRead(s, address, r)) {
+            bool loaded = false;
+            bool differs = false;
+            r.differences = s.compareWithFile(o.file, loaded, differs);
+            if (fileRefused(loaded, report))
+                break;
+            r.status = differs ? QStringLiteral("differs") : QStringLiteral("equal");
+            report.worsen(differs ? Report::Differs : Report::Success);
+        } else {
+            report.worsen(Report::Failed);
+        }
+        r.messages = s.messages.take();
+        report.readers << r;
+    }
+    report.messages += s.messages.take();
+    report.text = readerLines(report.readers, true);
+    for (const ReaderReport& r : report.readers)
+        if (!r.differences.isEmpty())
+            report.text << QStringLiteral("reader %1:").arg(r.reader.address) << differenceLines(r);
+    return report;
+}
+
+Report applyCommand(ReaderSession& s, const CommandOptions& o) {
+    Report report(QStringLiteral("apply"));
+    if (!fileAccepted(s, o.file, report) || !connected(s, o, report))
+        return report;
+    for (int address : chosenReaders(s, o, report)) {
+        ReaderReport r;
+        r.status =
+            selectAndRead(s, address, r) ? applyOne(s, o, r, report) : QStringLiteral("failed");
+        if (r.status == QStringLiteral("failed"))
+            report.worsen(Report::Failed);
+        r.messages = s.messages.take();
+        report.readers << r;
+        if (report.status == Report::FileRefused)
+            break;
+    }
+    report.text = readerLines(report.readers, true);
+    for (const ReaderReport& r : report.readers)
+        if (!r.backup.isEmpty())
+            report.text
+                << QStringLiteral("reader %1 backup: %2").arg(r.reader.address).arg(r.backup);
+    return report;
+}
+
+Report cardCommand(ReaderSession& s, const CommandOptions& o) {
+    Report report(QStringLiteral("card"));
+    if (!connected(s, o, report))
+        return report;
+    const QList<int> chosen = chosenReaders(s, o, report);
+    if (chosen.isEmpty())
+        return report;
+    ReaderReport r;
+    if (!selectAndRead(s, chosen.first(), r)) {
+        report.worsen(Report::Failed);
+        return report;
+    }
+    s.model.Text4->setText(o.mask);
+    s.form.getId.Command1_Click();
+    report.messages += s.messages.take();
+    const QString shown = s.model.Text2->text();
+    const qsizetype colon = shown.indexOf(QStringLiteral(" bits: "));
+    if (colon < 0) {
+        s.messages.notice(shown.isEmpty() ? GetId::invalidIdText() : shown,
+                          QStringLiteral("tormelinctl"));
+        report.messages += s.messages.take();
+        report.worsen(Report::Failed);
+        return report;
+    }
+    // The split into facility and ID and the standard card formats come from the card bit
+    // filter library's arithmetic.
+    report.extra.insert("bits", shown.left(colon).toInt());
+    report.extra.insert("raw", shown.mid(colon + 7));
+    report.extra.insert("mask", s.model.Text4->text());
+    report.extra.insert("formats", QJsonArray());
+    report.text << shown << QStringLiteral("mask: ") + s.model.Text4->text();
+    return report;
+}
+
+namespace {
+
+// The COM numbers a map gives: from the environment variable and the map file.
+QList<int> mappedNumbers() {
+    QList<int> numbers;
+    const QRegularExpression com(QStringLiteral("^COM(\\d+)$"),
+                                 QRegularExpression::CaseInsensitiveOption);
+    const auto add = [&](const QString& key) {
+        if (const auto match = com.match(key.trimmed()); match.hasMatch())
+            if (const int n = match.captured(1).toInt(); !numbers.contains(n))
+                numbers << n;
+    };
+    for (const QString& pair : qEnvironmentVariable(comports::environmentVariable()).split(u';'))
+        add(pair.section(u'=', 0, 0));
+    QSettings map(comports::mapFile(), QSettings::IniFormat);
+    map.beginGroup(QStringLiteral("ComPorts"));
+    for (const QString& key : map.childKeys())
+        add(key);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// Empty when this user may open the device for reading and writing, otherwise why not.
+QString openProblem(const QString& device) {
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    const int error = errno;
+    if (error == EACCES)
+        return QStringLiteral("permission denied (is this user in the dialout group?)");
+    if (error == EBUSY)
+        return QStringLiteral("held by another process");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Where the loaded library file lies: the process's own map of loaded files knows.
+QString loadedLibraryPath(const QString& loaded) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QString base = QFileInfo(loaded).fileName();
+    if (!base.startsWith(QStringLiteral("lib")))
+        base.prepend(QStringLiteral("lib"));
+    if (maps.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (const qsizetype slash = line.indexOf('/'); slash >= 0) {
+                const QString path = QString::fromLocal8Bit(line.mid(slash));
+                if (QFileInfo(path).fileName().startsWith(base))
+                    return path;
+            }
+    return loaded;
+}
+
+} // namespace
+
+Report doctorCommand(ReaderSession& s, const CommandOptions& o) {
+    Report report(QStringLiteral("doctor"));
+    QStringList& t = report.text;
+    qint16 major = 0, minor = 0, revision = 0;
+    const bool libraryAnswers = s.lib.GetLibVersion(major, minor, revision) != 0;
+    const QString library = loadedLibraryPath(s.lib.loadedFile());
+    t << QStringLiteral("reader library: %1 (asked for \"%2\")")
+             .arg(library.isEmpty() ? QStringLiteral("NOT LOADED") : library, s.lib.fileName());
+    if (libraryAnswers)
+        t << QStringLiteral("library version: %1.%2.%3").arg(major).arg(minor).arg(revision);
+    report.extra.insert("library", QJsonObject{{"requested", s.lib.fileName()},
+                                               {"file", library},
+                                               {"answers", libraryAnswers}});
+    if (library.isEmpty())
+        report.worsen(Report::NoReader);
+    else if (connected(s, o, report)) {
+        for (const ReaderInfo& info : s.readers())
+            report.readers.append({info, QStringLiteral("found"), {}, {}, s.messages.take()});
+        t << readerLines(report.readers, false);
+    }
+    QJsonArray ports;
+    for (int n : mappedNumbers()) {
+        const QString device = comports::device(n);
+        const QString problem = openProblem(device);
+        t << QStringLiteral("COM%1 = %2: %3")
+                 .arg(n)
+                 .arg(device, problem.isEmpty() ? QStringLiteral("can be opened") : problem);
+        ports.append(QJsonObject{{"com", n}, {"device", device}, {"problem", problem}});
+        if (!problem.isEmpty())
+            report.worsen(Report::Differs);
+    }
+    report.extra.insert("comPorts", ports);
+    const QSettings settings(QStringLiteral("Velcon"), Startup::applicationTitle());
+    const QJsonObject paths{
+        {"settings", settings.fileName()},
+        {"comMap", comports::mapFile()},
+        {"searchRange", QFileInfo(Startup::searchRangeFileName()).absoluteFilePath()},
+        {"backups", defaultBackupDir()},
+        {"runLock", RunLock::place()}};
+    for (auto it = paths.begin(); it != paths.end(); ++it)
+        t << QStringLiteral("%1: %2").arg(it.key(), it.value().toString());
+    report.extra.insert("paths", paths);
+    return report;
+}
