@@ -1,0 +1,230 @@
+// tormelinctl run as a technician's script runs it: no display, against simulated readers,
+// judged by its exit status, its JSON, the call log and what the readers stored.
+#include "e2e/hwgfile.h"
+#include "support/simulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+struct CtlRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+// The program in the fixture's folder with no display at all; bounded, never waits.
+CtlRun runCtl(const SimulatorFixture& sim, const QStringList& arguments,
+              const QString& faults = QString()) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert("VELCONSIM_SCENARIO", sim.scenarioPath());
+    env.insert("VELCONSIM_STATE", sim.statePath());
+    env.insert("VELCONSIM_CALLLOG", sim.callLogPath());
+    env.insert("TORMELIN_LOCK_FILE", sim.dir() + "/tormelin.lock");
+    env.insert("XDG_DATA_HOME", sim.dir() + "/data");
+    env.insert("XDG_CONFIG_HOME", sim.dir() + "/config");
+    if (faults.isEmpty())
+        env.remove("VELCONSIM_FAULTS");
+    else
+        env.insert("VELCONSIM_FAULTS", faults);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(sim.dir());
+    process.start(QStringLiteral(TORMELIN_BIN_DIR "/tormelinctl"), arguments);
+    CtlRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QString twoUsbReaders() {
+    return SimulatorFixture::usbReader(2) + SimulatorFixture::usbReader(5);
+}
+
+// Calls that change a reader: any set call but the selection and the search, the write,
+// the address, the reset.
+QStringList changingCalls(const SimulatorFixture& sim) {
+    static const QRegularExpression selecting(
+        QStringLiteral("^Set(ActDev|DevTypeSrch|ComSrchRange)$"));
+    QStringList changing;
+    for (const QString& name : sim.callNames())
+        if ((name.startsWith(u"Set") && !selecting.match(name).hasMatch()) || name == u"WriteCfg" ||
+            name.startsWith(u"Reset"))
+            changing << name;
+    return changing;
+}
+
+QStringList statuses(const QJsonObject& report) {
+    QStringList list;
+    for (const QJsonValue& reader : report.value("readers").toArray())
+        list << reader.toObject().value("status").toString();
+    return list;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestTormelinctl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exitStatuses_data();
+    void exitStatuses();
+    void listShowsEveryReaderAsJson();
+    void checkWritesNothingAndNamesTheField();
+    void applyAllBacksUpWritesOnceAndRestores();
+    void oneReadersFailureStopsNoOther();
+    void showIsTheSavedFile();
+};
+
+void TestTormelinctl::exitStatuses_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    const QString rs232Only = SimulatorFixture::rs232Reader(3, 7);
+    QTest::newRow("list") << twoUsbReaders() << QStringList{"list"} << 0;
+    QTest::newRow("unknown command") << twoUsbReaders() << QStringList{"frob"} << 2;
+    QTest::newRow("check without file") << twoUsbReaders() << QStringList{"check"} << 2;
+    QTest::newRow("reader and all")
+        << twoUsbReaders() << QStringList{"check", "site.hwg", "--reader", "2", "--all"} << 2;
+    QTest::newRow("missing file") << twoUsbReaders() << QStringList{"check", "missing.hwg"} << 3;
+    QTest::newRow("short file") << twoUsbReaders() << QStringList{"apply", "short.hwg"} << 3;
+    QTest::newRow("no usb reader") << rs232Only << QStringList{"list"} << 4;
+    QTest::newRow("rs232 search") << rs232Only << QStringList{"list", "--rs232", "1-4"} << 0;
+    QTest::newRow("no such address")
+        << twoUsbReaders() << QStringList{"check", "site.hwg", "--reader", "9"} << 4;
+    QTest::newRow("check differs") << twoUsbReaders() << QStringList{"check", "site.hwg"} << 1;
+    QTest::newRow("read fails") << twoUsbReaders() << QStringList{"show", "--faults"} << 5;
+}
+
+void TestTormelinctl::exitStatuses() {
+    QFETCH(QString, scenario);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    SimulatorFixture sim;
+    sim.start(scenario);
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    QVERIFY(writeHwgFile(sim.dir() + "/short.hwg", hwgFile().left(100)));
+    QString faults;
+    if (arguments.removeAll("--faults"))
+        faults = QStringLiteral("GetTimeParms:5");
+    const CtlRun run = runCtl(sim, arguments, faults);
+    QCOMPARE(run.status, status);
+    QCOMPARE(changingCalls(sim), QStringList());
+}
+
+void TestTormelinctl::listShowsEveryReaderAsJson() {
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    const CtlRun run = runCtl(sim, {"--json", "list"});
+    QCOMPARE(run.status, 0);
+    const QJsonObject report = run.json();
+    QCOMPARE(report.value("command").toString(), QStringLiteral("list"));
+    QCOMPARE(report.value("status").toInt(), 0);
+    const QJsonArray readers = report.value("readers").toArray();
+    QCOMPARE(readers.size(), 2);
+    QCOMPARE(readers.at(0).toObject().value("address").toInt(), 2);
+    QCOMPARE(readers.at(1).toObject().value("address").toInt(), 5);
+    QCOMPARE(readers.at(1).toObject().value("kind").toString(), QStringLiteral("usb"));
+    QCOMPARE(statuses(report), (QStringList{"found", "found"}));
+}
+
+void TestTormelinctl::checkWritesNothingAndNamesTheField() {
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const CtlRun run = runCtl(sim, {"--json", "check", "site.hwg", "--all"});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(changingCalls(sim), QStringList());
+    QVERIFY(!sim.hasStoredState());
+    const QJsonObject report = run.json();
+    QCOMPARE(statuses(report), (QStringList{"differs", "differs"}));
+    bool holdTimeNamed = false;
+    for (const QJsonValue& d : report.value("readers").toArray().at(0)["differences"].toArray())
+        if (d["field"].toString() == u"iIDHoldTO") {
+            holdTimeNamed = true;
+            QCOMPARE(d["file"].toString(), QStringLiteral("1234"));
+            QCOMPARE(d["label"].toString(), QStringLiteral("Data is valid for"));
+        }
+    QVERIFY(holdTimeNamed);
+}
+
+void TestTormelinctl::applyAllBacksUpWritesOnceAndRestores() {
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const CtlRun before = runCtl(sim, {"show", "--reader", "5"});
+    QCOMPARE(before.status, 0);
+
+    const CtlRun first = runCtl(sim, {"--json", "apply", "site.hwg", "--all"});
+    QCOMPARE(first.status, 0);
+    QCOMPARE(statuses(first.json()), (QStringList{"written", "written"}));
+    QCOMPARE(changingCalls(sim).count("WriteCfg"), 2);
+    QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1234);
+    QCOMPARE(sim.storedRecord(1, "TimeParms")[1], 1234);
+    const QString backup = first.json()["readers"].toArray().at(1)["backup"].toString();
+    QVERIFY(backup.startsWith(sim.dir() + "/data/tormelin/backups/"));
+    QCOMPARE(readAll(backup), before.out);
+
+    sim.clearCalls();
+    const CtlRun second = runCtl(sim, {"--json", "apply", "site.hwg", "--all", "--no-backup"});
+    QCOMPARE(second.status, 0);
+    QCOMPARE(statuses(second.json()), (QStringList{"unchanged", "unchanged"}));
+    QCOMPARE(changingCalls(sim), QStringList());
+    QCOMPARE(runCtl(sim, {"check", "site.hwg", "--all"}).status, 0);
+
+    const CtlRun restore = runCtl(sim, {"apply", backup, "--reader", "5", "--no-backup"});
+    QCOMPARE(restore.status, 0);
+    QCOMPARE(runCtl(sim, {"show", "--reader", "5"}).out, before.out);
+    QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1234);
+}
+
+void TestTormelinctl::oneReadersFailureStopsNoOther() {
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    // The first reader's write fails; the second is still written.
+    const CtlRun run = runCtl(sim, {"--json", "apply", "site.hwg", "--all", "--backup-dir", "b"},
+                              QStringLiteral("WriteCfg:5:1:1"));
+    QCOMPARE(run.status, 5);
+    QCOMPARE(statuses(run.json()), (QStringList{"failed", "written"}));
+    QCOMPARE(sim.storedRecord(1, "TimeParms")[1], 1234);
+    QCOMPARE(QDir(sim.dir() + "/b").entryList(QDir::Files).size(), 2);
+}
+
+void TestTormelinctl::showIsTheSavedFile() {
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    QCOMPARE(runCtl(sim, {"apply", "site.hwg", "--reader", "2", "--no-backup"}).status, 0);
+    const CtlRun shown = runCtl(sim, {"show", "--reader", "2", "--output", "out.hwg"});
+    QCOMPARE(shown.status, 0);
+    const QByteArray saved = readAll(sim.dir() + "/out.hwg");
+    QCOMPARE(saved.count("\r\n"), 47);
+    QCOMPARE(saved, runCtl(sim, {"show", "--reader", "2"}).out);
+    // What the file holds, the reader holds: applying what was shown changes nothing.
+    QCOMPARE(runCtl(sim, {"check", "out.hwg", "--reader", "2"}).status, 0);
+}
+
+QTEST_GUILESS_MAIN(TestTormelinctl)
+#include "tst_tormelinctl.moc"
