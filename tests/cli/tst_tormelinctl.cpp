@@ -95,6 +95,7 @@ private slots:
     void applyAllBacksUpWritesOnceAndRestores();
     void oneReadersFailureStopsNoOther();
     void showIsTheSavedFile();
+    void cardGivesTheLastCard();
 };
 
 void TestTormelinctl::exitStatuses_data() {
@@ -114,6 +115,10 @@ void TestTormelinctl::exitStatuses_data() {
     QTest::newRow("no such address")
         << twoUsbReaders() << QStringList{"check", "site.hwg", "--reader", "9"} << 4;
     QTest::newRow("check differs") << twoUsbReaders() << QStringList{"check", "site.hwg"} << 1;
+    QTest::newRow("version") << twoUsbReaders() << QStringList{"--version"} << 0;
+    QTest::newRow("help") << twoUsbReaders() << QStringList{"--help"} << 0;
+    QTest::newRow("doctor") << twoUsbReaders() << QStringList{"doctor"} << 0;
+    QTest::newRow("doctor, no reader") << rs232Only << QStringList{"doctor"} << 4;
     QTest::newRow("read fails") << twoUsbReaders() << QStringList{"show", "--faults"} << 5;
 }
 
@@ -224,6 +229,19 @@ void TestTormelinctl::showIsTheSavedFile() {
     QCOMPARE(saved, runCtl(sim, {"show", "--reader", "2"}).out);
     // What the file holds, the reader holds: applying what was shown changes nothing.
     QCOMPARE(runCtl(sim, {"check", "out.hwg", "--reader", "2"}).status, 0);
+}
+
+void TestTormelinctl::cardGivesTheLastCard() {
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    sim.presentCard(1, 26, 0x025F4C31);
+    const CtlRun run = runCtl(sim, {"--json", "card", "--reader", "5"});
+    QCOMPARE(run.status, 0);
+    const QJsonObject card = run.json();
+    QCOMPARE(card["bits"].toInt(), 26);
+    QCOMPARE(card["raw"].toString(), QStringLiteral("00.00.00.00.02.5F.4C.31."));
+    QCOMPARE(card["mask"].toString(), QStringLiteral("PFFFFFFFFIIIIIIIIIIIIIIIIP"));
+    QCOMPARE(changingCalls(sim), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTormelinctl)
