@@ -9,15 +9,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -253,6 +257,62 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o) {
     return report;
 }
 
+namespace {
+
+// Asks for the reader's last card as GET ID does; the card's keys, or nothing when the
+// reader has none to give (the reason is then in `problem`).
+QJsonObject lastCard(ReaderSession& s, const QString& mask, QString& problem) {
+    s.model.Text4->setText(mask);
+    s.form.getId.Command1_Click();
+    const QString shown = s.model.Text2->text();
+    const qsizetype colon = shown.indexOf(QStringLiteral(" bits: "));
+    if (colon < 0) {
+        problem = shown.isEmpty() ? GetId::invalidIdText() : shown;
+        return {};
+    }
+    // The split into facility and ID and the standard card formats come from the card bit
+    // filter library's arithmetic.
+    return {{"bits", shown.left(colon).toInt()},
+            {"raw", shown.mid(colon + 7)},
+            {"mask", s.model.Text4->text()},
+            {"formats", QJsonArray()}};
+}
+
+QStringList cardLines(const QJsonObject& card) {
+    return {QStringLiteral("%1 bits: %2").arg(card["bits"].toInt()).arg(card["raw"].toString()),
+            QStringLiteral("mask: ") + card["mask"].toString()};
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void interrupt(int) {
+    interrupted = 1;
+}
+
+// Prints each card that differs from the one before until Ctrl+C (or a TERM signal): one
+// JSON document a line with --json.
+void watchCards(ReaderSession& s, const CommandOptions& o) {
+    QJsonObject previous;
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
+    for (bool first = true; !interrupted; first = false) {
+        if (!first)
+            QThread::msleep(200);
+        QString problem;
+        const QJsonObject card = lastCard(s, o.mask, problem);
+        s.messages.take();
+        if (card.isEmpty() || card == previous)
+            continue;
+        previous = card;
+        const QByteArray line = o.json ? QJsonDocument(card).toJson(QJsonDocument::Compact)
+                                       : cardLines(card).join(u'\n').toLocal8Bit();
+        std::printf("%s\n", line.constData());
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
 Report cardCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("card"));
     if (!connected(s, o, report))
@@ -262,28 +322,26 @@ Report cardCommand(ReaderSession& s, const CommandOptions& o) {
         return report;
     ReaderReport r;
     if (!selectAndRead(s, chosen.first(), r)) {
-        report.worsen(Report::Failed);
-        return report;
-    }
-    s.model.Text4->setText(o.mask);
-    s.form.getId.Command1_Click();
-    report.messages += s.messages.take();
-    const QString shown = s.model.Text2->text();
-    const qsizetype colon = shown.indexOf(QStringLiteral(" bits: "));
-    if (colon < 0) {
-        s.messages.notice(shown.isEmpty() ? GetId::invalidIdText() : shown,
-                          QStringLiteral("tormelinctl"));
         report.messages += s.messages.take();
         report.worsen(Report::Failed);
         return report;
     }
-    // The split into facility and ID and the standard card formats come from the card bit
-    // filter library's arithmetic.
-    report.extra.insert("bits", shown.left(colon).toInt());
-    report.extra.insert("raw", shown.mid(colon + 7));
-    report.extra.insert("mask", s.model.Text4->text());
-    report.extra.insert("formats", QJsonArray());
-    report.text << shown << QStringLiteral("mask: ") + s.model.Text4->text();
+    QString problem;
+    const QJsonObject card = lastCard(s, o.mask, problem);
+    report.messages += s.messages.take();
+    if (card.isEmpty() && !o.watch) {
+        s.messages.notice(problem, QStringLiteral("tormelinctl"));
+        report.messages += s.messages.take();
+        report.worsen(Report::Failed);
+        return report;
+    }
+    for (auto it = card.begin(); it != card.end(); ++it)
+        report.extra.insert(it.key(), it.value());
+    report.text = card.isEmpty() ? QStringList() : cardLines(card);
+    if (o.watch) {
+        watchCards(s, o);
+        report.silent = true;
+    }
     return report;
 }
 

@@ -14,7 +14,9 @@ struct CommandOptions {
     QString output; // show: the file to write instead of standard output
     QString backupDir;
     bool noBackup = false;
-    QString mask; // card
+    QString mask;       // card
+    bool watch = false; // card: every new card until interrupted
+    bool json = false;
 };
 
 // Each command, run in a fresh session; the report carries its exit status.

@@ -6,7 +6,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -65,15 +64,6 @@ bool parseRange(const QString& text, ConnectionChoice& choice) {
     return choice.firstPort > 0 && (choice.lastPort == 0 || choice.lastPort >= choice.firstPort);
 }
 
-void print(const Report& report, bool json) {
-    const QByteArray out =
-        json ? QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented)
-             : (report.text.isEmpty() ? QString() : report.text.join(u'\n') + u'\n').toLocal8Bit() +
-                   report.raw;
-    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
-    std::fflush(stdout);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -108,10 +98,13 @@ int main(int argc, char* argv[]) {
                                        QStringLiteral("DIR"));
     const QCommandLineOption noBackup(QStringLiteral("no-backup"),
                                       QStringLiteral("apply: no backup."));
+    const QCommandLineOption watch(QStringLiteral("watch"),
+                                   QStringLiteral("card: every new card until Ctrl+C."));
     const QCommandLineOption mask(QStringLiteral("mask"),
                                   QStringLiteral("card: the filter mask (P, F, I)."),
                                   QStringLiteral("MASK"));
-    parser.addOptions({help, version, json, reader, all, rs232, output, backupDir, noBackup, mask});
+    parser.addOptions(
+        {help, version, json, reader, all, rs232, output, backupDir, noBackup, mask, watch});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -157,9 +150,12 @@ int main(int argc, char* argv[]) {
     options.backupDir = parser.value(backupDir);
     options.noBackup = parser.isSet(noBackup);
     options.mask = parser.value(mask);
+    options.watch = parser.isSet(watch);
+    options.json = parser.isSet(json);
 
     ReaderSession session;
     const Report report = command->second.run(session, options);
-    print(report, parser.isSet(json));
+    if (!report.silent)
+        printReport(report, parser.isSet(json));
     return report.status;
 }

@@ -1,6 +1,9 @@
 #include "cli/report.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstdio>
 
 namespace {
 
@@ -60,4 +63,13 @@ QStringList readerLines(const QList<ReaderReport>& readers, bool withStatus) {
         lines << line.trimmed();
     }
     return lines;
+}
+
+void printReport(const Report& report, bool json) {
+    const QByteArray out =
+        json ? QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented)
+             : (report.text.isEmpty() ? QString() : report.text.join(u'\n') + u'\n').toLocal8Bit() +
+                   report.raw;
+    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+    std::fflush(stdout);
 }

@@ -34,11 +34,16 @@ struct Report {
     QStringList text;
     // Bytes written to standard output as they are, after the text (show's file).
     QByteArray raw;
+    // Printed already as it went (card --watch): nothing more to print at the end.
+    bool silent = false;
 
     // Raises the status to `worse` unless it is worse already.
     void worsen(int worse) { status = std::max(status, worse); }
     QJsonObject toJson() const;
 };
+
+// On standard output: the JSON document, or the text and then the raw bytes.
+void printReport(const Report& report, bool json);
 
 // "ADDR  KIND  PORT  FIRMWARE  STATUS": one aligned line a reader.
 QStringList readerLines(const QList<ReaderReport>& readers, bool withStatus);
