@@ -94,6 +94,8 @@ private slots:
     void checkWritesNothingAndNamesTheField();
     void applyAllBacksUpWritesOnceAndRestores();
     void oneReadersFailureStopsNoOther();
+    void faultsLeaveOldOrNew_data();
+    void faultsLeaveOldOrNew();
     void showIsTheSavedFile();
     void cardGivesTheLastCard();
 };
@@ -215,6 +217,40 @@ void TestTormelinctl::oneReadersFailureStopsNoOther() {
     QCOMPARE(statuses(run.json()), (QStringList{"failed", "written"}));
     QCOMPARE(sim.storedRecord(1, "TimeParms")[1], 1234);
     QCOMPARE(QDir(sim.dir() + "/b").entryList(QDir::Files).size(), 2);
+}
+
+void TestTormelinctl::faultsLeaveOldOrNew_data() {
+    QTest::addColumn<QString>("faults");
+    for (const char* fault :
+         {"WriteCfg:5:1:1", "WriteCfg:5:2:1", "SetFlags2:5:1:1", "SetTimeParms:5:2:1",
+          "SetLEDCtrl:5", "GetTimeParms:5:3:1", "ReadCfg:5:4:1", "GetDID:5"})
+        QTest::newRow(fault) << QString::fromLatin1(fault);
+}
+
+// Under any one fault, every reader ends holding its old configuration (its backup, saved
+// before anything was written) or the file's, and a failure never ends with status 0.
+void TestTormelinctl::faultsLeaveOldOrNew() {
+    QFETCH(QString, faults);
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const CtlRun run = runCtl(sim, {"--json", "apply", "site.hwg", "--all"}, faults);
+    QVERIFY(run.status >= 0);
+    const QJsonArray readers = run.json()["readers"].toArray();
+    bool anyFailed = false;
+    for (const QJsonValue& reader : readers) {
+        const QString address = QString::number(reader["address"].toInt());
+        anyFailed = anyFailed || reader["status"].toString() == u"failed";
+        const QString backup = reader["backup"].toString();
+        const bool holdsNew = runCtl(sim, {"check", "site.hwg", "--reader", address}).status == 0;
+        const bool holdsOld =
+            !backup.isEmpty() && runCtl(sim, {"check", backup, "--reader", address}).status == 0;
+        QVERIFY2(holdsNew || holdsOld, qPrintable("reader " + address + ": " + run.out));
+        if (reader["status"].toString() != u"failed")
+            QVERIFY(holdsNew);
+    }
+    if (anyFailed || readers.size() != 2)
+        QVERIFY(run.status != 0);
 }
 
 void TestTormelinctl::showIsTheSavedFile() {
