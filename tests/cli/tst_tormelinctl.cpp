@@ -1,6 +1,7 @@
 // tormelinctl run as a technician's script runs it: no display, against simulated readers,
 // judged by its exit status, its JSON, the call log and what the readers stored.
 #include "e2e/hwgfile.h"
+#include "e2e/unattendedrun.h"
 #include "support/simulator.h"
 
 #include <QDir>
@@ -97,6 +98,8 @@ private slots:
     void faultsLeaveOldOrNew_data();
     void faultsLeaveOldOrNew();
     void showIsTheSavedFile();
+    void applyStoresWhatTheUnattendedRunStores_data();
+    void applyStoresWhatTheUnattendedRunStores();
     void cardGivesTheLastCard();
 };
 
@@ -278,6 +281,39 @@ void TestTormelinctl::cardGivesTheLastCard() {
     QCOMPARE(card["raw"].toString(), QStringLiteral("00.00.00.00.02.5F.4C.31."));
     QCOMPARE(card["mask"].toString(), QStringLiteral("PFFFFFFFFIIIIIIIIIIIIIIIIP"));
     QCOMPARE(changingCalls(sim), QStringList());
+}
+
+void TestTormelinctl::applyStoresWhatTheUnattendedRunStores_data() {
+    QTest::addColumn<int>("versionWord");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("firmware 5.6") << 0x0561 << hwgFile();
+    QTest::newRow("firmware 2.1") << 0x0210 << hwgFile();
+    QTest::newRow("three trailing keystrokes")
+        << 0x0561 << hwgFile({{42, "\"3\""}, {43, "\"40\""}, {44, "\"43\""}, {45, "\"44\""}});
+}
+
+// The same file on the same reader: tormelinctl apply and the window's unattended run
+// leave the same permanent memory.
+void TestTormelinctl::applyStoresWhatTheUnattendedRunStores() {
+    QFETCH(int, versionWord);
+    QFETCH(QByteArray, file);
+    const QString scenario = SimulatorFixture::usbReader(3, versionWord);
+    SimulatorFixture byCtl;
+    byCtl.start(scenario);
+    QVERIFY(writeHwgFile(byCtl.dir() + "/site.hwg", file));
+    const int ctlStatus = runCtl(byCtl, {"apply", "site.hwg", "--no-backup"}).status;
+    SimulatorFixture byWindow;
+    byWindow.start(scenario);
+    QVERIFY(writeHwgFile(byWindow.dir() + "/site.hwg", file));
+    const UnattendedRun run = runUnattended(byWindow, byWindow.dir() + "/site.hwg");
+    QVERIFY(run.finished);
+    QCOMPARE(ctlStatus, run.exitCode);
+    QCOMPARE(byCtl.hasStoredState(), byWindow.hasStoredState());
+    if (!byWindow.hasStoredState())
+        return;
+    for (const QString& record : SimulatorFixture::recordNames())
+        QCOMPARE(byCtl.storedRecord(0, record), byWindow.storedRecord(0, record));
+    QCOMPARE(byCtl.storedAddress(0), byWindow.storedAddress(0));
 }
 
 QTEST_GUILESS_MAIN(TestTormelinctl)
