@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -91,7 +92,9 @@ class TestTormelinctl : public QObject {
 private slots:
     void exitStatuses_data();
     void exitStatuses();
+    void listShowsEveryReaderAsJson_data();
     void listShowsEveryReaderAsJson();
+    void heldRunLockRefusesAndWritesNothing();
     void checkWritesNothingAndNamesTheField();
     void applyAllBacksUpWritesOnceAndRestores();
     void oneReadersFailureStopsNoOther();
@@ -143,20 +146,51 @@ void TestTormelinctl::exitStatuses() {
     QCOMPARE(changingCalls(sim), QStringList());
 }
 
+void TestTormelinctl::listShowsEveryReaderAsJson_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("readers"); // "address kind port" each
+    const QString mixed = SimulatorFixture::usbReader(2) + SimulatorFixture::rs232Reader(3, 7);
+    QTest::newRow("two usb") << twoUsbReaders() << QStringList{} << QStringList{"2 usb ", "5 usb "};
+    QTest::newRow("mixed, usb") << mixed << QStringList{} << QStringList{"2 usb "};
+    QTest::newRow("mixed, rs232 range")
+        << mixed << QStringList{"--rs232", "1-4"} << QStringList{"7 rs232 3"};
+    QTest::newRow("mixed, rs232 port")
+        << mixed << QStringList{"--rs232", "3"} << QStringList{"7 rs232 3"};
+}
+
 void TestTormelinctl::listShowsEveryReaderAsJson() {
+    QFETCH(QString, scenario);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, readers);
     SimulatorFixture sim;
-    sim.start(twoUsbReaders());
-    const CtlRun run = runCtl(sim, {"--json", "list"});
+    sim.start(scenario);
+    const CtlRun run = runCtl(sim, QStringList{"--json", "list"} + arguments);
     QCOMPARE(run.status, 0);
     const QJsonObject report = run.json();
     QCOMPARE(report.value("command").toString(), QStringLiteral("list"));
     QCOMPARE(report.value("status").toInt(), 0);
-    const QJsonArray readers = report.value("readers").toArray();
-    QCOMPARE(readers.size(), 2);
-    QCOMPARE(readers.at(0).toObject().value("address").toInt(), 2);
-    QCOMPARE(readers.at(1).toObject().value("address").toInt(), 5);
-    QCOMPARE(readers.at(1).toObject().value("kind").toString(), QStringLiteral("usb"));
-    QCOMPARE(statuses(report), (QStringList{"found", "found"}));
+    QStringList found;
+    for (const QJsonValue& r : report.value("readers").toArray()) {
+        found << QStringLiteral("%1 %2 %3")
+                     .arg(r["address"].toInt())
+                     .arg(r["kind"].toString(), r["port"].toString());
+        QCOMPARE(r["status"].toString(), QStringLiteral("found"));
+        QVERIFY(!r["firmware"].toString().isEmpty());
+    }
+    QCOMPARE(found, readers);
+}
+
+void TestTormelinctl::heldRunLockRefusesAndWritesNothing() {
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    QLockFile lock(sim.dir() + "/tormelin.lock");
+    QVERIFY(lock.tryLock());
+    const CtlRun run = runCtl(sim, {"apply", "site.hwg", "--all"});
+    QCOMPARE(run.status, 4);
+    QVERIFY(run.err.contains("another Tormelin run"));
+    QVERIFY(!sim.hasStoredState());
 }
 
 void TestTormelinctl::checkWritesNothingAndNamesTheField() {
