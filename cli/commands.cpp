@@ -91,12 +91,12 @@ bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
 }
 
 QString safeName(QString text) {
-    return text.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("_"));
+    return text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")));
 }
 
 // Saves the reader's configuration as it was read; the path, or empty with a message.
 QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader) {
-    const QString name = QStringLiteral("%1-reader%2-fw%3.hwg")
+    const QString name = QStringLiteral("%1-reader%2-%3.hwg")
                              .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"))
                              .arg(reader.address)
                              .arg(safeName(reader.firmware));
