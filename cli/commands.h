@@ -27,5 +27,9 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o);
 Report cardCommand(ReaderSession& s, const CommandOptions& o);
 Report doctorCommand(ReaderSession& s, const CommandOptions& o);
 
+// Connects as the window does; on failure the report says why, with the status of "no
+// reader".
+bool connectReaders(ReaderSession& s, const CommandOptions& o, Report& report);
+
 // The default folder of apply's backups: $XDG_DATA_HOME/tormelin/backups.
 QString defaultBackupDir();
