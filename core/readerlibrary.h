@@ -21,6 +21,9 @@ public:
     explicit ReaderLibrary(QString fileName = configuredName());
 
     QString fileName() const { return fileName_; }
+    // The file loaded, as it was found (a bare name when the system's library path gave
+    // it); empty while nothing is loaded.
+    QString loadedFile() const { return library_.isLoaded() ? library_.fileName() : QString(); }
 
     qint16 USBConnect(qint32& versionWord);
     qint16 ComConnect(qint32& versionWord);

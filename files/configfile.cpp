@@ -219,10 +219,24 @@ void ConfigFiles::connectHandlers() {
 }
 
 void ConfigFiles::mnuFileSave_Click() {
+    savedText();
+    saveTo(defaultFileName());
+}
+
+QByteArray ConfigFiles::savedText() {
     // "Text4" is a placeholder, not a keystroke code: Save writes it, and leaves it, as 0.
     if (f.ui.iLeadChr2->text() == QLatin1String("Text4"))
         f.ui.iLeadChr2->setText(QStringLiteral("0"));
-    saveTo(defaultFileName());
+    return configText(f.ui);
+}
+
+QString ConfigFiles::lineField(int index) const {
+    const Line& line = kLines.at(static_cast<std::size_t>(index));
+    return line.text ? (f.ui.*line.text)->objectName() : (f.ui.*line.box)->objectName();
+}
+
+int ConfigFiles::lineCount() {
+    return static_cast<int>(kLineCount);
 }
 
 void ConfigFiles::mnuFileSaveAs_Click() {

@@ -29,6 +29,13 @@ public:
     static QString defaultFileName() { return QStringLiteral("Default.hwg"); }
     static QString fileFilter() { return QStringLiteral("All Files (*.hwg)"); }
 
+    // The 47 lines File > Save writes now, each ending CR LF; the form is prepared as Save
+    // prepares it.
+    QByteArray savedText();
+    // The name of the control that line `index` (0 to 46) of a file holds.
+    QString lineField(int index) const;
+    static int lineCount();
+
 private:
     // Writes the form's 47 lines to path. The file is replaced only once every byte is
     // written: a save that fails leaves the earlier file as it was, and says so.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "cli/report.h"
+#include "cli/session.h"
+
+#include <QString>
+
+// What the command line chose for a command.
+struct CommandOptions {
+    ConnectionChoice connection;
+    int reader = -1; // the address of --reader; -1 for the active reader
+    bool all = false;
+    QString file;   // check, apply: the configuration file
+    QString output; // show: the file to write instead of standard output
+    QString backupDir;
+    bool noBackup = false;
+    QString mask;       // card
+    bool watch = false; // card: every new card until interrupted
+    bool json = false;
+};
+
+// Each command, run in a fresh session; the report carries its exit status.
+Report listCommand(ReaderSession& s, const CommandOptions& o);
+Report showCommand(ReaderSession& s, const CommandOptions& o);
+Report checkCommand(ReaderSession& s, const CommandOptions& o);
+Report applyCommand(ReaderSession& s, const CommandOptions& o);
+Report cardCommand(ReaderSession& s, const CommandOptions& o);
+Report doctorCommand(ReaderSession& s, const CommandOptions& o);
+
+// Connects as the window does; on failure the report says why, with the status of "no
+// reader".
+bool connectReaders(ReaderSession& s, const CommandOptions& o, Report& report);
+
+// The default folder of apply's backups: $XDG_DATA_HOME/tormelin/backups.
+QString defaultBackupDir();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The caption a person sees beside a configuration field on the window; empty for a field
+// that has none of its own (a keystroke code shown through its list, a hidden box).
+namespace fieldlabels {
+QString label(const QString& field);
+}

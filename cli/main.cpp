@@ -1,0 +1,161 @@
+// tormelinctl: the readers' configuration from a terminal or a script, without a window.
+#include "cli/commands.h"
+#include "cli/report.h"
+#include "cli/session.h"
+#include "core/startup.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+using Command = std::function<Report(ReaderSession&, const CommandOptions&)>;
+
+struct CommandSpec {
+    Command run;
+    bool takesFile;
+};
+
+const std::map<QString, CommandSpec>& commands() {
+    static const std::map<QString, CommandSpec> table{
+        {QStringLiteral("list"), {listCommand, false}},
+        {QStringLiteral("show"), {showCommand, false}},
+        {QStringLiteral("check"), {checkCommand, true}},
+        {QStringLiteral("apply"), {applyCommand, true}},
+        {QStringLiteral("card"), {cardCommand, false}},
+        {QStringLiteral("doctor"), {doctorCommand, false}},
+    };
+    return table;
+}
+
+const char* const kDescription =
+    "Configures Velcon and Orvane Diriva proximity-card readers without a window.\n"
+    "\n"
+    "Commands:\n"
+    "  list                 the readers attached: address, kind, port, firmware\n"
+    "  show                 the reader's configuration as a configuration file\n"
+    "  check FILE.hwg       compare readers with the file; writes nothing\n"
+    "  apply FILE.hwg       back up, then write the file to readers that differ\n"
+    "  card                 the last card the reader saw (GET ID)\n"
+    "  doctor               the reader library, readers, COM map and paths\n"
+    "\n"
+    "Exit statuses: 0 success (check: all equal), 1 check found differences (doctor: a\n"
+    "problem), 2 usage, 3 file refused, 4 no reader, 5 a reader's read or write failed.";
+
+int usageError(const QString& text) {
+    std::fprintf(stderr, "tormelinctl: %s\nTry 'tormelinctl --help'.\n", qPrintable(text));
+    return Report::Usage;
+}
+
+// "3-7" or "3": the RS-232 search range.
+bool parseRange(const QString& text, ConnectionChoice& choice) {
+    static const QRegularExpression range(QStringLiteral("^(\\d+)(?:-(\\d+))?$"));
+    const auto match = range.match(text);
+    if (!match.hasMatch())
+        return false;
+    choice.rs232 = true;
+    choice.firstPort = match.captured(1).toInt();
+    choice.lastPort = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
+    return choice.firstPort > 0 && (choice.lastPort == 0 || choice.lastPort >= choice.firstPort);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    // The window's name: messages and settings are the window's.
+    QCoreApplication::setApplicationName(Startup::applicationTitle());
+    QCoreApplication::setApplicationVersion(Startup::softwareVersion());
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("the command"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("check, apply: FILE.hwg"),
+                                 QStringLiteral("[FILE.hwg]"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Shows the program's version."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("One JSON document on standard output."));
+    const QCommandLineOption reader(QStringLiteral("reader"),
+                                    QStringLiteral("The reader with this address."),
+                                    QStringLiteral("ADDR"));
+    const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Every reader attached."));
+    const QCommandLineOption rs232(QStringLiteral("rs232"),
+                                   QStringLiteral("Search RS-232 readers on COM FROM to TO."),
+                                   QStringLiteral("FROM-TO|PORT"));
+    const QCommandLineOption output(QStringLiteral("output"),
+                                    QStringLiteral("show: write the file here."),
+                                    QStringLiteral("FILE.hwg"));
+    const QCommandLineOption backupDir(QStringLiteral("backup-dir"),
+                                       QStringLiteral("apply: the backups' folder."),
+                                       QStringLiteral("DIR"));
+    const QCommandLineOption noBackup(QStringLiteral("no-backup"),
+                                      QStringLiteral("apply: no backup."));
+    const QCommandLineOption watch(QStringLiteral("watch"),
+                                   QStringLiteral("card: every new card until Ctrl+C."));
+    const QCommandLineOption mask(QStringLiteral("mask"),
+                                  QStringLiteral("card: the filter mask (P, F, I)."),
+                                  QStringLiteral("MASK"));
+    parser.addOptions(
+        {help, version, json, reader, all, rs232, output, backupDir, noBackup, mask, watch});
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        std::fputs(
+            qPrintable(parser.helpText().replace(QStringLiteral("Velcon Configuration Utility"),
+                                                 QStringLiteral("tormelinctl"))),
+            stdout);
+        return Report::Success;
+    }
+    if (parser.isSet(version)) {
+        std::printf("tormelinctl %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        return Report::Success;
+    }
+
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty())
+        return usageError(QStringLiteral("a command is needed"));
+    const auto command = commands().find(args.first());
+    if (command == commands().end())
+        return usageError(QStringLiteral("unknown command \"%1\"").arg(args.first()));
+    if (args.size() != (command->second.takesFile ? 2 : 1))
+        return usageError(command->second.takesFile
+                              ? QStringLiteral("%1 needs one configuration file").arg(args.first())
+                              : QStringLiteral("%1 takes no file").arg(args.first()));
+
+    CommandOptions options;
+    if (command->second.takesFile)
+        options.file = args.at(1);
+    if (parser.isSet(rs232) && !parseRange(parser.value(rs232), options.connection))
+        return usageError(QStringLiteral("--rs232 wants FROM-TO or PORT"));
+    if (parser.isSet(reader) && parser.isSet(all))
+        return usageError(QStringLiteral("--reader and --all exclude each other"));
+    if (parser.isSet(backupDir) && parser.isSet(noBackup))
+        return usageError(QStringLiteral("--backup-dir and --no-backup exclude each other"));
+    if (parser.isSet(reader)) {
+        bool ok = false;
+        options.reader = parser.value(reader).toInt(&ok);
+        if (!ok || options.reader < 0)
+            return usageError(QStringLiteral("--reader wants an address"));
+    }
+    options.all = parser.isSet(all);
+    options.output = parser.value(output);
+    options.backupDir = parser.value(backupDir);
+    options.noBackup = parser.isSet(noBackup);
+    options.mask = parser.value(mask);
+    options.watch = parser.isSet(watch);
+    options.json = parser.isSet(json);
+
+    ReaderSession session;
+    const Report report = command->second.run(session, options);
+    if (!report.silent)
+        printReport(report, parser.isSet(json));
+    return report.status;
+}

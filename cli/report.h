@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/printedmessages.h"
+#include "cli/session.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
+
+// What a command found for one reader.
+struct ReaderReport {
+    ReaderInfo reader;
+    QString status;
+    QList<Difference> differences;
+    QString backup;
+    QList<PrintedMessages::Printed> messages;
+};
+
+// What a command found, printed as short text or as one JSON document.
+struct Report {
+    // The exit statuses, as the unattended run's.
+    enum Status { Success = 0, Differs = 1, Usage = 2, FileRefused = 3, NoReader = 4, Failed = 5 };
+
+    explicit Report(QString commandName) : command(std::move(commandName)) {}
+
+    QString command;
+    int status = Success;
+    QList<ReaderReport> readers;
+    // The messages printed outside any reader's turn (connecting, a refused file).
+    QList<PrintedMessages::Printed> messages;
+    // Further keys of the JSON document.
+    QJsonObject extra;
+    // The text result, one line each, for standard output without --json.
+    QStringList text;
+    // Bytes written to standard output as they are, after the text (show's file).
+    QByteArray raw;
+    // Printed already as it went (card --watch): nothing more to print at the end.
+    bool silent = false;
+
+    // Raises the status to `worse` unless it is worse already.
+    void worsen(int worse) { status = std::max(status, worse); }
+    QJsonObject toJson() const;
+};
+
+// On standard output: the JSON document, or the text and then the raw bytes.
+void printReport(const Report& report, bool json);
+
+// "ADDR  KIND  PORT  FIRMWARE  STATUS": one aligned line a reader.
+QStringList readerLines(const QList<ReaderReport>& readers, bool withStatus);

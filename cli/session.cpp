@@ -1,0 +1,100 @@
+#include "cli/session.h"
+
+#include "cli/fieldlabels.h"
+#include "files/commandline.h"
+
+#include <QSet>
+
+ReaderSession::ReaderSession() : form(model, lib, messages, host) {
+    // The form never ends the program by itself here: each command decides its status.
+    form.endProgram = [](int) {};
+    form.startup.Load();
+}
+
+QString ReaderSession::connect(const ConnectionChoice& choice) {
+    if (const QString refusal = form.runLock.take(CommandLine::kRunLockWait); !refusal.isEmpty())
+        return refusal;
+    if (choice.rs232) {
+        model.ComMin->setText(QString::number(choice.firstPort));
+        model.ComMax->setText(QString::number(choice.lastPort));
+        model.CheckCnct232->setState(1);
+    } else {
+        model.CheckCnct->setState(1);
+    }
+    if (!form.isConnected())
+        return choice.rs232 ? QStringLiteral("no RS-232 reader found")
+                            : QStringLiteral("no USB reader found");
+    return {};
+}
+
+int ReaderSession::positionOf(int address) const {
+    for (int i = 0; i < model.LuidList->count(); ++i)
+        if (model.LuidList->itemText(i) == QString::number(address))
+            return i;
+    return -1;
+}
+
+bool ReaderSession::select(int address) {
+    const int position = positionOf(address);
+    if (position < 0)
+        return false;
+    model.LuidList->setCurrentIndex(position);
+    model.ChangeReader->click();
+    return model.LuidList->currentIndex() == position;
+}
+
+ReaderInfo ReaderSession::active() const {
+    ReaderInfo info;
+    info.address = model.LuidList->currentText().toInt();
+    info.kind = model.Option1->isChecked() ? QStringLiteral("rs232") : QStringLiteral("usb");
+    if (model.Option1->isChecked())
+        info.port = model.CPort->text();
+    info.firmware = model.Text1->text();
+    return info;
+}
+
+QList<ReaderInfo> ReaderSession::readers() {
+    QList<int> addresses;
+    for (int i = 0; i < model.LuidList->count(); ++i)
+        addresses << model.LuidList->itemText(i).toInt();
+    QList<ReaderInfo> found;
+    for (int address : addresses) {
+        if (addresses.size() > 1)
+            select(address);
+        found << active();
+    }
+    if (addresses.size() > 1)
+        select(addresses.first());
+    return found;
+}
+
+QList<Difference> ReaderSession::compareWithFile(const QString& path, bool& loaded, bool& differs) {
+    const QByteArray readerText = configText();
+    loaded = form.files.loadConfigData(path);
+    differs = false;
+    if (!loaded)
+        return {};
+    const QByteArray fileText = configText();
+    form.changes.CheckUpdate();
+    differs = model.ConfigChanged->state() == 1;
+
+    const QList<QByteArray> fileLines = fileText.split('\n');
+    const QList<QByteArray> readerLines = readerText.split('\n');
+    QList<Difference> differences;
+    QSet<QString> named;
+    for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
+        const QString field = form.files.lineField(i);
+        const QByteArray file = fileLines.value(i).trimmed();
+        const QByteArray reader = readerLines.value(i).trimmed();
+        if (file == reader || named.contains(field))
+            continue;
+        named.insert(field);
+        const auto unquoted = [](const QByteArray& line) {
+            return QString::fromLatin1(line.startsWith('"') && line.endsWith('"') && line.size() > 1
+                                           ? line.mid(1, line.size() - 2)
+                                           : line);
+        };
+        differences.append({field, fieldlabels::label(field), unquoted(file), unquoted(reader)});
+    }
+    return differences;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cli/printedmessages.h"
+#include "core/formhost.h"
+#include "core/formmodel.h"
+#include "core/readerlibrary.h"
+#include "form/form.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// How to reach the readers: USB, or an RS-232 search over COM ports first to last (last 0:
+// the first port alone).
+struct ConnectionChoice {
+    bool rs232 = false;
+    int firstPort = 0;
+    int lastPort = 0;
+};
+
+// One reader as the reader list shows it.
+struct ReaderInfo {
+    int address = 0;
+    QString kind; // "usb" or "rs232"
+    QString port; // the COM number of an RS-232 reader, empty for USB
+    QString firmware;
+};
+
+// One field that differs between a configuration file and a reader.
+struct Difference {
+    QString field;
+    QString label;
+    QString file;
+    QString reader;
+};
+
+// The whole form without a window, driven as a technician drives the window: connect, pick a
+// reader in the reader list, Read, load a file, write. Messages are printed and answered
+// with their defaults.
+class ReaderSession {
+public:
+    ReaderSession();
+
+    PrintedMessages messages;
+    ReaderLibrary lib;
+    FormModel model;
+    FormHost host;
+    Form form;
+
+    // Takes the run lock (waiting a little for another run), then ticks the connection box.
+    // Empty when connected, otherwise why not.
+    QString connect(const ConnectionChoice& choice);
+    // The readers of the connection, each selected and read in turn; the list's first one
+    // stays active.
+    QList<ReaderInfo> readers();
+    // Selects the reader with this address in the reader list and reads it, as "Change
+    // Reader" does. False when the list has no such reader.
+    bool select(int address);
+    // The active reader as the list and the form show it.
+    ReaderInfo active() const;
+    // Whether the last copy of the reader's records into the form fetched them all.
+    bool readComplete() const { return form.state.UnreadRecord.isEmpty(); }
+    // What File > Save writes now.
+    QByteArray configText() { return form.files.savedText(); }
+    // Loads the file onto the form as it stands and compares with the active reader by the
+    // change detection: the fields that differ (empty when equal). False in `loaded` when
+    // the file was refused.
+    QList<Difference> compareWithFile(const QString& path, bool& loaded, bool& differs);
+
+private:
+    int positionOf(int address) const;
+};
