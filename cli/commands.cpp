@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "filter/cardformats.h"
 
 #include "core/textfile.h"
 #include "testing/getid.h"
@@ -263,17 +264,41 @@ QJsonObject lastCard(ReaderSession& s, const QString& mask, QString& problem) {
         problem = shown.isEmpty() ? GetId::invalidIdText() : shown;
         return {};
     }
-    // The split into facility and ID and the standard card formats come from the card bit
-    // filter library's arithmetic.
-    return {{"bits", shown.left(colon).toInt()},
-            {"raw", shown.mid(colon + 7)},
+    const int bits = shown.left(colon).toInt();
+    const QString raw = shown.mid(colon + 7);
+    QJsonArray formats;
+    for (const cardformats::Reading& reading :
+         cardformats::decode(cardformats::bitsOfHex(QString(raw).remove(u'.'), bits)))
+        formats.append(QJsonObject{
+            {"name", reading.name},
+            {"facility", reading.facility ? QJsonValue(qint64(*reading.facility)) : QJsonValue()},
+            {"card", qint64(reading.card)},
+            {"parity", reading.parityOk ? "ok" : "fail"}});
+    // The split by the mask is GET ID's, shown in the facility and ID fields.
+    return {{"bits", bits},
+            {"raw", raw},
             {"mask", s.model.Text4->text()},
-            {"formats", QJsonArray()}};
+            {"facility", s.model.Text5->text()},
+            {"id", s.model.Text6->text()},
+            {"formats", formats}};
 }
 
 QStringList cardLines(const QJsonObject& card) {
-    return {QStringLiteral("%1 bits: %2").arg(card["bits"].toInt()).arg(card["raw"].toString()),
-            QStringLiteral("mask: ") + card["mask"].toString()};
+    QStringList lines{
+        QStringLiteral("%1 bits: %2").arg(card["bits"].toInt()).arg(card["raw"].toString()),
+        QStringLiteral("mask: %1  facility: %2  id: %3")
+            .arg(card["mask"].toString(), card["facility"].toString(), card["id"].toString())};
+    for (const QJsonValue& value : card["formats"].toArray()) {
+        const QJsonObject format = value.toObject();
+        const QJsonValue facility = format["facility"];
+        lines << QStringLiteral("%1  facility %2  card %3  parity %4")
+                     .arg(format["name"].toString(), -7)
+                     .arg(facility.isNull() ? QStringLiteral("-")
+                                            : QString::number(facility.toInteger()))
+                     .arg(format["card"].toInteger())
+                     .arg(format["parity"].toString());
+    }
+    return lines;
 }
 
 volatile std::sig_atomic_t interrupted = 0;

@@ -4,11 +4,23 @@
 #include "core/formhost.h"
 #include "core/formmodel.h"
 #include "core/readerlibrary.h"
+#include "filter/bitsplit.h"
 #include "form/form.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+// GET ID's split without a window: Quorvex's arithmetic, the same the control on the window runs.
+class CardFilterHost : public FormHost {
+public:
+    bool doTheSplit(const QString& mask, const QString& hex, QString& fac, QString& id) override {
+        return bitsplit::doTheSplit(mask, hex, fac, id);
+    }
+    QVariant binaryToDecimal(const QString& bits) override {
+        return bitsplit::binaryToDecimal(bits);
+    }
+};
 
 // How to reach the readers: USB, or an RS-232 search over COM ports first to last (last 0:
 // the first port alone).
@@ -44,7 +56,7 @@ public:
     PrintedMessages messages;
     ReaderLibrary lib;
     FormModel model;
-    FormHost host;
+    CardFilterHost host;
     Form form;
 
     // Takes the run lock (waiting a little for another run), then ticks the connection box.
