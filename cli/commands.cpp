@@ -253,6 +253,13 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o) {
 
 namespace {
 
+// A number GET ID shows, as a JSON number; null when it shows none.
+QJsonValue shownNumber(const QString& text) {
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    return isNumber ? QJsonValue(number) : QJsonValue();
+}
+
 // Asks for the reader's last card as GET ID does; the card's keys, or nothing when the
 // reader has none to give (the reason is then in `problem`).
 QJsonObject lastCard(ReaderSession& s, const QString& mask, QString& problem) {
@@ -278,8 +285,8 @@ QJsonObject lastCard(ReaderSession& s, const QString& mask, QString& problem) {
     return {{"bits", bits},
             {"raw", raw},
             {"mask", s.model.Text4->text()},
-            {"facility", s.model.Text5->text()},
-            {"id", s.model.Text6->text()},
+            {"facility", shownNumber(s.model.Text5->text())},
+            {"id", shownNumber(s.model.Text6->text())},
             {"formats", formats}};
 }
 
@@ -287,7 +294,8 @@ QStringList cardLines(const QJsonObject& card) {
     QStringList lines{
         QStringLiteral("%1 bits: %2").arg(card["bits"].toInt()).arg(card["raw"].toString()),
         QStringLiteral("mask: %1  facility: %2  id: %3")
-            .arg(card["mask"].toString(), card["facility"].toString(), card["id"].toString())};
+            .arg(card["mask"].toString())
+            .arg(card["facility"].toVariant().toString(), card["id"].toVariant().toString())};
     for (const QJsonValue& value : card["formats"].toArray()) {
         const QJsonObject format = value.toObject();
         const QJsonValue facility = format["facility"];

@@ -314,6 +314,14 @@ void TestTormelinctl::cardGivesTheLastCard() {
     QCOMPARE(card["bits"].toInt(), 26);
     QCOMPARE(card["raw"].toString(), QStringLiteral("00.00.00.00.02.5F.4C.31."));
     QCOMPARE(card["mask"].toString(), QStringLiteral("PFFFFFFFFIIIIIIIIIIIIIIIIP"));
+    QCOMPARE(card["facility"].toInt(), 47);
+    QCOMPARE(card["id"].toInt(), 42520);
+    const QJsonArray formats = card["formats"].toArray();
+    QCOMPARE(formats.size(), 1);
+    QCOMPARE(formats[0]["name"].toString(), QStringLiteral("H10301"));
+    QCOMPARE(formats[0]["facility"].toInt(), 47);
+    QCOMPARE(formats[0]["card"].toInt(), 42520);
+    QCOMPARE(formats[0]["parity"].toString(), QStringLiteral("ok"));
     QCOMPARE(changingCalls(sim), QStringList());
 }
 
