@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# tormelinctl beside the toolkit's floor (bench_floorwindow, a bare Qt main window that is
+# shown and ends), offscreen, in interleaved runs, peak memory by GNU time from this small
+# shell (not from a large parent whose pages a child starts with):
+# - `tormelinctl apply FILE --no-backup` on one reader that differs from the file, so that
+#   every run writes: wall time and peak memory. Goal: at most 0.5x the floor in both;
+# - `apply --all` over 1 and over 16 simulated readers: the cost of each reader beyond the
+#   first, which must stay the same as the readers grow (linear).
+#   bash bench/cli/run.sh        PAIRS=N (20 when not given)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/install-packages.sh time
+scripts/setup.sh tormelinctl bench_floorwindow VelconAPI
+
+pairs="${PAIRS:-20}"
+source bench/unattended/workspace.sh
+export TORMELIN_LOCK_FILE="$work/run/tormelin.lock"
+
+one() { # command... -> "wall-µs peak-KiB exit-status"
+    local start end status=0
+    start=$EPOCHREALTIME
+    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || status=$?
+    end=$EPOCHREALTIME
+    echo "$(( ${end/[.,]/} - ${start/[.,]/} )) $(tail -n 1 "$work/peak") $status"
+}
+check() { [ "${2##* }" = 0 ] || { echo "$1 ended with ${2##* }" >&2; exit 1; }; }
+
+readers() { # N -> a scenario of N USB readers, addresses 0..N-1
+    for ((r = 0; r < $1; r++)); do printf 'reader usb\naddress %d\nversion 0x0561\n' "$r"; done
+}
+readers 16 > sixteen.txt
+
+: > results
+for ((i = -2; i < pairs; i++)); do # the first two pairs warm the caches and are not counted
+    rm -f reader.state
+    a=$(one "$bin/tormelinctl" apply reader.hwg --no-backup); check "apply" "$a"
+    f=$(one "$floor"); check "the floor" "$f"
+    rm -f reader.state
+    s=$(VELCONSIM_SCENARIO="$work/sixteen.txt" one "$bin/tormelinctl" apply reader.hwg --all \
+        --no-backup); check "apply --all" "$s"
+    [ "$i" -ge 0 ] && echo "$a $f $s" >> results
+done
+
+stat() { # column expression, format -> "median (min-max)"
+    awk "{ print $1 }" results | sort -g |
+        awk -v fmt="$2" '{ v[NR] = $1 } END { printf fmt " (" fmt "-" fmt ")", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
+echo "$pairs interleaved pairs, medians (min-max)"
+echo "apply, one reader, wall time: $(stat '$1 / 1000' %.1f) ms, floor $(stat '$4 / 1000' %.1f) ms," \
+     "ratio $(stat '$1 / $4' %.2f) (goal <= 0.50)"
+echo "apply, one reader, peak memory: $(stat '$2' %d) KiB, floor $(stat '$5' %d) KiB," \
+     "ratio $(stat '$2 / $5' %.2f) (goal <= 0.50)"
+echo "apply --all, 16 readers: $(stat '$7 / 1000' %.1f) ms, $(stat '$8' %d) KiB;" \
+     "each reader beyond the first: $(stat '($7 - $1) / 15 / 1000' %.2f) ms"
