@@ -20,7 +20,7 @@ namespace {
 // Nobody is there to answer: every box is printed and answered with its default button.
 class PrintedDialogs : public DialogService {
 public:
-    QMessageBox::StandardButton message(const MessageBoxSpec& box) override {
+    QMessageBox::StandardButton message(const MessageBoxContent& box) override {
         QTextStream(stderr) << "message: " << box.text << Qt::endl;
         return box.defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : box.defaultButton;
     }

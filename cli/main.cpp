@@ -16,13 +16,13 @@ namespace {
 
 using Command = std::function<Report(ReaderSession&, const CommandOptions&)>;
 
-struct CommandSpec {
+struct CommandEntry {
     Command run;
     bool takesFile;
 };
 
-const std::map<QString, CommandSpec>& commands() {
-    static const std::map<QString, CommandSpec> table{
+const std::map<QString, CommandEntry>& commands() {
+    static const std::map<QString, CommandEntry> table{
         {QStringLiteral("list"), {listCommand, false}},
         {QStringLiteral("show"), {showCommand, false}},
         {QStringLiteral("check"), {checkCommand, true}},

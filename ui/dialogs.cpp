@@ -35,7 +35,7 @@ QMessageBox::StandardButton qtButton(Messages::Button button) {
 
 } // namespace
 
-MessageBoxSpec DialogService::spec(const Box& box) {
+MessageBoxContent DialogService::qtBox(const Box& box) {
     QMessageBox::StandardButtons buttons;
     for (const auto& [ours, qt] : kButtons)
         if (box.buttons & ours)
@@ -44,14 +44,14 @@ MessageBoxSpec DialogService::spec(const Box& box) {
 }
 
 Messages::Button DialogService::show(const Box& box) {
-    const QMessageBox::StandardButton answer = message(spec(box));
+    const QMessageBox::StandardButton answer = message(qtBox(box));
     for (const auto& [ours, qt] : kButtons)
         if (qt == answer)
             return ours;
     return NoButton;
 }
 
-QMessageBox::StandardButton QtDialogService::message(const MessageBoxSpec& box) {
+QMessageBox::StandardButton QtDialogService::message(const MessageBoxContent& box) {
     QMessageBox messageBox(box.icon, box.title, box.text, box.buttons, parent_);
     if (box.defaultButton != QMessageBox::NoButton)
         messageBox.setDefaultButton(box.defaultButton);

@@ -11,7 +11,7 @@ class QFileDialog;
 class QWidget;
 
 // What a message box shows: every box of the program is described by one of these.
-struct MessageBoxSpec {
+struct MessageBoxContent {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -24,11 +24,11 @@ struct MessageBoxSpec {
 // that records every box and answers from a queue.
 class DialogService : public Messages {
 public:
-    virtual QMessageBox::StandardButton message(const MessageBoxSpec& box) = 0;
+    virtual QMessageBox::StandardButton message(const MessageBoxContent& box) = 0;
 
     Button show(const Box& box) override;
 
-    static MessageBoxSpec spec(const Box& box);
+    static MessageBoxContent qtBox(const Box& box);
 };
 
 class QtDialogService : public DialogService {
@@ -36,7 +36,7 @@ public:
     explicit QtDialogService(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    QMessageBox::StandardButton message(const MessageBoxSpec& box) override;
+    QMessageBox::StandardButton message(const MessageBoxContent& box) override;
     QString openFileName(const QString& title, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& filter) override;
 

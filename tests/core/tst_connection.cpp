@@ -349,7 +349,7 @@ void TestConnection::changeReaderToMajorZero() {
     t.form().ui.DeviceFound->setEnabled(true);
     bool optionChecked = true;
     bool frameEnabled = true;
-    t.dialogs.onShow = [&](const MessageBoxSpec& box) {
+    t.dialogs.onShow = [&](const MessageBoxContent& box) {
         if (box.text != kNoUsb)
             return;
         optionChecked = t.ui().Option1->isChecked() || t.ui().Option2->isChecked();

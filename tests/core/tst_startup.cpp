@@ -94,7 +94,7 @@ void TestStartup::failingLibraryVersionIsReported() {
     QCOMPARE(t.ui().LastErr->text(), QStringLiteral("GetLibVersion 1048580"));
     QCOMPARE(t.ui().Text3->text(), QString());
     QCOMPARE(t.dialogs.shown().size(), 1);
-    const MessageBoxSpec& box = t.dialogs.shown().first().box;
+    const MessageBoxContent& box = t.dialogs.shown().first().box;
     QCOMPARE(box.title, QStringLiteral("Velcon USB Device Error"));
     QCOMPARE(box.text, QStringLiteral("An error >GetLibVersion 1048580 < was encountered.  Do you "
                                       "want to continue ?"));
@@ -126,7 +126,7 @@ void TestStartup::multipleReadersHintComesFirst() {
     t.dialogs.clear();
     t.form().errors.ErReason(QStringLiteral("GetIDDispParms"));
     QCOMPARE(t.dialogs.shown().size(), 2);
-    const MessageBoxSpec hint = t.dialogs.shown().at(0).box;
+    const MessageBoxContent hint = t.dialogs.shown().at(0).box;
     QCOMPARE(hint.text,
              QStringLiteral(" There was an error, you may have attached multiple readers "
                             "- Hint: ALL readers must be version > 2.0"));

@@ -399,7 +399,7 @@ void TestWriting::factoryResetAnsweredNo() {
     t.dialogs.answerNext(QMessageBox::No);
     t.ui().Command4->click();
     QCOMPARE(t.dialogs.titles(), QStringList{"Reset Velcon USB Device Parameters"});
-    const MessageBoxSpec box = t.dialogs.shown().first().box;
+    const MessageBoxContent box = t.dialogs.shown().first().box;
     QCOMPARE(box.text, QStringLiteral("This will reset all parameters in the device to their "
                                       "factory default settings.  Do you want to continue ?"));
     QCOMPARE(box.defaultButton, QMessageBox::No);

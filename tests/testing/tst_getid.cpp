@@ -163,7 +163,7 @@ void TestGetId::askedToWriteChangesAnsweredNo() {
     QVERIFY(getId(t, {34, 0x1'0000'0003}));
 
     QCOMPARE(t.dialogs.shown().size(), 1);
-    const MessageBoxSpec& box = t.dialogs.shown().first().box;
+    const MessageBoxContent& box = t.dialogs.shown().first().box;
     QCOMPARE(box.text, QStringLiteral("The changes were not written to the device.  Do you want "
                                       "to write the changes and continue?"));
     QCOMPARE(box.title, QStringLiteral("Velcon USB Write Parameters"));

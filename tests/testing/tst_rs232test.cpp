@@ -262,7 +262,7 @@ void TestRs232Test::emptyPortNumberFails() {
     QVERIFY(t.person().clickButton(ui.Test232));
 
     QCOMPARE(t.dialogs.texts(), QStringList{Rs232Test::failureMessage()});
-    const MessageBoxSpec& box = t.dialogs.shown().first().box;
+    const MessageBoxContent& box = t.dialogs.shown().first().box;
     QCOMPARE(box.title, QStringLiteral("Velcon Configuration Utility"));
     QCOMPARE(box.buttons, QMessageBox::Ok);
     QVERIFY(!ui.Test232->isChecked());
@@ -414,7 +414,7 @@ void TestRs232Test::unwrittenChangesAskFirst() {
     t.dialogs.answerNext(QMessageBox::No);
     QVERIFY(t.person().clickButton(ui.Test232));
     QCOMPARE(t.dialogs.shown().size(), 1);
-    const MessageBoxSpec& box = t.dialogs.shown().first().box;
+    const MessageBoxContent& box = t.dialogs.shown().first().box;
     QCOMPARE(box.text, QStringLiteral("The changes were not written to the device.  Do you want "
                                       "to write the changes and continue?"));
     QCOMPARE(box.title, QStringLiteral("Velcon USB Write Parameters"));
