@@ -16,13 +16,6 @@ pairs="${PAIRS:-20}"
 source bench/unattended/workspace.sh
 export TORMELIN_LOCK_FILE="$work/run/tormelin.lock"
 
-one() { # command... -> "wall-µs peak-KiB exit-status"
-    local start end status=0
-    start=$EPOCHREALTIME
-    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || status=$?
-    end=$EPOCHREALTIME
-    echo "$(( ${end/[.,]/} - ${start/[.,]/} )) $(tail -n 1 "$work/peak") $status"
-}
 check() { [ "${2##* }" = 0 ] || { echo "$1 ended with ${2##* }" >&2; exit 1; }; }
 
 readers() { # N -> a scenario of N USB readers, addresses 0..N-1
@@ -41,10 +34,6 @@ for ((i = -2; i < pairs; i++)); do # the first two pairs warm the caches and are
     [ "$i" -ge 0 ] && echo "$a $f $s" >> results
 done
 
-stat() { # column expression, format -> "median (min-max)"
-    awk "{ print $1 }" results | sort -g |
-        awk -v fmt="$2" '{ v[NR] = $1 } END { printf fmt " (" fmt "-" fmt ")", v[int((NR + 1) / 2)], v[1], v[NR] }'
-}
 echo "$pairs interleaved pairs, medians (min-max)"
 echo "apply, one reader, wall time: $(stat '$1 / 1000' %.1f) ms, floor $(stat '$4 / 1000' %.1f) ms," \
      "ratio $(stat '$1 / $4' %.2f) (goal <= 0.50)"

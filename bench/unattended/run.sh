@@ -21,15 +21,6 @@ scripts/setup.sh
 pairs="${PAIRS:-20}"
 source bench/unattended/workspace.sh
 
-# One run of a command: "wall-µs peak-KiB exit-status".
-one() {
-    local start end status
-    start=$EPOCHREALTIME
-    status=0
-    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || status=$?
-    end=$EPOCHREALTIME
-    echo "$(( ${end/[.,]/} - ${start/[.,]/} )) $(tail -n 1 "$work/peak") $status"
-}
 check() { # what, expected status, "wall peak status"
     local status="${3##* }"
     [ "$status" = "$2" ] || { echo "$1 ended with $status, not $2" >&2; exit 1; }
@@ -52,10 +43,6 @@ done
 
 # results: per pair, wall peak status for unattended, floor, first paint, floor's first paint,
 # the labelled floor's first paint
-stat() { # column expression -> "median (min-max)"
-    awk "{ print $1 }" results | sort -g |
-        awk -v fmt="$2" '{ v[NR] = $1 } END { printf fmt " (" fmt "-" fmt ")", v[int((NR + 1) / 2)], v[1], v[NR] }'
-}
 echo "$pairs interleaved pairs, medians (min-max)"
 echo "unattended run, wall time: $(stat '$1 / 1000' %.1f) ms, floor $(stat '$4 / 1000' %.1f) ms," \
      "ratio $(stat '$1 / $4' %.2f) (goal <= 1.20)"

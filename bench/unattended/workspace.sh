@@ -1,6 +1,7 @@
 # Sourced by the unattended-run benchmarks: the programs to compare, a scratch folder that is
 # removed at exit (the current folder from then on), and in it a USB reader for the simulator
-# with a configuration file that differs from it, so that every unattended run writes.
+# with a configuration file that differs from it, so that every unattended run writes; and
+# the two measures every benchmark takes: one timed run, and a column's median.
 bin="${BIN:-$PWD/build/bin}"
 probe="$PWD/build/bin/libbench_firstpaint.so"
 floor="$PWD/build/bin/bench_floorwindow"
@@ -17,3 +18,17 @@ lines=('"0"' '"40"' '"0"' '"0"' '"1"' '"1"' '"16"' '"26"' 0 0 0 1 0 0 0 0 '"50"'
        '"1234"' '"2000"' '"4"' '"4"' '"0"' '"0"' '"0"' '"0"' 0 0 0 0 0 0 '"Text8"' '"Text8"'
        0 0 0 0 0 0 0 '"0"' '"0"' '"0"' '"0"' 0 0)
 printf '%s\r\n' "${lines[@]}" > reader.hwg
+
+# One run of a command: "wall-µs peak-KiB exit-status".
+one() {
+    local start end status
+    start=$EPOCHREALTIME
+    status=0
+    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || status=$?
+    end=$EPOCHREALTIME
+    echo "$(( ${end/[.,]/} - ${start/[.,]/} )) $(tail -n 1 "$work/peak") $status"
+}
+stat() { # a column of "results" (an awk expression), printf format -> "median (min-max)"
+    awk "{ print $1 }" results | sort -g |
+        awk -v fmt="$2" '{ v[NR] = $1 } END { printf fmt " (" fmt "-" fmt ")", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
