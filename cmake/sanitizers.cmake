@@ -25,6 +25,10 @@ if(TORMELIN_SANITIZE)
     set(_tormelin_sanitize -fsanitize=address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     add_compile_options(${_tormelin_sanitize})
+    # Line tables are all a sanitizer's report needs; full debug information (local variables
+    # tracked through optimised code) took a third of this build's compile time. The plain
+    # build keeps it for the debugger.
+    add_compile_options(-g1)
     add_link_options(${_tormelin_sanitize})
     set(_tormelin_supp ${CMAKE_SOURCE_DIR}/tests/sanitizers)
     list(APPEND TORMELIN_TEST_ENVIRONMENT

@@ -1,9 +1,9 @@
 #include "ui/frmmain.h"
 
-#include "form/form.h"
 #include "core/formhost.h"
 #include "core/formmodel.h"
 #include "core/startup.h"
+#include "form/form.h"
 #include "testing/rs232test.h"
 #include "ui/binder.h"
 #include "ui/frmmain_layout.h"
@@ -47,7 +47,7 @@ FrmMain::FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& argum
                  QWidget* parent)
     : QMainWindow(parent) {
     useProgramStyle();
-    ui.setupUi(this);
+    setUpFrmMainForm(this, ui);
     Quorvex1 = std::make_unique<QuorvexHost>(this);
     completeFrmMainLayout(this, ui);
     // The reader may send far more than a line edit's default 32767 characters; appending

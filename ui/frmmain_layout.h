@@ -32,6 +32,11 @@ inline constexpr char kToolbarKeyProperty[] = "key";
 // a palette role ("Highlight") or a colour ("#c00000").
 inline constexpr char kTextColourProperty[] = "textColour";
 
+// Builds frmMain's widgets from the .ui: Ui::frmMain::setupUi, compiled once, in
+// frmmain_form.cpp. The generated function is some 800 lines; every file that called it would
+// compile its own copy.
+void setUpFrmMainForm(QMainWindow* window, Ui::frmMain& ui);
+
 // Completes frmMain after setupUi with what a .ui file cannot hold: the pictures (window
 // icon, logo, banner; ui/pictures.h), the named menu separators, the toolbar keys and its
 // image list, the status bar panels, the maker's web address in the tab captions, the hidden

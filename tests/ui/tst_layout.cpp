@@ -161,7 +161,7 @@ void TestLayout::initTestCase() {
     QCoreApplication::setApplicationName(QStringLiteral("Tormelin Layout Test Title"));
     useProgramStyle(); // as the program's window does
     window_ = std::make_unique<QMainWindow>();
-    ui_.setupUi(window_.get());
+    setUpFrmMainForm(window_.get(), ui_);
     completeFrmMainLayout(window_.get(), ui_);
     // As at the program's start: the status bar is hidden and never shown.
     ui_.sbStatusBar->hide();
@@ -970,7 +970,7 @@ void TestLayout::quorvexPlaceholder() {
     {
         QMainWindow w;
         Ui::frmMain ui;
-        ui.setupUi(&w);
+        setUpFrmMainForm(&w, ui);
         completeFrmMainLayout(&w, ui);
         const QList<QWidget*> found = w.findChildren<QWidget*>(QStringLiteral("Quorvex1"));
         QCOMPARE(found.size(), 1);
@@ -979,7 +979,7 @@ void TestLayout::quorvexPlaceholder() {
     {
         QMainWindow w;
         Ui::frmMain ui;
-        ui.setupUi(&w);
+        setUpFrmMainForm(&w, ui);
         QObject component(&w);
         component.setObjectName(QStringLiteral("Quorvex1"));
         completeFrmMainLayout(&w, ui);

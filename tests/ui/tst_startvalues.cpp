@@ -25,7 +25,7 @@ void TestStartValues::modelStartsAsTheLayout() {
     useProgramStyle();
     QMainWindow window;
     Ui::frmMain ui;
-    ui.setupUi(&window);
+    setUpFrmMainForm(&window, ui);
     completeFrmMainLayout(&window, ui);
     const FormModel model;
     QStringList differences;
