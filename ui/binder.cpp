@@ -1,7 +1,7 @@
 #include "ui/binder.h"
 
-#include "form/form.h"
 #include "core/formmodel.h"
+#include "form/form.h"
 #include "ui/flagcheckbox.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "ui/mainmenus.h"
 
-#include "form/form.h"
 #include "files/configfile.h"
+#include "form/form.h"
 #include "ui/clickfilter.h"
 #include "ui/dialogs.h"
 #include "ui/frmabout.h"

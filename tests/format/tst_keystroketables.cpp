@@ -1,7 +1,7 @@
 // The two keystroke vocabularies, the fill of a list and the code lookup.
 #include "core/controls.h"
-#include "formfixture.h"
 #include "core/keystroketables.h"
+#include "formfixture.h"
 
 #include <QComboBox>
 #include <QSet>
