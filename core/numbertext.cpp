@@ -1,5 +1,6 @@
 #include "core/numbertext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,11 +96,18 @@ Scan scanNumber(const QString& text) {
     return scanDecimal(text);
 }
 
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
 QString withoutBlanks(const QString& text) {
+    // Most texts hold no blank: they are shared, not copied.
+    if (std::none_of(text.begin(), text.end(), isBlank))
+        return text;
     QString compact;
     compact.reserve(text.size());
     for (QChar c : text)
-        if (c != u' ' && c != u'\t' && c != u'\n')
+        if (!isBlank(c))
             compact += c;
     return compact;
 }

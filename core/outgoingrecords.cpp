@@ -35,7 +35,9 @@ public:
     // be sent as is noted, and sent as before.
     qint16 number(const TextControl* field, bool checked = true) {
         const std::optional<qint16> faithful = numbertext::faithfulValue16(field->text());
-        if (checked && !faithful)
+        if (faithful)
+            return *faithful;
+        if (checked)
             out_.unsendable.append({field->objectName(), {}, field->text(), false});
         return formfields::value(field);
     }

@@ -107,11 +107,15 @@ constexpr std::array<Line, kLineCount> kLines{{
 // The 47 lines as the form holds them now, each ending CR LF.
 QByteArray configText(const FormModel& ui) {
     QByteArray text;
+    text.reserve(1024);
     for (const Line& line : kLines) {
-        if (line.text)
-            text += '"' + (ui.*line.text)->text().toLatin1() + '"'; // one byte a character
-        else
+        if (line.text) {
+            text += '"';
+            text += (ui.*line.text)->text().toLatin1(); // one byte a character
+            text += '"';
+        } else {
             text += QByteArray::number((ui.*line.box)->state());
+        }
         text += "\r\n";
     }
     return text;
@@ -219,8 +223,7 @@ void ConfigFiles::connectHandlers() {
 }
 
 void ConfigFiles::mnuFileSave_Click() {
-    savedText();
-    saveTo(defaultFileName());
+    saveTo(defaultFileName(), savedText());
 }
 
 QByteArray ConfigFiles::savedText() {
@@ -247,7 +250,7 @@ void ConfigFiles::mnuFileSaveAs_Click() {
     // file; a name with any suffix is kept as typed ("reader." becomes "reader.hwg").
     if (const QFileInfo typed(path); typed.suffix().isEmpty() && !typed.fileName().isEmpty())
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("hwg") : QStringLiteral(".hwg");
-    saveTo(path);
+    saveTo(path, configText(f.ui));
 }
 
 void ConfigFiles::mnuFileOpen_Click() {
@@ -256,8 +259,8 @@ void ConfigFiles::mnuFileOpen_Click() {
         loadConfigData(path);
 }
 
-void ConfigFiles::saveTo(const QString& path) {
-    const QString failure = textfile::save(path, configText(f.ui));
+void ConfigFiles::saveTo(const QString& path, const QByteArray& text) {
+    const QString failure = textfile::save(path, text);
     if (!failure.isEmpty())
         f.dialogs.notice(QStringLiteral("Could not save the configuration to %1: %2")
                              .arg(shownName(path), failure));

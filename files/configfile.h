@@ -37,9 +37,9 @@ public:
     static int lineCount();
 
 private:
-    // Writes the form's 47 lines to path. The file is replaced only once every byte is
+    // Writes text, the form's 47 lines, to path. The file is replaced only once every byte is
     // written: a save that fails leaves the earlier file as it was, and says so.
-    void saveTo(const QString& path);
+    void saveTo(const QString& path, const QByteArray& text);
 
     FormCore& f;
     KeystrokeSelection& keystrokes_;

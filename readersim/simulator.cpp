@@ -190,7 +190,10 @@ int16_t Simulator::call(std::string_view name, std::string_view args, bool clear
     } else {
         lastError_ = outcome.error;
     }
-    log(std::string(name) + std::string(args) + " -> " + std::to_string(result));
+    // The line is made only for a log: the program compares the form with the reader after
+    // every change, nine calls each time.
+    if (!callLogPath_.empty())
+        log(std::string(name) + std::string(args) + " -> " + std::to_string(result));
     return result;
 }
 
