@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSerialPort>
 #include <QTextStream>
 
 #include <pty.h>
@@ -60,6 +61,9 @@ int main(int argc, char* argv[]) {
     if (!window.ui.Test232->isChecked())
         return 1;
 
+    int portReads = 0;
+    QObject::connect(window.MSComm1, &QSerialPort::readyRead, [&portReads] { ++portReads; });
+
     QTextStream out(stdout);
     QByteArray burst(kBurst, '\0');
     QElapsedTimer clock;
@@ -72,7 +76,11 @@ int main(int argc, char* argv[]) {
         if (write(readerEnd, burst.constData(), kBurst) != kBurst)
             return 1;
         sent += kBurst;
-        while (unread(programEnd) > 0)
+        // The pseudo-terminal hands the bytes over a moment after the write: until the port
+        // has read, an empty queue does not mean the burst was taken. Writing on regardless
+        // would fill the line while this thread, the program's own, waits in write().
+        const int readsBefore = portReads;
+        while ((portReads == readsBefore || unread(programEnd) > 0) && clock.elapsed() < limitMs)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         if (sent >= nextReport) {
             out << sent / 1024 << " KiB taken after " << clock.elapsed() << " ms" << Qt::endl;
