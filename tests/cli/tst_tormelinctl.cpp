@@ -27,19 +27,12 @@ struct CtlRun {
 CtlRun runCtl(const SimulatorFixture& sim, const QStringList& arguments,
               const QString& faults = QString()) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = sim.processEnvironment(faults);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
-    env.insert("VELCONSIM_SCENARIO", sim.scenarioPath());
-    env.insert("VELCONSIM_STATE", sim.statePath());
-    env.insert("VELCONSIM_CALLLOG", sim.callLogPath());
     env.insert("TORMELIN_LOCK_FILE", sim.dir() + "/tormelin.lock");
     env.insert("XDG_DATA_HOME", sim.dir() + "/data");
     env.insert("XDG_CONFIG_HOME", sim.dir() + "/config");
-    if (faults.isEmpty())
-        env.remove("VELCONSIM_FAULTS");
-    else
-        env.insert("VELCONSIM_FAULTS", faults);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(sim.dir());
     process.start(QStringLiteral(TORMELIN_BIN_DIR "/tormelinctl"), arguments);

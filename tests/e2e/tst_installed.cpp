@@ -44,14 +44,10 @@ Result run(const QString& program, const QStringList& arguments,
 
 // The environment of a program started from a desktop menu: nothing points it at the build.
 QProcessEnvironment installedProgramEnvironment(const SimulatorFixture& sim) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"LD_LIBRARY_PATH", "TORMELIN_PLUGIN_DIR", "TORMELIN_READER_LIBRARY", "VELCONSIM_FAULTS"})
+    QProcessEnvironment env = sim.processEnvironment();
+    for (const char* name : {"LD_LIBRARY_PATH", "TORMELIN_PLUGIN_DIR", "TORMELIN_READER_LIBRARY"})
         env.remove(QString::fromLatin1(name));
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELCONSIM_SCENARIO", sim.scenarioPath());
-    env.insert("VELCONSIM_STATE", sim.statePath());
-    env.insert("VELCONSIM_CALLLOG", sim.callLogPath());
     return env;
 }
 

@@ -22,12 +22,8 @@ Run runProgram(const SimulatorFixture& sim, const QStringList& arguments,
                const QString& platform = QStringLiteral("offscreen"),
                const QString& wrapper = QString()) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = sim.processEnvironment();
     env.insert("QT_QPA_PLATFORM", platform);
-    env.insert("VELCONSIM_SCENARIO", sim.scenarioPath());
-    env.insert("VELCONSIM_STATE", sim.statePath());
-    env.insert("VELCONSIM_CALLLOG", sim.callLogPath());
-    env.remove("VELCONSIM_FAULTS");
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(sim.dir());
     const QString program = QStringLiteral(TORMELIN_BIN_DIR "/tormelin");

@@ -21,16 +21,9 @@ inline UnattendedRun runUnattended(const SimulatorFixture& sim, const QString& f
     const QString messageLog = sim.dir() + QStringLiteral("/messages.log");
     QFile::remove(messageLog);
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = sim.processEnvironment(faults);
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELCONSIM_SCENARIO", sim.scenarioPath());
-    env.insert("VELCONSIM_STATE", sim.statePath());
-    env.insert("VELCONSIM_CALLLOG", sim.callLogPath());
     env.insert("TORMELIN_MESSAGE_LOG", messageLog);
-    if (faults.isEmpty())
-        env.remove("VELCONSIM_FAULTS");
-    else
-        env.insert("VELCONSIM_FAULTS", faults);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(sim.dir());
     process.start(QStringLiteral(TORMELIN_BIN_DIR "/tormelin"), {file});

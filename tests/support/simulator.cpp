@@ -217,6 +217,18 @@ QString SimulatorFixture::callLogPath() const {
     return dir_.filePath(QStringLiteral("calls.log"));
 }
 
+QProcessEnvironment SimulatorFixture::processEnvironment(const QString& faults) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELCONSIM_SCENARIO"), scenarioPath());
+    env.insert(QStringLiteral("VELCONSIM_STATE"), statePath());
+    env.insert(QStringLiteral("VELCONSIM_CALLLOG"), callLogPath());
+    if (faults.isEmpty())
+        env.remove(QStringLiteral("VELCONSIM_FAULTS"));
+    else
+        env.insert(QStringLiteral("VELCONSIM_FAULTS"), faults);
+    return env;
+}
+
 QString SimulatorFixture::usbReader(int address, int versionWord, const QString& body) {
     return readerLines(QStringLiteral("reader usb\n"), address, versionWord, body);
 }

@@ -11,6 +11,7 @@
 // readersim/README.md describes the scenario format, the call log and the error codes.
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -65,6 +66,9 @@ public:
     QString scenarioPath() const;
     QString statePath() const;
     QString callLogPath() const;
+    // The system's environment with the simulator's variables set for this fixture's reader,
+    // for a program started as a process; faults: its VELCONSIM_FAULTS, none when empty.
+    QProcessEnvironment processEnvironment(const QString& faults = QString()) const;
 
     // Scenario text builders. body: further lines of the reader section, such as record(...).
     static QString usbReader(int address = 0, int versionWord = 0x0561,
