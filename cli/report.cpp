@@ -52,6 +52,7 @@ QStringList readerLines(const QList<ReaderReport>& readers, bool withStatus) {
                           .arg(QStringLiteral("FIRMWARE"), -9)};
     if (withStatus)
         lines.first() += QStringLiteral(" STATUS");
+    lines.first() = lines.first().trimmed();
     for (const ReaderReport& r : readers) {
         QString line = QStringLiteral("%1 %2 %3 %4")
                            .arg(r.reader.address, -8)

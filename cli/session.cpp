@@ -49,7 +49,9 @@ ReaderInfo ReaderSession::active() const {
     info.kind = model.Option1->isChecked() ? QStringLiteral("rs232") : QStringLiteral("usb");
     if (model.Option1->isChecked())
         info.port = model.CPort->text();
-    info.firmware = model.Text1->text();
+    // The window spaces every digit ("v  0 5. 6 1"); a column of a terminal's table and a
+    // script's field want one word.
+    info.firmware = QString(model.Text1->text()).remove(u' ');
     return info;
 }
 

@@ -33,9 +33,9 @@ struct ConnectionChoice {
 // One reader as the reader list shows it.
 struct ReaderInfo {
     int address = 0;
-    QString kind; // "usb" or "rs232"
-    QString port; // the COM number of an RS-232 reader, empty for USB
-    QString firmware;
+    QString kind;     // "usb" or "rs232"
+    QString port;     // the COM number of an RS-232 reader, empty for USB
+    QString firmware; // the window's version text without its blanks: "v05.61"
 };
 
 // One field that differs between a configuration file and a reader.

@@ -87,6 +87,8 @@ private slots:
     void exitStatuses();
     void listShowsEveryReaderAsJson_data();
     void listShowsEveryReaderAsJson();
+    void tablesHoldOneWordAColumn_data();
+    void tablesHoldOneWordAColumn();
     void heldRunLockRefusesAndWritesNothing();
     void checkWritesNothingAndNamesTheField();
     void applyAllBacksUpWritesOnceAndRestores();
@@ -172,6 +174,53 @@ void TestTormelinctl::listShowsEveryReaderAsJson() {
         QVERIFY(!r["firmware"].toString().isEmpty());
     }
     QCOMPARE(found, readers);
+}
+
+// A script splits the table at blanks: the firmware column is one word, as it is in JSON.
+void TestTormelinctl::tablesHoldOneWordAColumn_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("table"); // its lines' words, one blank apart
+    QTest::addColumn<QString>("firmware");  // each reader's, in JSON
+    QTest::newRow("list, 5.6") << SimulatorFixture::usbReader(2, 0x0561) << QStringList{"list"}
+                               << QStringList{"ADDRESS KIND PORT FIRMWARE", "2 usb - v05.61"}
+                               << "v05.61";
+    QTest::newRow("list, 3.1") << SimulatorFixture::usbReader(4, 0x0312) << QStringList{"list"}
+                               << QStringList{"ADDRESS KIND PORT FIRMWARE", "4 usb - v03.12"}
+                               << "v03.12";
+    QTest::newRow("list, rs232") << SimulatorFixture::rs232Reader(3, 7)
+                                 << QStringList{"list", "--rs232", "3"}
+                                 << QStringList{"ADDRESS KIND PORT FIRMWARE", "7 rs232 3 v05.61"}
+                                 << "v05.61";
+    QTest::newRow("check, two readers")
+        << twoUsbReaders() << QStringList{"check", "site.hwg", "--all"}
+        << QStringList{"ADDRESS KIND PORT FIRMWARE STATUS", "2 usb - v05.61 differs",
+                       "5 usb - v05.61 differs"}
+        << "v05.61";
+}
+
+void TestTormelinctl::tablesHoldOneWordAColumn() {
+    QFETCH(QString, scenario);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, table);
+    QFETCH(QString, firmware);
+    SimulatorFixture sim;
+    sim.start(scenario);
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const CtlRun run = runCtl(sim, arguments);
+    QStringList lines = QString::fromLocal8Bit(run.out).split(u'\n');
+    lines = lines.mid(0, table.size());
+    for (QString& line : lines) {
+        QCOMPARE(line, line.trimmed());
+        line = line.simplified();
+    }
+    QCOMPARE(lines, table);
+
+    const QJsonObject report = runCtl(sim, QStringList{"--json"} + arguments).json();
+    const QJsonArray readers = report.value("readers").toArray();
+    QCOMPARE(readers.size(), table.size() - 1);
+    for (const QJsonValue& r : readers)
+        QCOMPARE(r["firmware"].toString(), firmware);
 }
 
 void TestTormelinctl::heldRunLockRefusesAndWritesNothing() {
