@@ -22,9 +22,7 @@ namespace {
 
 // The addresses the command works on: --all, --reader, or the active reader.
 QList<int> chosenReaders(ReaderSession& s, const CommandOptions& o, Report& report) {
-    QList<int> addresses;
-    for (int i = 0; i < s.model.LuidList->count(); ++i)
-        addresses << s.model.LuidList->itemText(i).toInt();
+    const QList<int> addresses = s.addresses();
     if (o.all)
         return addresses;
     if (o.reader < 0)

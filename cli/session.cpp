@@ -5,6 +5,16 @@
 
 #include <QSet>
 
+namespace {
+
+// A line of a configuration file as the field holds it: a text without its quotes.
+QString unquoted(const QByteArray& line) {
+    const bool quoted = line.size() > 1 && line.startsWith('"') && line.endsWith('"');
+    return QString::fromLatin1(quoted ? line.mid(1, line.size() - 2) : line);
+}
+
+} // namespace
+
 ReaderSession::ReaderSession() : form(model, lib, messages, host) {
     // The form never ends the program by itself here: each command decides its status.
     form.endProgram = [](int) {};
@@ -27,11 +37,15 @@ QString ReaderSession::connect(const ConnectionChoice& choice) {
     return {};
 }
 
-int ReaderSession::positionOf(int address) const {
+QList<int> ReaderSession::addresses() const {
+    QList<int> found;
     for (int i = 0; i < model.LuidList->count(); ++i)
-        if (model.LuidList->itemText(i) == QString::number(address))
-            return i;
-    return -1;
+        found << model.LuidList->itemText(i).toInt();
+    return found;
+}
+
+int ReaderSession::positionOf(int address) const {
+    return static_cast<int>(addresses().indexOf(address));
 }
 
 bool ReaderSession::select(int address) {
@@ -56,17 +70,15 @@ ReaderInfo ReaderSession::active() const {
 }
 
 QList<ReaderInfo> ReaderSession::readers() {
-    QList<int> addresses;
-    for (int i = 0; i < model.LuidList->count(); ++i)
-        addresses << model.LuidList->itemText(i).toInt();
+    const QList<int> listed = addresses();
     QList<ReaderInfo> found;
-    for (int address : addresses) {
-        if (addresses.size() > 1)
+    for (int address : listed) {
+        if (listed.size() > 1)
             select(address);
         found << active();
     }
-    if (addresses.size() > 1)
-        select(addresses.first());
+    if (listed.size() > 1)
+        select(listed.first());
     return found;
 }
 
@@ -91,11 +103,6 @@ QList<Difference> ReaderSession::compareWithFile(const QString& path, bool& load
         if (file == reader || named.contains(field))
             continue;
         named.insert(field);
-        const auto unquoted = [](const QByteArray& line) {
-            return QString::fromLatin1(line.startsWith('"') && line.endsWith('"') && line.size() > 1
-                                           ? line.mid(1, line.size() - 2)
-                                           : line);
-        };
         differences.append({field, fieldlabels::label(field), unquoted(file), unquoted(reader)});
     }
     return differences;

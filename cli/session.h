@@ -62,6 +62,8 @@ public:
     // Takes the run lock (waiting a little for another run), then ticks the connection box.
     // Empty when connected, otherwise why not.
     QString connect(const ConnectionChoice& choice);
+    // The addresses the reader list shows, in its order.
+    QList<int> addresses() const;
     // The readers of the connection, each selected and read in turn; the list's first one
     // stays active.
     QList<ReaderInfo> readers();
