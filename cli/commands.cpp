@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/fieldlabels.h"
 #include "filter/cardformats.h"
 
 #include "core/textfile.h"
@@ -20,35 +21,81 @@
 
 namespace {
 
-// The addresses the command works on: --all, --reader, or the active reader.
-QList<int> chosenReaders(ReaderSession& s, const CommandOptions& o, Report& report) {
-    const QList<int> addresses = s.addresses();
-    if (o.all)
-        return addresses;
-    if (o.reader < 0)
-        return {s.model.LuidList->currentText().toInt()};
-    if (addresses.contains(o.reader))
-        return {o.reader};
-    s.messages.notice(QStringLiteral("No reader with address %1 is attached.").arg(o.reader),
-                      QStringLiteral("tormelinctl"));
+const QString kTitle = QStringLiteral("tormelinctl");
+
+// A run-level failure: said on standard error, kept in the JSON with its library call.
+void refuse(ReaderSession& s, Report& report, int status, const QString& text,
+            const std::optional<LibraryFailure>& failure = std::nullopt) {
+    s.messages.notice(text, kTitle);
     report.messages += s.messages.take();
-    report.worsen(Report::NoReader);
-    return {};
+    report.extra.insert("reason", text);
+    if (failure)
+        report.extra.insert("failure", failureJson(*failure));
+    report.worsen(status);
 }
 
-// Selects and reads the reader; false (the reader failed) when its records could not all be
-// read.
-bool selectAndRead(ReaderSession& s, int address, ReaderReport& r) {
-    const bool selected = s.select(address) || s.model.LuidList->count() == 1;
-    r.reader = s.active();
-    r.reader.address = address;
-    if (selected && s.readComplete())
+QString indexList(const QList<ReaderInfo>& readers) {
+    QStringList indices;
+    for (const ReaderInfo& reader : readers)
+        indices << QString::number(reader.index);
+    return indices.join(QStringLiteral(", "));
+}
+
+// The readers the command works on, by position: --all, --index, --reader, or the active
+// reader. A failed enumeration is a failed connection, never an empty success.
+QList<ReaderInfo> chosenReaders(ReaderSession& s, const CommandOptions& o, Report& report) {
+    const AttachedReaders attached = s.attached();
+    if (attached.failure) {
+        refuse(
+            s, report, Report::NoReader,
+            QStringLiteral("Cannot list the attached readers: %1.").arg(attached.failure->text()),
+            attached.failure);
+        return {};
+    }
+    if (o.all)
+        return attached.readers;
+    if (o.index >= 0) {
+        if (const auto reader = attached.byIndex(o.index))
+            return {*reader};
+        refuse(s, report, Report::NoReader,
+               QStringLiteral("No reader at index %1 is attached (%2 attached, index 0 to %3).")
+                   .arg(o.index)
+                   .arg(attached.readers.size())
+                   .arg(attached.readers.size() - 1));
+        return {};
+    }
+    if (o.reader >= 0) {
+        const QList<ReaderInfo> matching = attached.at(o.reader);
+        if (matching.size() == 1)
+            return matching;
+        if (matching.isEmpty())
+            refuse(s, report, Report::NoReader,
+                   QStringLiteral("No reader with address %1 is attached.").arg(o.reader));
+        else
+            refuse(s, report, Report::Usage,
+                   QStringLiteral("The readers at index %1 share address %2: choose one with "
+                                  "--index N (tormelinctl list shows each reader's index), or "
+                                  "give each its own address with tormelinctl set-address.")
+                       .arg(indexList(matching))
+                       .arg(o.reader));
+        return {};
+    }
+    if (const auto reader = attached.byIndex(s.activeIndex()))
+        return {*reader};
+    return attached.readers.mid(0, 1);
+}
+
+// Makes the reader active and reads it; false (the reader failed, with its reason) when the
+// form does not show its records whole.
+bool selectAndRead(ReaderSession& s, const ReaderInfo& reader, ReaderReport& r) {
+    r.reader = reader;
+    const QString problem = s.select(reader);
+    if (problem.isEmpty())
         return true;
-    if (!s.readComplete())
-        s.messages.notice(QStringLiteral("The reader's %1 record could not be read.")
-                              .arg(s.form.state.UnreadRecord),
-                          QStringLiteral("tormelinctl"));
-    r.status = QStringLiteral("failed");
+    QList<LibraryFailure> calls = s.takeFailures();
+    if (reader.failure)
+        calls.prepend(*reader.failure);
+    r.fail(QStringLiteral("could not be read: ") + problem, calls);
     return false;
 }
 
@@ -69,24 +116,50 @@ bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
     return false;
 }
 
-QString safeName(QString text) {
-    return text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")));
+// A backup's name: "<date>-<time>-reader<address>-index<index>-<firmware>.hwg".
+const QRegularExpression& backupName() {
+    static const QRegularExpression name(
+        QStringLiteral("^\\d{8}-\\d{6}-\\d{3}-reader(\\d+)-index(\\d+)-([A-Za-z0-9.]+)\\.hwg$"));
+    return name;
 }
 
 // Saves the reader's configuration as it was read; the path, or empty with a message.
 QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader) {
-    const QString name = QStringLiteral("%1-reader%2-%3.hwg")
+    const QString name = QStringLiteral("%1-reader%2-index%3-%4.hwg")
                              .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"))
                              .arg(reader.address)
-                             .arg(safeName(reader.firmware));
+                             .arg(reader.index)
+                             .arg(reader.firmware);
     const QString path = QDir(folder).absoluteFilePath(name);
     QString failure = QStringLiteral("cannot create the folder");
     if (QDir().mkpath(folder) && writeFile(path, s.configText(), failure))
         return path;
     s.messages.notice(
         QStringLiteral("Could not save the backup %1: %2; nothing was written.").arg(path, failure),
-        QStringLiteral("tormelinctl"));
+        kTitle);
     return {};
+}
+
+// The reader keeps LED colour words while LED control is off, but a configuration file
+// holds the colours only under LED control, and the write sends them only so.
+QString ledColoursNotKept(ReaderSession& s) {
+    Record led;
+    if (!s.lib.GetLEDCtrl(led) || led.at(0) != 0 || (led.at(2) == 0 && led.at(4) == 0))
+        return {};
+    return QStringLiteral("the reader holds LED colour words (Red %1, Green %2) with SDK Controls "
+                          "LED (bAppCtrlsLED) off; a configuration file, the backup included, "
+                          "cannot hold them, and a write stores 0 for them")
+        .arg(led.at(2))
+        .arg(led.at(4));
+}
+
+// A backup put back onto a reader with other firmware: the options the form offers differ.
+QString otherFirmware(const QString& file, const ReaderInfo& reader) {
+    const auto match = backupName().match(QFileInfo(file).fileName());
+    if (!match.hasMatch() || match.captured(3) == reader.firmware)
+        return {};
+    return QStringLiteral("the backup was taken from firmware %1; this reader has %2")
+        .arg(match.captured(3), reader.firmware);
 }
 
 // A file that could not be loaded ends the run: it would be refused for every reader.
@@ -96,49 +169,62 @@ bool fileRefused(bool loaded, Report& report) {
     return !loaded;
 }
 
-QString applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report& report) {
+// The last message printed, which says why a write was refused.
+QString lastMessage(const ReaderSession& s) {
+    return s.messages.printed().isEmpty() ? QString() : s.messages.printed().last().text;
+}
+
+void applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report& report) {
+    if (const QString warning = otherFirmware(o.file, r.reader); !warning.isEmpty())
+        r.warnings << warning;
+    if (const QString warning = ledColoursNotKept(s); !warning.isEmpty())
+        r.warnings << warning;
     if (!o.noBackup) {
         r.backup = backUp(s, o.backupDir.isEmpty() ? defaultBackupDir() : o.backupDir, r.reader);
         if (r.backup.isEmpty())
-            return QStringLiteral("failed");
+            return r.fail(QStringLiteral("the backup could not be saved: ") + lastMessage(s), {});
     }
     bool loaded = false;
     bool differs = false;
     r.differences = s.compareWithFile(o.file, loaded, differs);
     if (fileRefused(loaded, report))
-        return QStringLiteral("failed");
+        return r.fail(QStringLiteral("the file was refused: ") + lastMessage(s), {});
+    s.takeFailures();
     switch (s.form.writing.WriteConfig()) {
     case Writing::Outcome::Unchanged:
         r.differences.clear();
-        return QStringLiteral("unchanged");
+        r.status = QStringLiteral("unchanged");
+        return;
     case Writing::Outcome::Written:
         break;
     case Writing::Outcome::NotConnected:
     case Writing::Outcome::Refused:
+        return r.fail(QStringLiteral("the write was refused: ") + lastMessage(s), {});
     case Writing::Outcome::Failed:
-        return QStringLiteral("failed");
+        return r.fail(QStringLiteral("the write failed; the reader keeps its configuration"),
+                      s.takeFailures());
     }
     // Read back: the reader must now hold the file.
     ReaderReport back;
-    if (!selectAndRead(s, r.reader.address, back))
-        return QStringLiteral("failed");
+    if (!selectAndRead(s, r.reader, back))
+        return r.fail(QStringLiteral("written, but ") + back.reason, {});
     s.compareWithFile(o.file, loaded, differs);
-    if (differs) {
-        s.messages.notice(QStringLiteral("The reader does not hold the file after the write."),
-                          QStringLiteral("tormelinctl"));
-        return QStringLiteral("failed");
-    }
-    return QStringLiteral("written");
+    if (differs)
+        return r.fail(QStringLiteral("the reader does not hold the file after the write"), {});
+    r.status = QStringLiteral("written");
 }
 
 QStringList differenceLines(const ReaderReport& r) {
     QStringList lines;
     for (const Difference& d : r.differences)
-        lines << QStringLiteral("  %1 %2 file=\"%3\" reader=\"%4\"")
-                     .arg(d.field, -18)
-                     .arg(d.label.isEmpty() ? QString() : u'(' + d.label + u')')
-                     .arg(d.file, d.reader);
+        lines << QStringLiteral("  %1 file=\"%2\" reader=\"%3\"")
+                     .arg(fieldlabels::named(d.field), d.file, d.reader);
     return lines;
+}
+
+// The reader's lines of a table: "reader at index 1 (address 5):".
+QString readerHeading(const ReaderReport& r) {
+    return readerName(r.reader) + u':';
 }
 
 } // namespace
@@ -150,7 +236,7 @@ bool connectReaders(ReaderSession& s, const CommandOptions& o, Report& report) {
     if (failure.isEmpty())
         return true;
     if (report.messages.isEmpty() || report.messages.last().text != failure)
-        s.messages.notice(failure, QStringLiteral("tormelinctl"));
+        s.messages.notice(failure, kTitle);
     report.messages += s.messages.take();
     report.worsen(Report::NoReader);
     return false;
@@ -163,21 +249,36 @@ QString defaultBackupDir() {
 
 Report listCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("list"));
-    if (!connectReaders(s, o, report))
-        return report;
-    for (const ReaderInfo& info : s.readers())
-        report.readers.append({info, QStringLiteral("found"), {}, {}, s.messages.take()});
-    report.text = readerLines(report.readers, false);
+    if (connectReaders(s, o, report))
+        listAttached(s, o, report);
     return report;
+}
+
+void listAttached(ReaderSession& s, const CommandOptions& o, Report& report) {
+    CommandOptions every = o;
+    every.all = true;
+    for (const ReaderInfo& info : chosenReaders(s, every, report)) {
+        ReaderReport r;
+        r.reader = info;
+        r.status = QStringLiteral("found");
+        if (info.failure) {
+            r.fail(QStringLiteral("could not be asked for its address"), {*info.failure});
+            report.worsen(Report::Failed);
+        }
+        r.messages = s.messages.take();
+        report.readers << r;
+    }
+    report.text += readerLines(report.readers, false);
 }
 
 Report showCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("show"));
     if (!connectReaders(s, o, report))
         return report;
-    for (int address : chosenReaders(s, o, report)) {
+    for (const ReaderInfo& reader : chosenReaders(s, o, report)) {
         ReaderReport r;
-        if (!selectAndRead(s, address, r)) {
+        s.takeFailures();
+        if (!selectAndRead(s, reader, r)) {
             report.worsen(Report::Failed);
         } else {
             r.status = QStringLiteral("read");
@@ -187,7 +288,8 @@ Report showCommand(ReaderSession& s, const CommandOptions& o) {
                 report.raw += text;
             else if (!writeFile(o.output, text, failure)) {
                 s.messages.notice(QStringLiteral("Could not write %1: %2").arg(o.output, failure),
-                                  QStringLiteral("tormelinctl"));
+                                  kTitle);
+                r.fail(QStringLiteral("could not be saved: ") + failure, {});
                 report.worsen(Report::Failed);
             }
             report.extra.insert("configuration", QString::fromLatin1(text));
@@ -195,6 +297,11 @@ Report showCommand(ReaderSession& s, const CommandOptions& o) {
         r.messages = s.messages.take();
         report.readers << r;
     }
+    // The configuration goes to standard output: reasons go to standard error.
+    for (const ReaderReport& r : report.readers)
+        if (!r.reason.isEmpty())
+            std::fprintf(stderr, "tormelinctl: %s\n",
+                         qPrintable(Messages::oneLine(readerHeading(r) + u' ' + r.reason)));
     return report;
 }
 
@@ -202,9 +309,10 @@ Report checkCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("check"));
     if (!fileAccepted(s, o.file, report) || !connectReaders(s, o, report))
         return report;
-    for (int address : chosenReaders(s, o, report)) {
+    for (const ReaderInfo& reader : chosenReaders(s, o, report)) {
         ReaderReport r;
-        if (selectAndRead(s, address, r)) {
+        s.takeFailures();
+        if (selectAndRead(s, reader, r)) {
             bool loaded = false;
             bool differs = false;
             r.differences = s.compareWithFile(o.file, loaded, differs);
@@ -222,7 +330,7 @@ Report checkCommand(ReaderSession& s, const CommandOptions& o) {
     report.text = readerLines(report.readers, true);
     for (const ReaderReport& r : report.readers)
         if (!r.differences.isEmpty())
-            report.text << QStringLiteral("reader %1:").arg(r.reader.address) << differenceLines(r);
+            report.text << readerHeading(r) << differenceLines(r);
     return report;
 }
 
@@ -230,10 +338,11 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("apply"));
     if (!fileAccepted(s, o.file, report) || !connectReaders(s, o, report))
         return report;
-    for (int address : chosenReaders(s, o, report)) {
+    for (const ReaderInfo& reader : chosenReaders(s, o, report)) {
         ReaderReport r;
-        r.status =
-            selectAndRead(s, address, r) ? applyOne(s, o, r, report) : QStringLiteral("failed");
+        s.takeFailures();
+        if (selectAndRead(s, reader, r))
+            applyOne(s, o, r, report);
         if (r.status == QStringLiteral("failed"))
             report.worsen(Report::Failed);
         r.messages = s.messages.take();
@@ -244,8 +353,55 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o) {
     report.text = readerLines(report.readers, true);
     for (const ReaderReport& r : report.readers)
         if (!r.backup.isEmpty())
-            report.text
-                << QStringLiteral("reader %1 backup: %2").arg(r.reader.address).arg(r.backup);
+            report.text << readerName(r.reader) + QStringLiteral(" backup: ") + r.backup;
+    return report;
+}
+
+// The window's New Address: the address typed into the address field goes to the active
+// reader with the next write, and the reader is read again.
+Report setAddressCommand(ReaderSession& s, const CommandOptions& o) {
+    Report report(QStringLiteral("set-address"));
+    if (!connectReaders(s, o, report))
+        return report;
+    const QList<ReaderInfo> chosen = chosenReaders(s, o, report);
+    if (chosen.isEmpty())
+        return report;
+    ReaderReport r;
+    s.takeFailures();
+    if (selectAndRead(s, chosen.first(), r)) {
+        s.model.LuidEntry->setText(QString::number(o.newAddress));
+        switch (s.form.writing.WriteConfig()) {
+        case Writing::Outcome::Written:
+        case Writing::Outcome::Unchanged:
+            break;
+        case Writing::Outcome::NotConnected:
+        case Writing::Outcome::Refused:
+            r.fail(QStringLiteral("the write was refused: ") + lastMessage(s), {});
+            break;
+        case Writing::Outcome::Failed:
+            r.fail(QStringLiteral("the address could not be written; the reader keeps its "
+                                  "address and configuration"),
+                   s.takeFailures());
+            break;
+        }
+    }
+    if (r.status.isEmpty()) {
+        // The reader at the same position must now answer with the new address.
+        const std::optional<ReaderInfo> after = s.attached().byIndex(r.reader.index);
+        if (after && !after->failure && after->address == o.newAddress) {
+            r.reader = *after;
+            r.status = QStringLiteral("written");
+        } else {
+            r.fail(QStringLiteral("the reader does not answer with address %1 after the write")
+                       .arg(o.newAddress),
+                   s.takeFailures());
+        }
+    }
+    if (r.status == QStringLiteral("failed"))
+        report.worsen(Report::Failed);
+    r.messages = s.messages.take();
+    report.readers << r;
+    report.text = readerLines(report.readers, true);
     return report;
 }
 
@@ -341,13 +497,12 @@ Report cardCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("card"));
     if (!connectReaders(s, o, report))
         return report;
-    const QList<int> chosen = chosenReaders(s, o, report);
+    const QList<ReaderInfo> chosen = chosenReaders(s, o, report);
     if (chosen.isEmpty())
         return report;
     ReaderReport r;
     if (!selectAndRead(s, chosen.first(), r)) {
-        report.messages += s.messages.take();
-        report.worsen(Report::Failed);
+        refuse(s, report, Report::Failed, readerHeading(r) + u' ' + r.reason, r.failure);
         return report;
     }
     QString problem;

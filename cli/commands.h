@@ -8,7 +8,9 @@
 // What the command line chose for a command.
 struct CommandOptions {
     ConnectionChoice connection;
-    int reader = -1; // the address of --reader; -1 for the active reader
+    int reader = -1;     // the address of --reader; -1 when not given
+    int index = -1;      // the position of --index; -1 when not given
+    int newAddress = -1; // set-address: the reader's new address
     bool all = false;
     QString file;   // check, apply: the configuration file
     QString output; // show: the file to write instead of standard output
@@ -24,12 +26,17 @@ Report listCommand(ReaderSession& s, const CommandOptions& o);
 Report showCommand(ReaderSession& s, const CommandOptions& o);
 Report checkCommand(ReaderSession& s, const CommandOptions& o);
 Report applyCommand(ReaderSession& s, const CommandOptions& o);
+Report setAddressCommand(ReaderSession& s, const CommandOptions& o);
 Report cardCommand(ReaderSession& s, const CommandOptions& o);
 Report doctorCommand(ReaderSession& s, const CommandOptions& o);
 
 // Connects as the window does; on failure the report says why, with the status of "no
 // reader".
 bool connectReaders(ReaderSession& s, const CommandOptions& o, Report& report);
+
+// Adds every attached reader to the report, by position, with its table lines; a reader
+// that cannot be asked fails it.
+void listAttached(ReaderSession& s, const CommandOptions& o, Report& report);
 
 // The default folder of apply's backups: $XDG_DATA_HOME/tormelin/backups.
 QString defaultBackupDir();

@@ -55,6 +55,9 @@ QString openProblem(const QString& device) {
 
 // Where the loaded library file lies: the process's own map of loaded files knows.
 QString loadedLibraryPath(const QString& loaded) {
+    // Nothing loaded names no file: a bare prefix would match any library of the process.
+    if (loaded.isEmpty())
+        return {};
     QFile maps(QStringLiteral("/proc/self/maps"));
     QString base = QFileInfo(loaded).fileName();
     if (!base.startsWith(QStringLiteral("lib")))
@@ -79,18 +82,23 @@ Report doctorCommand(ReaderSession& s, const CommandOptions& o) {
     const QString library = loadedLibraryPath(s.lib.loadedFile());
     t << QStringLiteral("reader library: %1 (asked for \"%2\")")
              .arg(library.isEmpty() ? QStringLiteral("NOT LOADED") : library, s.lib.fileName());
+    if (library.isEmpty())
+        t << QStringLiteral("the reader library cannot be loaded: tried %1: %2")
+                 .arg(s.lib.triedFile(), s.lib.loadError());
     if (libraryAnswers)
         t << QStringLiteral("library version: %1.%2.%3").arg(major).arg(minor).arg(revision);
-    report.extra.insert("library", QJsonObject{{"requested", s.lib.fileName()},
-                                               {"file", library},
-                                               {"answers", libraryAnswers}});
+    QJsonObject libraryJson{
+        {"requested", s.lib.fileName()}, {"file", library}, {"answers", libraryAnswers}};
+    if (library.isEmpty()) {
+        libraryJson.insert("tried", s.lib.triedFile());
+        libraryJson.insert("loadError", s.lib.loadError());
+    }
+    report.extra.insert("library", libraryJson);
+    // Without the library no reader can answer: connecting would only blame the cable.
     if (library.isEmpty())
         report.worsen(Report::NoReader);
-    else if (connectReaders(s, o, report)) {
-        for (const ReaderInfo& info : s.readers())
-            report.readers.append({info, QStringLiteral("found"), {}, {}, s.messages.take()});
-        t << readerLines(report.readers, false);
-    }
+    else if (connectReaders(s, o, report))
+        listAttached(s, o, report);
     QJsonArray ports;
     for (int n : mappedNumbers()) {
         const QString device = comports::device(n);

@@ -41,4 +41,9 @@ QString label(const QString& field) {
     return captions.value(field);
 }
 
+QString named(const QString& field) {
+    const QString caption = label(field);
+    return caption.isEmpty() ? field : QStringLiteral("%1 (%2)").arg(caption, field);
+}
+
 } // namespace fieldlabels

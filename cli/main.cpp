@@ -18,7 +18,7 @@ using Command = std::function<Report(ReaderSession&, const CommandOptions&)>;
 
 struct CommandEntry {
     Command run;
-    bool takesFile;
+    bool takesFile; // or, for set-address, the new address
 };
 
 const std::map<QString, CommandEntry>& commands() {
@@ -27,6 +27,7 @@ const std::map<QString, CommandEntry>& commands() {
         {QStringLiteral("show"), {showCommand, false}},
         {QStringLiteral("check"), {checkCommand, true}},
         {QStringLiteral("apply"), {applyCommand, true}},
+        {QStringLiteral("set-address"), {setAddressCommand, true}},
         {QStringLiteral("card"), {cardCommand, false}},
         {QStringLiteral("doctor"), {doctorCommand, false}},
     };
@@ -37,15 +38,21 @@ const char* const kDescription =
     "Configures Velcon and Orvane Diriva proximity-card readers without a window.\n"
     "\n"
     "Commands:\n"
-    "  list                 the readers attached: address, kind, port, firmware\n"
+    "  list                 the readers attached: index, address, kind, port, firmware\n"
     "  show                 the reader's configuration as a configuration file\n"
     "  check FILE.hwg       compare readers with the file; writes nothing\n"
     "  apply FILE.hwg       back up, then write the file to readers that differ\n"
+    "  set-address NEW      give the reader (--index N) the address NEW (0 to 15)\n"
     "  card                 the last card the reader saw (GET ID)\n"
     "  doctor               the reader library, readers, COM map and paths\n"
     "\n"
-    "Exit statuses: 0 success (check: all equal), 1 check found differences (doctor: a\n"
-    "problem), 2 usage, 3 file refused, 4 no reader, 5 a reader's read or write failed.";
+    "Readers are chosen by --index N (the position 'list' shows), --reader ADDR (an address\n"
+    "only one reader has) or --all (every reader, by position); else the active reader.\n"
+    "\n"
+    "Exit statuses: 0 success (apply: every chosen reader holds the file; check: every one\n"
+    "equals it), 1 check found differences (doctor: a problem), 2 usage (or an address that\n"
+    "several readers share), 3 file refused, 4 no reader or the readers cannot be listed,\n"
+    "5 a reader's read or write failed.";
 
 int usageError(const QString& text) {
     std::fprintf(stderr, "tormelinctl: %s\nTry 'tormelinctl --help'.\n", qPrintable(text));
@@ -86,7 +93,11 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption reader(QStringLiteral("reader"),
                                     QStringLiteral("The reader with this address."),
                                     QStringLiteral("ADDR"));
-    const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Every reader attached."));
+    const QCommandLineOption index(
+        QStringLiteral("index"), QStringLiteral("The reader at this position (tormelinctl list)."),
+        QStringLiteral("N"));
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Every reader attached, by position."));
     const QCommandLineOption rs232(QStringLiteral("rs232"),
                                    QStringLiteral("Search RS-232 readers on COM FROM to TO."),
                                    QStringLiteral("FROM-TO|PORT"));
@@ -104,7 +115,7 @@ int main(int argc, char* argv[]) {
                                   QStringLiteral("card: the filter mask (P, F, I)."),
                                   QStringLiteral("MASK"));
     parser.addOptions(
-        {help, version, json, reader, all, rs232, output, backupDir, noBackup, mask, watch});
+        {help, version, json, reader, index, all, rs232, output, backupDir, noBackup, mask, watch});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -125,18 +136,30 @@ int main(int argc, char* argv[]) {
     const auto command = commands().find(args.first());
     if (command == commands().end())
         return usageError(QStringLiteral("unknown command \"%1\"").arg(args.first()));
+    const bool setAddress = args.first() == u"set-address";
     if (args.size() != (command->second.takesFile ? 2 : 1))
-        return usageError(command->second.takesFile
+        return usageError(setAddress ? QStringLiteral("set-address needs the new address")
+                          : command->second.takesFile
                               ? QStringLiteral("%1 needs one configuration file").arg(args.first())
                               : QStringLiteral("%1 takes no file").arg(args.first()));
 
     CommandOptions options;
-    if (command->second.takesFile)
+    if (setAddress) {
+        // The window writes addresses 0 to 15 only.
+        bool ok = false;
+        options.newAddress = args.at(1).toInt(&ok);
+        if (!ok || options.newAddress < 0 || options.newAddress > 15)
+            return usageError(QStringLiteral("set-address wants an address from 0 to 15"));
+        if (parser.isSet(all))
+            return usageError(QStringLiteral("set-address gives one reader its address: "
+                                             "choose it with --index N"));
+    } else if (command->second.takesFile) {
         options.file = args.at(1);
+    }
     if (parser.isSet(rs232) && !parseRange(parser.value(rs232), options.connection))
         return usageError(QStringLiteral("--rs232 wants FROM-TO or PORT"));
-    if (parser.isSet(reader) && parser.isSet(all))
-        return usageError(QStringLiteral("--reader and --all exclude each other"));
+    if (int(parser.isSet(reader)) + int(parser.isSet(index)) + int(parser.isSet(all)) > 1)
+        return usageError(QStringLiteral("--reader, --index and --all exclude each other"));
     if (parser.isSet(backupDir) && parser.isSet(noBackup))
         return usageError(QStringLiteral("--backup-dir and --no-backup exclude each other"));
     if (parser.isSet(reader)) {
@@ -144,6 +167,12 @@ int main(int argc, char* argv[]) {
         options.reader = parser.value(reader).toInt(&ok);
         if (!ok || options.reader < 0)
             return usageError(QStringLiteral("--reader wants an address"));
+    }
+    if (parser.isSet(index)) {
+        bool ok = false;
+        options.index = parser.value(index).toInt(&ok);
+        if (!ok || options.index < 0)
+            return usageError(QStringLiteral("--index wants a position from 0"));
     }
     options.all = parser.isSet(all);
     options.output = parser.value(output);

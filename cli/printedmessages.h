@@ -19,6 +19,8 @@ public:
 
     // The messages printed since the last call, which forgets them.
     QList<Printed> take();
+    // The messages printed since the last take.
+    const QList<Printed>& printed() const { return printed_; }
 
 private:
     QList<Printed> printed_;

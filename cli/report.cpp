@@ -14,12 +14,30 @@ QJsonArray messagesJson(const QList<PrintedMessages::Printed>& messages) {
     return array;
 }
 
+} // namespace
+
+void ReaderReport::fail(const QString& what, const QList<LibraryFailure>& calls) {
+    status = QStringLiteral("failed");
+    if (!calls.isEmpty())
+        failure = calls.first();
+    reason = failure ? what + QStringLiteral(" (") + failure->text() + u')' : what;
+}
+
+QJsonObject failureJson(const LibraryFailure& failure) {
+    return {{"function", failure.function},
+            {"code", failure.code ? QJsonValue(qint64(*failure.code)) : QJsonValue()},
+            {"meaning", failure.meaning()}};
+}
+
+namespace {
+
 QJsonObject readerJson(const ReaderReport& r) {
     QJsonArray differences;
     for (const Difference& d : r.differences)
         differences.append(QJsonObject{
             {"field", d.field}, {"label", d.label}, {"file", d.file}, {"reader", d.reader}});
-    QJsonObject object{{"address", r.reader.address},
+    QJsonObject object{{"index", r.reader.index},
+                       {"address", r.reader.address < 0 ? QJsonValue() : r.reader.address},
                        {"kind", r.reader.kind},
                        {"port", r.reader.port},
                        {"firmware", r.reader.firmware},
@@ -27,6 +45,14 @@ QJsonObject readerJson(const ReaderReport& r) {
                        {"differences", differences},
                        {"messages", messagesJson(r.messages)}};
     object.insert("backup", r.backup.isEmpty() ? QJsonValue() : QJsonValue(r.backup));
+    if (!r.reason.isEmpty()) {
+        object.insert("reason", r.reason);
+        object.insert("failure",
+                      r.failure ? failureJson(*r.failure)
+                                : QJsonObject{{"function", QJsonValue()}, {"code", QJsonValue()}});
+    }
+    if (!r.warnings.isEmpty())
+        object.insert("warnings", QJsonArray::fromStringList(r.warnings));
     return object;
 }
 
@@ -44,26 +70,42 @@ QJsonObject Report::toJson() const {
     return object;
 }
 
+QString addressText(const ReaderInfo& reader) {
+    return reader.address < 0 ? QStringLiteral("-") : QString::number(reader.address);
+}
+
+QString readerName(const ReaderInfo& reader) {
+    return QStringLiteral("reader at index %1 (address %2)")
+        .arg(reader.index)
+        .arg(addressText(reader));
+}
+
 QStringList readerLines(const QList<ReaderReport>& readers, bool withStatus) {
-    QStringList lines{QStringLiteral("%1 %2 %3 %4")
-                          .arg(QStringLiteral("ADDRESS"), -8)
-                          .arg(QStringLiteral("KIND"), -6)
-                          .arg(QStringLiteral("PORT"), -5)
-                          .arg(QStringLiteral("FIRMWARE"), -9)};
-    if (withStatus)
-        lines.first() += QStringLiteral(" STATUS");
-    lines.first() = lines.first().trimmed();
-    for (const ReaderReport& r : readers) {
-        QString line = QStringLiteral("%1 %2 %3 %4")
-                           .arg(r.reader.address, -8)
-                           .arg(r.reader.kind, -6)
-                           .arg(r.reader.port.isEmpty() ? QStringLiteral("-") : r.reader.port, -5)
-                           .arg(r.reader.firmware, -9);
+    const auto line = [withStatus](const QStringList& words) {
+        QString text = QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(words[0], -6)
+                           .arg(words[1], -8)
+                           .arg(words[2], -6)
+                           .arg(words[3], -5)
+                           .arg(words[4], -9);
         if (withStatus)
-            line += u' ' + r.status;
-        lines << line.trimmed();
+            text += u' ' + words[5];
+        return text.trimmed();
+    };
+    QStringList lines{line({"INDEX", "ADDRESS", "KIND", "PORT", "FIRMWARE", "STATUS"})};
+    QStringList notes;
+    for (const ReaderReport& r : readers) {
+        lines << line({QString::number(r.reader.index), addressText(r.reader),
+                       r.reader.kind.isEmpty() ? QStringLiteral("-") : r.reader.kind,
+                       r.reader.port.isEmpty() ? QStringLiteral("-") : r.reader.port,
+                       r.reader.firmware, r.status});
+        const QString name = readerName(r.reader);
+        if (!r.reason.isEmpty())
+            notes << name + QStringLiteral(" failed: ") + r.reason;
+        for (const QString& warning : r.warnings)
+            notes << name + QStringLiteral(" warning: ") + warning;
     }
-    return lines;
+    return lines + notes;
 }
 
 void printReport(const Report& report, bool json) {

@@ -14,6 +14,14 @@ struct ReaderReport {
     QList<Difference> differences;
     QString backup;
     QList<PrintedMessages::Printed> messages;
+    // A failed reader: why, in words, and the library call that failed, when one did.
+    QString reason;
+    std::optional<LibraryFailure> failure;
+    // What the run did not do as the file or the backup says, though it went on.
+    QStringList warnings;
+
+    // Marks the reader failed: `what` went wrong, the first failed library call the cause.
+    void fail(const QString& what, const QList<LibraryFailure>& calls);
 };
 
 // What a command found, printed as short text or as one JSON document.
@@ -45,5 +53,13 @@ struct Report {
 // On standard output: the JSON document, or the text and then the raw bytes.
 void printReport(const Report& report, bool json);
 
-// "ADDR  KIND  PORT  FIRMWARE  STATUS": one aligned line a reader.
+// "INDEX ADDRESS KIND PORT FIRMWARE STATUS": one aligned line a reader, then a line for each
+// failed reader's reason and each warning.
 QStringList readerLines(const QList<ReaderReport>& readers, bool withStatus);
+
+// "reader at index 1 (address 5)"; the address "-" when the reader could not be asked.
+QString readerName(const ReaderInfo& reader);
+QString addressText(const ReaderInfo& reader);
+
+// The JSON of a failed library call: {"function", "code"}, the code null when there is none.
+QJsonObject failureJson(const LibraryFailure& failure);

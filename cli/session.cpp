@@ -1,6 +1,7 @@
 #include "cli/session.h"
 
 #include "cli/fieldlabels.h"
+#include "core/firmwareversion.h"
 #include "files/commandline.h"
 
 #include <QSet>
@@ -37,49 +38,70 @@ QString ReaderSession::connect(const ConnectionChoice& choice) {
     return {};
 }
 
-QList<int> ReaderSession::addresses() const {
-    QList<int> found;
-    for (int i = 0; i < model.LuidList->count(); ++i)
-        found << model.LuidList->itemText(i).toInt();
-    return found;
-}
-
-int ReaderSession::positionOf(int address) const {
-    return static_cast<int>(addresses().indexOf(address));
-}
-
-bool ReaderSession::select(int address) {
-    const int position = positionOf(address);
-    if (position < 0)
-        return false;
-    model.LuidList->setCurrentIndex(position);
-    model.ChangeReader->click();
-    return model.LuidList->currentIndex() == position;
-}
-
-ReaderInfo ReaderSession::active() const {
-    ReaderInfo info;
-    info.address = model.LuidList->currentText().toInt();
-    info.kind = model.Option1->isChecked() ? QStringLiteral("rs232") : QStringLiteral("usb");
-    if (model.Option1->isChecked())
-        info.port = model.CPort->text();
-    // The window spaces every digit ("v  0 5. 6 1"); a column of a terminal's table and a
-    // script's field want one word.
-    info.firmware = QString(model.Text1->text()).remove(u' ');
-    return info;
-}
-
-QList<ReaderInfo> ReaderSession::readers() {
-    const QList<int> listed = addresses();
+QList<ReaderInfo> AttachedReaders::at(int address) const {
     QList<ReaderInfo> found;
-    for (int address : listed) {
-        if (listed.size() > 1)
-            select(address);
-        found << active();
-    }
-    if (listed.size() > 1)
-        select(listed.first());
+    for (const ReaderInfo& reader : readers)
+        if (reader.address == address && !reader.failure)
+            found << reader;
     return found;
+}
+
+std::optional<ReaderInfo> AttachedReaders::byIndex(int index) const {
+    for (const ReaderInfo& reader : readers)
+        if (reader.index == index)
+            return reader;
+    return std::nullopt;
+}
+
+AttachedReaders ReaderSession::attached() {
+    AttachedReaders list;
+    const qint16 active = lib.GetActDev();
+    const qint16 count = lib.GetDevCnt();
+    // A connection has at least one reader: a count of 0 is a failure.
+    if (count <= 0) {
+        list.failure = LibraryFailure{QStringLiteral("GetDevCnt"), lib.GetLastLibErr()};
+        return list;
+    }
+    for (qint16 i = 0; i < count; ++i) {
+        ReaderInfo info;
+        info.index = i;
+        if (!lib.SetActDev(i)) {
+            info.failure = LibraryFailure{QStringLiteral("SetActDev"), lib.GetLastLibErr()};
+            info.firmware = FirmwareVersion::compactText(0);
+            list.readers << info;
+            continue;
+        }
+        info.address = lib.GetLUID();
+        info.firmware = FirmwareVersion::compactText(lib.GetDID());
+        const bool rs232 = lib.rf_GetDevType() != 0;
+        info.kind = rs232 ? QStringLiteral("rs232") : QStringLiteral("usb");
+        if (rs232) {
+            QByteArray name;
+            info.port = QString::number(lib.GetDevName(name));
+        }
+        list.readers << info;
+    }
+    if (active >= 0 && active < count)
+        lib.SetActDev(active);
+    return list;
+}
+
+QString ReaderSession::select(const ReaderInfo& reader) {
+    if (reader.failure)
+        return QStringLiteral("the reader could not be asked for its address");
+    // The Read lists the readers afresh when the reader list misses some (a failed read at
+    // connecting leaves it empty).
+    if (reader.index >= model.LuidList->count())
+        model.Command3->click();
+    if (reader.index >= model.LuidList->count())
+        return QStringLiteral("the reader list holds no reader at index %1").arg(reader.index);
+    model.LuidList->setCurrentIndex(reader.index);
+    model.ChangeReader->click();
+    if (lib.GetActDev() != reader.index)
+        return QStringLiteral("the reader could not be made active");
+    if (!readComplete())
+        return QStringLiteral("its %1 record could not be read").arg(form.state.UnreadRecord);
+    return {};
 }
 
 QList<Difference> ReaderSession::compareWithFile(const QString& path, bool& loaded, bool& differs) {

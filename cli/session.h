@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/printedmessages.h"
+#include "core/errorreport.h"
 #include "core/formhost.h"
 #include "core/formmodel.h"
 #include "core/readerlibrary.h"
@@ -10,6 +11,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // GET ID's split without a window: Quorvex's arithmetic, the same the control on the window runs.
 class CardFilterHost : public FormHost {
@@ -30,12 +33,27 @@ struct ConnectionChoice {
     int lastPort = 0;
 };
 
-// One reader as the reader list shows it.
+// One reader as the library lists it: its position (the index SetActDev takes), address,
+// kind, port and firmware. Readers may share an address; the index tells them apart.
 struct ReaderInfo {
-    int address = 0;
+    int index = -1;
+    int address = -1; // -1 when the reader could not be asked
     QString kind;     // "usb" or "rs232"
     QString port;     // the COM number of an RS-232 reader, empty for USB
-    QString firmware; // the window's version text without its blanks: "v05.61"
+    QString firmware; // one word: "v05.61", or "unknown" when the word holds no version
+    // Why the reader could not be listed whole; empty when it was.
+    std::optional<LibraryFailure> failure;
+};
+
+// The readers of the connection, by position. The count is the library's (GetDevCnt); a
+// count that cannot be had is a failed enumeration, never an empty list.
+struct AttachedReaders {
+    QList<ReaderInfo> readers;
+    std::optional<LibraryFailure> failure;
+    // The readers at this address, by index.
+    QList<ReaderInfo> at(int address) const;
+    // The reader at this position, or nothing.
+    std::optional<ReaderInfo> byIndex(int index) const;
 };
 
 // One field that differs between a configuration file and a reader.
@@ -62,16 +80,17 @@ public:
     // Takes the run lock (waiting a little for another run), then ticks the connection box.
     // Empty when connected, otherwise why not.
     QString connect(const ConnectionChoice& choice);
-    // The addresses the reader list shows, in its order.
-    QList<int> addresses() const;
-    // The readers of the connection, each selected and read in turn; the list's first one
-    // stays active.
-    QList<ReaderInfo> readers();
-    // Selects the reader with this address in the reader list and reads it, as "Change
-    // Reader" does. False when the list has no such reader.
-    bool select(int address);
-    // The active reader as the list and the form show it.
-    ReaderInfo active() const;
+    // The readers of the connection, each asked in turn through the library; the reader
+    // active before stays active.
+    AttachedReaders attached();
+    // The index of the active reader (the one used without --reader, --index or --all).
+    int activeIndex() { return lib.GetActDev(); }
+    // Makes the reader at this position active and reads it into the form, as picking it
+    // in the reader list and "Change Reader" do. Empty when the form now shows that
+    // reader's records whole, otherwise why not.
+    QString select(const ReaderInfo& reader);
+    // The failures of library calls since the last call, which forgets them.
+    QList<LibraryFailure> takeFailures() { return form.errors.takeFailures(); }
     // Whether the last copy of the reader's records into the form fetched them all.
     bool readComplete() const { return form.state.UnreadRecord.isEmpty(); }
     // What File > Save writes now.
@@ -80,7 +99,4 @@ public:
     // change detection: the fields that differ (empty when equal). False in `loaded` when
     // the file was refused.
     QList<Difference> compareWithFile(const QString& path, bool& loaded, bool& differs);
-
-private:
-    int positionOf(int address) const;
 };

@@ -1,8 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <optional>
+
 class FormCore;
+
+// A failed call of the reader library: the function and the code GetLastLibErr gave.
+struct LibraryFailure {
+    QString function;           // the library function: "SetLUID", "WriteCfg" ...
+    std::optional<qint32> code; // nothing when GetLastLibErr cannot be called
+
+    // What the code means, in words.
+    QString meaning() const;
+    // "WriteCfg failed with code 1048586: the reader could not store the configuration"
+    QString text() const;
+};
 
 // The one failure report for reader-library calls.
 class ErrorReport {
@@ -16,6 +30,14 @@ public:
     // library has a code, shows it in the error box.
     void ErReason(const QString& reason);
 
+    // The failures reported since the last call, which forgets them: a run without a window
+    // gives each reader the reason it failed, a code of 0 (which shows no box) included.
+    QList<LibraryFailure> takeFailures() { return std::exchange(failures_, {}); }
+
+    // The library function a reason text names ("SetLED Ctrls" is SetLEDCtrl).
+    static QString functionOf(const QString& reason);
+
 private:
     FormCore& f;
+    QList<LibraryFailure> failures_;
 };

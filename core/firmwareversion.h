@@ -24,4 +24,17 @@ struct FirmwareVersion {
         };
         return QStringLiteral("v ") + digit(d1) + digit(d2) + u'.' + digit(d3) + digit(d4);
     }
+
+    // The version of a 16-bit word in one word for a table or a file name: "v05.61" for
+    // 0x0561, each nibble one hexadecimal digit. 0 (no reader answered) and 0xFFFF (nothing
+    // read) hold no version: "unknown".
+    static QString compactText(qint32 word) {
+        const int bits = word & 0xFFFF;
+        if (bits == 0 || bits == 0xFFFF)
+            return QStringLiteral("unknown");
+        const auto digit = [bits](int shift) {
+            return QString::number((bits >> shift) & 0xF, 16).toUpper();
+        };
+        return u'v' + digit(12) + digit(8) + u'.' + digit(4) + digit(0);
+    }
 };

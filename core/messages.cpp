@@ -25,11 +25,9 @@ Messages::Button Messages::defaultAnswer(const Box& box) {
     return NoButton;
 }
 
-namespace {
-
-// A title or text on one line of the log. The backslash is escaped first, so that the
-// backslashes the other escapes bring are not escaped again.
-QString oneLine(QString text) {
+// The backslash is escaped first, so that the backslashes the other escapes bring are not
+// escaped again. A NUL or escape character taken from a file must not cut or recolour a line.
+QString Messages::oneLine(QString text) {
     static const std::pair<char16_t, QLatin1StringView> escapes[] = {
         {u'\\', QLatin1StringView("\\\\")},
         {u'\n', QLatin1StringView("\\n")},
@@ -37,10 +35,15 @@ QString oneLine(QString text) {
         {u'\t', QLatin1StringView("\\t")}};
     for (const auto& [character, escape] : escapes)
         text.replace(character, escape);
-    return text;
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    return escaped;
 }
-
-} // namespace
 
 QString LoggedMessages::configuredLog() {
     return qEnvironmentVariable("TORMELIN_MESSAGE_LOG");

@@ -16,6 +16,9 @@ public:
         Icon icon = Icon::None;
         int buttons = Ok;
         Button defaultButton = NoButton;
+        // A question's words for a run where nobody is asked: what happened. Empty: the
+        // text says it.
+        QString statement = {};
     };
 
     virtual ~Messages() = default;
@@ -34,6 +37,9 @@ public:
     // The button a person who only presses Enter would give: the default, else OK or Yes.
     static Button defaultAnswer(const Box& box);
     static QString applicationTitle();
+    // The text on one line: a backslash, line end, carriage return and tab written \\, \\n,
+    // \\r and \\t, any other control character \\xHH.
+    static QString oneLine(QString text);
 };
 
 // For runs with nobody at the screen (the tests of the real program set the environment

@@ -19,18 +19,24 @@ ReaderLibrary::ReaderLibrary(QString fileName) : fileName_(std::move(fileName)) 
 bool ReaderLibrary::load() {
     if (library_.isLoaded())
         return true;
-    library_.setFileName(fileName_);
-    if (library_.load())
+    if (loadFile(fileName_))
         return true;
     if (fileName_.contains(u'/'))
         return false;
     for (const QString& folder : programLibraryFolders()) {
         const QString path = folder + QStringLiteral("/lib%1.so").arg(fileName_);
-        if (QFileInfo::exists(path)) {
-            library_.setFileName(path);
-            return library_.load();
-        }
+        if (QFileInfo::exists(path))
+            return loadFile(path);
     }
+    return false;
+}
+
+bool ReaderLibrary::loadFile(const QString& file) {
+    library_.setFileName(file);
+    tried_ = file;
+    if (library_.load())
+        return true;
+    loadError_ = library_.errorString();
     return false;
 }
 

@@ -24,6 +24,10 @@ public:
     // The file loaded, as it was found (a bare name when the system's library path gave
     // it); empty while nothing is loaded.
     QString loadedFile() const { return library_.isLoaded() ? library_.fileName() : QString(); }
+    // While nothing is loaded after a try: the last file tried, and why the loader refused it
+    // (its dlerror text); both empty before the first try and once loaded.
+    QString triedFile() const { return library_.isLoaded() ? QString() : tried_; }
+    QString loadError() const { return library_.isLoaded() ? QString() : loadError_; }
 
     qint16 USBConnect(qint32& versionWord);
     qint16 ComConnect(qint32& versionWord);
@@ -72,8 +76,11 @@ public:
 private:
     template <typename Function> Function* resolve(const char* name);
     bool load();
+    bool loadFile(const QString& file);
 
     QString fileName_;
     QLibrary library_;
+    QString tried_;
+    QString loadError_;
     std::map<std::string, QFunctionPointer> resolved_;
 };

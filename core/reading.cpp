@@ -32,14 +32,13 @@ void Reading::Command3_Click() {
     // the records the enumeration read for each reader.
     bool read = false;
     if (!previousAddress.isEmpty()) {
-        const qint16 address = numbertext::value16(previousAddress);
-        for (int i = 0; i < count && i < kTrackedReaders; ++i)
-            if (f.state.LuidTable[static_cast<std::size_t>(i + 1)] == address) {
-                if (!f.lib.SetActDev(static_cast<qint16>(i)))
-                    f.errors.ErReason(QStringLiteral("SetActDev"));
-                readcfg2();
-                read = true;
-            }
+        const int index = indexOfReader(numbertext::value16(previousAddress), activeIndex, count);
+        if (index >= 0) {
+            if (!f.lib.SetActDev(static_cast<qint16>(index)))
+                f.errors.ErReason(QStringLiteral("SetActDev"));
+            readcfg2();
+            read = true;
+        }
     }
     // Without a previous reader, or when it is no longer attached (another reader, or
     // another kind of connection), whatever reader is active is read: the form must
@@ -49,6 +48,22 @@ void Reading::Command3_Click() {
     formfields::selectPosition(f.ui.LuidList, f.lib.GetActDev());
     if (f.state.FirstLoad == 1)
         f.state.FirstLoad = 0;
+}
+
+// Readers may share an address (new readers all have the factory address): the reader at
+// `preferred` keeps its turn when it has the address, so that the reader a person chose by
+// its position stays the one shown; otherwise the first reader with the address. -1: none.
+int Reading::indexOfReader(qint16 address, int preferred, int count) const {
+    const auto hasAddress = [&](int i) {
+        return i >= 0 && i < count && i < kTrackedReaders &&
+               f.state.LuidTable[static_cast<std::size_t>(i + 1)] == address;
+    };
+    if (hasAddress(preferred))
+        return preferred;
+    for (int i = 0; i < count; ++i)
+        if (hasAddress(i))
+            return i;
+    return -1;
 }
 
 // A connection has at least one reader, so a count of 0 is a failure. A reader that

@@ -27,6 +27,8 @@ public:
     // Rebuilds DevCnt, LuidList and LuidTable. Returns the reader count.
     // keepListWhenNone: the Read leaves the list alone when no reader is counted.
     int enumerateReaders(bool keepListWhenNone);
+    // The index of the reader with this address, `preferred` when it has it; -1 for none.
+    int indexOfReader(qint16 address, int preferred, int count) const;
 
 private:
     bool copyRecords();

@@ -8,7 +8,9 @@
 // One configuration run at a time: two runs talking to the same reader would each believe
 // their configuration written. The unattended run holds the lock while it configures the
 // reader, the window while a connection box is ticked. A run that was killed leaves a lock
-// file behind; the next run finds its owner gone and takes it.
+// file behind, which may even be empty when the run was killed as it made it; the next run
+// finds no live owner and takes it over, with a note on standard error. Only a live owner
+// makes a run wait.
 class RunLock {
 public:
     RunLock();
@@ -26,5 +28,11 @@ public:
     void release();
 
 private:
+    // The process id of a live process that holds the lock file; 0 when the file has no
+    // live owner (empty, unreadable, not a lock file, or its owner has ended).
+    qint64 liveOwner() const;
+    // Removes a lock file that has no live owner; true when a take may try again.
+    bool takeOver();
+
     QLockFile file_;
 };

@@ -58,8 +58,7 @@ bool Writing::formShowsTheReader() {
 }
 
 // The active reader's address: its LuidList item, or its index when it has none.
-qint16 Writing::activeAddress() {
-    const qint16 index = f.lib.GetActDev();
+qint16 Writing::activeAddress(qint16 index) {
     if (index >= 0 && index < f.ui.LuidList->count())
         if (const auto address = numbertext::strictValue16(f.ui.LuidList->itemText(index)))
             return *address;
@@ -159,15 +158,16 @@ void Writing::restoreAddress(qint16 previousAddress, const QString& addressEntry
     f.ui.LuidEntry->setText(addressEntry);
 }
 
-void Writing::rereadActiveReader(qint16 address) {
+// The reader written stays active, also when another reader shares its address.
+void Writing::rereadActiveReader(qint16 address, int writtenIndex) {
     const int count = f.reading.enumerateReaders(false);
-    for (int i = 0; i < count && i < f.ui.LuidList->count(); ++i)
-        if (f.ui.LuidList->itemData(i).toInt() == address) {
-            f.lib.SetActDev(static_cast<qint16>(i));
-            f.lib.ReadCfg();
-            f.reading.readcfg2();
-            f.ui.LuidList->setCurrentIndex(i);
-        }
+    const int i = f.reading.indexOfReader(address, writtenIndex, count);
+    if (i < 0 || i >= f.ui.LuidList->count())
+        return;
+    f.lib.SetActDev(static_cast<qint16>(i));
+    f.lib.ReadCfg();
+    f.reading.readcfg2();
+    f.ui.LuidList->setCurrentIndex(i);
 }
 
 Writing::Outcome Writing::WriteConfig() {
@@ -177,7 +177,8 @@ Writing::Outcome Writing::WriteConfig() {
         f.dialogs.notice(QStringLiteral("Not connected!"));
         return Outcome::NotConnected;
     }
-    qint16 address = activeAddress();
+    const int writtenIndex = f.lib.GetActDev();
+    qint16 address = activeAddress(writtenIndex);
     if (ui.ConfigChanged->state() != 1)
         return Outcome::Unchanged;
     OutgoingRecords records = outgoingRecords(f);
@@ -193,7 +194,7 @@ Writing::Outcome Writing::WriteConfig() {
         return Outcome::Failed;
     }
     ui.ConfigChanged->setState(0);
-    rereadActiveReader(address);
+    rereadActiveReader(address, writtenIndex);
     return Outcome::Written;
 }
 

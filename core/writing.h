@@ -33,7 +33,7 @@ public:
 private:
     bool formShowsTheReader();
     bool fieldsAreSendable(const OutgoingRecords& records);
-    qint16 activeAddress();
+    qint16 activeAddress(qint16 index);
     bool assignNewAddress(int readerCount, qint16& activeAddress);
     bool send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const QString& reason);
     bool sendRecords(OutgoingRecords& records);
@@ -41,7 +41,7 @@ private:
     bool store();
     void discardUnstoredRecords();
     void restoreAddress(qint16 previousAddress, const QString& addressEntry);
-    void rereadActiveReader(qint16 activeAddress);
+    void rereadActiveReader(qint16 activeAddress, int writtenIndex);
 
     FormCore& f;
 };

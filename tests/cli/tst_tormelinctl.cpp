@@ -52,6 +52,17 @@ QString twoUsbReaders() {
     return SimulatorFixture::usbReader(2) + SimulatorFixture::usbReader(5);
 }
 
+// Two new readers out of the box: both keep the factory address 0.
+QString sharedAddress() {
+    return SimulatorFixture::usbReader(0, 0x0561) + SimulatorFixture::usbReader(0, 0x0312);
+}
+
+// The hold time (TimeParms offset 2) a reader holds in permanent memory: the file's 1234
+// once written, the scenario's 900 while nothing was stored.
+int heldHoldTime(const SimulatorFixture& sim, int reader) {
+    return sim.hasStoredState() ? sim.storedRecord(reader, "TimeParms")[1] : 900;
+}
+
 // Calls that change a reader: any set call but the selection and the search, the write,
 // the address, the reset.
 QStringList changingCalls(const SimulatorFixture& sim) {
@@ -90,6 +101,9 @@ private slots:
     void tablesHoldOneWordAColumn_data();
     void tablesHoldOneWordAColumn();
     void heldRunLockRefusesAndWritesNothing();
+    void statusesUnderFaults_data();
+    void statusesUnderFaults();
+    void setAddressTellsSharedReadersApart();
     void checkWritesNothingAndNamesTheField();
     void applyAllBacksUpWritesOnceAndRestores();
     void oneReadersFailureStopsNoOther();
@@ -123,6 +137,15 @@ void TestTormelinctl::exitStatuses_data() {
     QTest::newRow("doctor") << twoUsbReaders() << QStringList{"doctor"} << 0;
     QTest::newRow("doctor, no reader") << rs232Only << QStringList{"doctor"} << 4;
     QTest::newRow("read fails") << twoUsbReaders() << QStringList{"show", "--faults"} << 5;
+    QTest::newRow("no such index")
+        << twoUsbReaders() << QStringList{"check", "site.hwg", "--index", "2"} << 4;
+    QTest::newRow("index and reader")
+        << twoUsbReaders() << QStringList{"check", "site.hwg", "--index", "0", "--reader", "2"}
+        << 2;
+    QTest::newRow("address shared by two")
+        << sharedAddress() << QStringList{"check", "site.hwg", "--reader", "0"} << 2;
+    QTest::newRow("set-address out of range")
+        << twoUsbReaders() << QStringList{"set-address", "16", "--index", "0"} << 2;
 }
 
 void TestTormelinctl::exitStatuses() {
@@ -183,19 +206,19 @@ void TestTormelinctl::tablesHoldOneWordAColumn_data() {
     QTest::addColumn<QStringList>("table"); // its lines' words, one blank apart
     QTest::addColumn<QString>("firmware");  // each reader's, in JSON
     QTest::newRow("list, 5.6") << SimulatorFixture::usbReader(2, 0x0561) << QStringList{"list"}
-                               << QStringList{"ADDRESS KIND PORT FIRMWARE", "2 usb - v05.61"}
+                               << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE", "0 2 usb - v05.61"}
                                << "v05.61";
     QTest::newRow("list, 3.1") << SimulatorFixture::usbReader(4, 0x0312) << QStringList{"list"}
-                               << QStringList{"ADDRESS KIND PORT FIRMWARE", "4 usb - v03.12"}
+                               << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE", "0 4 usb - v03.12"}
                                << "v03.12";
     QTest::newRow("list, rs232") << SimulatorFixture::rs232Reader(3, 7)
                                  << QStringList{"list", "--rs232", "3"}
-                                 << QStringList{"ADDRESS KIND PORT FIRMWARE", "7 rs232 3 v05.61"}
+                                 << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE", "0 7 rs232 3 v05.61"}
                                  << "v05.61";
     QTest::newRow("check, two readers")
         << twoUsbReaders() << QStringList{"check", "site.hwg", "--all"}
-        << QStringList{"ADDRESS KIND PORT FIRMWARE STATUS", "2 usb - v05.61 differs",
-                       "5 usb - v05.61 differs"}
+        << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE STATUS", "0 2 usb - v05.61 differs",
+                       "1 5 usb - v05.61 differs"}
         << "v05.61";
 }
 
@@ -221,6 +244,110 @@ void TestTormelinctl::tablesHoldOneWordAColumn() {
     QCOMPARE(readers.size(), table.size() - 1);
     for (const QJsonValue& r : readers)
         QCOMPARE(r["firmware"].toString(), firmware);
+}
+
+void TestTormelinctl::statusesUnderFaults_data() {
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QList<int>>("held"); // each reader's hold time after the run
+    QTest::addColumn<QString>("reason");  // words of the reason printed; empty: none
+    const QList<int> none{900, 900};
+    const QList<int> both{1234, 1234};
+    const QString two = twoUsbReaders();
+    // apply --all: status 0 only when every reader holds the file.
+    QTest::newRow("apply") << two << "apply" << "" << 0 << both << "";
+    QTest::newRow("apply, no count once") << two << "apply" << "GetDevCnt:0:1:1" << 0 << both << "";
+    QTest::newRow("apply, no count") << two << "apply" << "GetDevCnt:0:1" << 4 << none
+                                     << "GetDevCnt failed with code 0";
+    QTest::newRow("apply, first read fails")
+        << two << "apply" << "ReadCfg:0:1:1" << 0 << both << "";
+    QTest::newRow("apply, no read") << two << "apply" << "ReadCfg:1048600" << 5 << none
+                                    << "ReadCfg failed with code 1048600";
+    QTest::newRow("apply, second selection fails")
+        << two << "apply" << "SetActDev:1048600:2:1" << 0 << both << "";
+    QTest::newRow("apply, selection fails from the 4th")
+        << two << "apply" << "SetActDev:1048600:4" << 5 << QList<int>{1234, 900}
+        << "SetActDev failed with code 1048600";
+    QTest::newRow("apply, first store fails")
+        << two << "apply" << "WriteCfg:0:1:1" << 5 << QList<int>{900, 1234}
+        << "WriteCfg failed with code 0";
+    QTest::newRow("apply, second store fails")
+        << two << "apply" << "WriteCfg:1048586:2:1" << 5 << QList<int>{1234, 900}
+        << "WriteCfg failed with code 1048586: the reader could not store it";
+    QTest::newRow("apply, a setting fails") << two << "apply" << "SetFlags2:0:1:1" << 5
+                                            << QList<int>{900, 1234} << "SetFlags2 failed";
+    QTest::newRow("apply, shared address") << sharedAddress() << "apply" << "" << 0 << both << "";
+    // check --all: status 0 only when every reader equals the file; it writes nothing.
+    QTest::newRow("check") << two << "check" << "" << 1 << none << "";
+    QTest::newRow("check, no count") << two << "check" << "GetDevCnt:0:1" << 4 << none
+                                     << "GetDevCnt failed with code 0";
+    QTest::newRow("check, first read fails") << two << "check" << "ReadCfg:0:1:1" << 1 << none
+                                             << "";
+    QTest::newRow("check, selection fails from the 4th")
+        << two << "check" << "SetActDev:1048600:4" << 5 << none
+        << "SetActDev failed with code 1048600";
+    QTest::newRow("check, shared address") << sharedAddress() << "check" << "" << 1 << none << "";
+}
+
+// Every chosen reader is reached by its position, and the status says whether each holds
+// the file; a reader that is not reached is named with the failed call.
+void TestTormelinctl::statusesUnderFaults() {
+    QFETCH(QString, scenario);
+    QFETCH(QString, command);
+    QFETCH(QString, faults);
+    QFETCH(int, status);
+    QFETCH(QList<int>, held);
+    QFETCH(QString, reason);
+    SimulatorFixture sim;
+    sim.start(scenario);
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const CtlRun run = runCtl(sim, {command, "site.hwg", "--all", "--no-backup"}, faults);
+    QCOMPARE(run.status, status);
+    QCOMPARE((QList<int>{heldHoldTime(sim, 0), heldHoldTime(sim, 1)}), held);
+    const QString printed = QString::fromUtf8(run.out + run.err);
+    QVERIFY2(printed.contains(reason), qPrintable(printed));
+    if (status == 0 || status == 1) {
+        // Both readers, each by its position, in the table.
+        QVERIFY2(printed.contains(QRegularExpression("\\n0 +\\d+ +usb")) &&
+                     printed.contains(QRegularExpression("\\n1 +\\d+ +usb")),
+                 qPrintable(printed));
+        return;
+    }
+    const QJsonObject report = runCtl(sim, {"--json", command, "site.hwg", "--all"}, faults).json();
+    QCOMPARE(report["status"].toInt(), status);
+    QStringList reasons{report["reason"].toString()};
+    for (const QJsonValue& reader : report["readers"].toArray())
+        if (reader["status"].toString() == u"failed") {
+            reasons << reader["reason"].toString();
+            QVERIFY(reader["failure"].isObject());
+        }
+    QVERIFY2(reasons.join(u'|').contains(reason), qPrintable(reasons.join(u'|')));
+}
+
+// Readers that share an address are told apart by position: set-address gives one its own
+// address by the window's New Address, and it is then chosen by it.
+void TestTormelinctl::setAddressTellsSharedReadersApart() {
+    SimulatorFixture sim;
+    sim.start(sharedAddress());
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const QJsonObject before = runCtl(sim, {"--json", "list"}).json();
+    QStringList firmware;
+    for (const QJsonValue& r : before["readers"].toArray())
+        firmware << QStringLiteral("%1 %2 %3")
+                        .arg(r["index"].toInt())
+                        .arg(r["address"].toInt())
+                        .arg(r["firmware"].toString());
+    QCOMPARE(firmware, (QStringList{"0 0 v05.61", "1 0 v03.12"}));
+
+    const CtlRun set = runCtl(sim, {"set-address", "3", "--index", "1"});
+    QCOMPARE(set.status, 0);
+    QCOMPARE(sim.storedAddress(0), 0);
+    QCOMPARE(sim.storedAddress(1), 3);
+    QCOMPARE(sim.calls().filter(QRegularExpression("^SetLUID ")), QStringList{"SetLUID 3 -> 1"});
+    QCOMPARE(runCtl(sim, {"apply", "site.hwg", "--reader", "3", "--no-backup"}).status, 0);
+    QCOMPARE((QList<int>{heldHoldTime(sim, 0), heldHoldTime(sim, 1)}), (QList<int>{900, 1234}));
 }
 
 void TestTormelinctl::heldRunLockRefusesAndWritesNothing() {

@@ -30,6 +30,7 @@ public:
         process_.kill();
         process_.waitForFinished(30000);
     }
+    qint64 pid() const { return process_.processId(); }
     ~OtherRun() {
         if (process_.state() != QProcess::NotRunning)
             end();
@@ -39,15 +40,16 @@ private:
     QProcess process_;
 };
 
-QString lockedOutMessage() {
-    return QStringLiteral("Cannot connect: another Tormelin run is configuring readers (it holds "
-                          "the lock file %1). Try again when it has ended.")
+QString lockedOutMessage(qint64 pid) {
+    return QStringLiteral("Cannot connect: another Tormelin run (process %1) is configuring "
+                          "readers (it holds the lock file %2). Try again when it has ended.")
+        .arg(pid)
         .arg(QFileInfo(RunLock::place()).absoluteFilePath());
 }
 
 // The message log's line of that message.
-QString lockedOutLine() {
-    return QStringLiteral("Velcon Configuration Utility\t") + lockedOutMessage();
+QString lockedOutLine(qint64 pid) {
+    return QStringLiteral("Velcon Configuration Utility\t") + lockedOutMessage(pid);
 }
 
 // Calls that change the reader's copy or its permanent memory (the search settings and the
@@ -91,6 +93,8 @@ private slots:
     void connectedWindowLocksOutTheUnattendedRun();
     void windowConnectWhileAnotherRunHoldsTheLock_data();
     void windowConnectWhileAnotherRunHoldsTheLock();
+    void onlyALiveOwnerKeepsTheLock_data();
+    void onlyALiveOwnerKeepsTheLock();
 
 private:
     QTemporaryDir lockDir_;
@@ -116,7 +120,7 @@ void TestRunLock::unattendedRunLockedOutByAnotherRun() {
     const UnattendedRun lockedOut = runUnattended(sim, file);
     QVERIFY(lockedOut.finished);
     QCOMPARE(lockedOut.exitCode, 4);
-    QCOMPARE(lockedOut.messages, QStringList{lockedOutLine()});
+    QCOMPARE(lockedOut.messages, QStringList{lockedOutLine(other.pid())});
     QCOMPARE(writingCalls(sim), QStringList());
     QVERIFY(!sim.callNames().contains(QStringLiteral("USBConnect")));
     QVERIFY(!sim.hasStoredState());
@@ -154,7 +158,7 @@ void TestRunLock::connectedWindowLocksOutTheUnattendedRun() {
     const UnattendedRun lockedOut = runUnattended(t.sim, file);
     QVERIFY(lockedOut.finished);
     QCOMPARE(lockedOut.exitCode, 4);
-    QCOMPARE(lockedOut.messages, QStringList{lockedOutLine()});
+    QCOMPARE(lockedOut.messages, QStringList{lockedOutLine(QCoreApplication::applicationPid())});
     QCOMPARE(writingCalls(t.sim), QStringList());
     QVERIFY(!t.sim.hasStoredState());
 
@@ -203,13 +207,66 @@ void TestRunLock::windowConnectWhileAnotherRunHoldsTheLock() {
     }
     QVERIFY(!connectBox->isChecked());
     QCOMPARE(t.dialogs.shown().size(), 1);
-    QCOMPARE(t.dialogs.texts().constFirst(), lockedOutMessage());
+    QCOMPARE(t.dialogs.texts().constFirst(), lockedOutMessage(other.pid()));
     const QStringList calls = t.sim.callNames();
     QVERIFY2(!calls.contains(QStringLiteral("USBConnect")) &&
                  !calls.contains(QStringLiteral("ComConnect")) &&
                  !calls.contains(QStringLiteral("ComConnectPort")) &&
                  !calls.contains(QStringLiteral("ReadCfg")),
              qPrintable(calls.join(' ')));
+}
+
+void TestRunLock::onlyALiveOwnerKeepsTheLock_data() {
+    QTest::addColumn<QString>("lockFile"); // how the lock file is left
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("empty file") << "empty" << 0;
+    QTest::newRow("unreadable file") << "unreadable" << 0;
+    QTest::newRow("not a lock file") << "foreign" << 0;
+    QTest::newRow("owner killed") << "killed" << 0;
+    QTest::newRow("live owner") << "live" << 4;
+}
+
+// A lock file without a live owner (left empty by a run killed as it made it, unreadable,
+// another program's, or its owner killed) is taken over; only a live owner makes the run
+// wait and end with status 4, naming the owner's process.
+void TestRunLock::onlyALiveOwnerKeepsTheLock() {
+    QFETCH(QString, lockFile);
+    QFETCH(int, exitCode);
+    SimulatorFixture sim;
+    sim.start(R::usbReader());
+    const QString file = writeFile(sim);
+    QVERIFY(!file.isEmpty());
+    OtherRun other;
+    const QString lockPath = RunLock::place();
+    if (lockFile == u"live" || lockFile == u"killed") {
+        QVERIFY(other.start());
+        if (lockFile == u"killed")
+            other.kill();
+    } else {
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (lockFile == u"foreign")
+            lock.write("locked by hand\n");
+        if (lockFile == u"unreadable")
+            lock.write("1\n");
+        lock.close();
+        if (lockFile == u"unreadable")
+            QVERIFY(lock.setPermissions(QFileDevice::Permissions()));
+    }
+    QVERIFY(QFile::exists(lockPath));
+
+    const UnattendedRun run = runUnattended(sim, file);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 4) {
+        QCOMPARE(run.messages, QStringList{lockedOutLine(other.pid())});
+        QVERIFY(!sim.hasStoredState());
+        return;
+    }
+    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1500);
+    // The run let the lock go: the next run takes it at once.
+    QVERIFY(!QFile::exists(lockPath));
 }
 
 QTEST_MAIN(TestRunLock)
