@@ -116,10 +116,11 @@ bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
     return false;
 }
 
-// A backup's name: "<date>-<time>-reader<address>-index<index>-<firmware>.hwg".
+// A backup's name: "<date>-<time>-reader<address>-index<index>-<firmware>.hwg" (backups of
+// earlier versions lack the index). The firmware is its last capture.
 const QRegularExpression& backupName() {
     static const QRegularExpression name(
-        QStringLiteral("^\\d{8}-\\d{6}-\\d{3}-reader(\\d+)-index(\\d+)-([A-Za-z0-9.]+)\\.hwg$"));
+        QStringLiteral("^\\d{8}-\\d{6}-\\d{3}-reader\\d+(?:-index\\d+)?-([A-Za-z0-9.]+)\\.hwg$"));
     return name;
 }
 
@@ -156,10 +157,10 @@ QString ledColoursNotKept(ReaderSession& s) {
 // A backup put back onto a reader with other firmware: the options the form offers differ.
 QString otherFirmware(const QString& file, const ReaderInfo& reader) {
     const auto match = backupName().match(QFileInfo(file).fileName());
-    if (!match.hasMatch() || match.captured(3) == reader.firmware)
+    if (!match.hasMatch() || match.captured(1) == reader.firmware)
         return {};
     return QStringLiteral("the backup was taken from firmware %1; this reader has %2")
-        .arg(match.captured(3), reader.firmware);
+        .arg(match.captured(1), reader.firmware);
 }
 
 // A file that could not be loaded ends the run: it would be refused for every reader.

@@ -1,5 +1,6 @@
 #include "core/reading.h"
 
+#include "core/fieldcaptions.h"
 #include "core/formcore.h"
 #include "core/formfields.h"
 #include "core/formmodel.h"
@@ -126,7 +127,7 @@ void Reading::reportStop(const QString& field, int number) {
     f.dialogs.notice(QStringLiteral("The reader holds %1 for %2, which the form cannot show. "
                                     "The configuration was read only up to this field.")
                          .arg(number)
-                         .arg(field));
+                         .arg(fieldcaptions::named(field)));
 }
 
 bool Reading::setBox(CheckControl* box, const Record& record, int offset) {

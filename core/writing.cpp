@@ -1,5 +1,6 @@
 #include "core/writing.h"
 
+#include "core/fieldcaptions.h"
 #include "core/formcore.h"
 #include "core/formfields.h"
 #include "core/formmodel.h"
@@ -32,15 +33,16 @@ bool Writing::fieldsAreSendable(const OutgoingRecords& records) {
     if (records.unsendable.isEmpty())
         return true;
     const UnsendableField& field = records.unsendable.first();
+    const QString name = fieldcaptions::named(field.name, field.caption);
     if (field.isTime)
-        f.dialogs.notice(QStringLiteral("\"%1\" holds \"%2\", which is not a time in milliseconds "
+        f.dialogs.notice(QStringLiteral("%1 holds \"%2\", which is not a time in milliseconds "
                                         "from -32768 to 32767. Nothing was written to the reader.")
-                             .arg(field.caption, field.text));
+                             .arg(name, field.text));
     else
         f.dialogs.notice(QStringLiteral("%1 holds \"%2\", which is not a number from -32768 to "
                                         "32767: the reader would store another number. Nothing "
                                         "was written to the reader.")
-                             .arg(field.name, field.text));
+                             .arg(name, field.text));
     return false;
 }
 

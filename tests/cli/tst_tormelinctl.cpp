@@ -25,9 +25,12 @@ struct CtlRun {
 
 // The program in the fixture's folder with no display at all; bounded, never waits.
 CtlRun runCtl(const SimulatorFixture& sim, const QStringList& arguments,
-              const QString& faults = QString()) {
+              const QString& faults = QString(),
+              const QList<std::pair<QString, QString>>& environment = {}) {
     QProcess process;
     QProcessEnvironment env = sim.processEnvironment(faults);
+    for (const auto& [name, value] : environment)
+        env.insert(name, value);
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     env.insert("TORMELIN_LOCK_FILE", sim.dir() + "/tormelin.lock");
@@ -104,6 +107,8 @@ private slots:
     void statusesUnderFaults_data();
     void statusesUnderFaults();
     void setAddressTellsSharedReadersApart();
+    void restoreWarnsOfWhatItCannotPutBack();
+    void doctorSaysWhyTheLibraryDidNotLoad();
     void checkWritesNothingAndNamesTheField();
     void applyAllBacksUpWritesOnceAndRestores();
     void oneReadersFailureStopsNoOther();
@@ -203,30 +208,42 @@ void TestTormelinctl::listShowsEveryReaderAsJson() {
 void TestTormelinctl::tablesHoldOneWordAColumn_data() {
     QTest::addColumn<QString>("scenario");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("table"); // its lines' words, one blank apart
-    QTest::addColumn<QString>("firmware");  // each reader's, in JSON
+    QTest::addColumn<QStringList>("table");    // its lines' words, one blank apart
+    QTest::addColumn<QStringList>("firmware"); // each reader's, in JSON
     QTest::newRow("list, 5.6") << SimulatorFixture::usbReader(2, 0x0561) << QStringList{"list"}
-                               << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE", "0 2 usb - v05.61"}
-                               << "v05.61";
+                               << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE",
+                                              "0 2 usb - v05.61"}
+                               << QStringList{"v05.61"};
     QTest::newRow("list, 3.1") << SimulatorFixture::usbReader(4, 0x0312) << QStringList{"list"}
-                               << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE", "0 4 usb - v03.12"}
-                               << "v03.12";
+                               << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE",
+                                              "0 4 usb - v03.12"}
+                               << QStringList{"v03.12"};
     QTest::newRow("list, rs232") << SimulatorFixture::rs232Reader(3, 7)
                                  << QStringList{"list", "--rs232", "3"}
-                                 << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE", "0 7 rs232 3 v05.61"}
-                                 << "v05.61";
+                                 << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE",
+                                                "0 7 rs232 3 v05.61"}
+                                 << QStringList{"v05.61"};
     QTest::newRow("check, two readers")
         << twoUsbReaders() << QStringList{"check", "site.hwg", "--all"}
         << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE STATUS", "0 2 usb - v05.61 differs",
                        "1 5 usb - v05.61 differs"}
-        << "v05.61";
+        << QStringList{"v05.61", "v05.61"};
+    // Words that hold no version: no reader answered (0), nothing read (0xFFFF). Each reader
+    // shows its own word, never the reader's before it.
+    QTest::newRow("list, words without a version")
+        << SimulatorFixture::usbReader(2, 0x0561) + SimulatorFixture::usbReader(5, 0) +
+               SimulatorFixture::usbReader(7, 0xFFFF) + SimulatorFixture::usbReader(9, 0xA3C1)
+        << QStringList{"list"}
+        << QStringList{"INDEX ADDRESS KIND PORT FIRMWARE", "0 2 usb - v05.61", "1 5 usb - unknown",
+                       "2 7 usb - unknown", "3 9 usb - vA3.C1"}
+        << QStringList{"v05.61", "unknown", "unknown", "vA3.C1"};
 }
 
 void TestTormelinctl::tablesHoldOneWordAColumn() {
     QFETCH(QString, scenario);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, table);
-    QFETCH(QString, firmware);
+    QFETCH(QStringList, firmware);
     SimulatorFixture sim;
     sim.start(scenario);
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
@@ -241,9 +258,10 @@ void TestTormelinctl::tablesHoldOneWordAColumn() {
 
     const QJsonObject report = runCtl(sim, QStringList{"--json"} + arguments).json();
     const QJsonArray readers = report.value("readers").toArray();
-    QCOMPARE(readers.size(), table.size() - 1);
+    QStringList found;
     for (const QJsonValue& r : readers)
-        QCOMPARE(r["firmware"].toString(), firmware);
+        found << r["firmware"].toString();
+    QCOMPARE(found, firmware);
 }
 
 void TestTormelinctl::statusesUnderFaults_data() {
@@ -257,38 +275,49 @@ void TestTormelinctl::statusesUnderFaults_data() {
     const QList<int> both{1234, 1234};
     const QString two = twoUsbReaders();
     // apply --all: status 0 only when every reader holds the file.
-    QTest::newRow("apply") << two << "apply" << "" << 0 << both << "";
-    QTest::newRow("apply, no count once") << two << "apply" << "GetDevCnt:0:1:1" << 0 << both << "";
-    QTest::newRow("apply, no count") << two << "apply" << "GetDevCnt:0:1" << 4 << none
-                                     << "GetDevCnt failed with code 0";
-    QTest::newRow("apply, first read fails")
-        << two << "apply" << "ReadCfg:0:1:1" << 0 << both << "";
-    QTest::newRow("apply, no read") << two << "apply" << "ReadCfg:1048600" << 5 << none
-                                    << "ReadCfg failed with code 1048600";
-    QTest::newRow("apply, second selection fails")
-        << two << "apply" << "SetActDev:1048600:2:1" << 0 << both << "";
+    QTest::newRow("apply") << two << "apply"
+                           << "" << 0 << both << "";
+    QTest::newRow("apply, no count once") << two << "apply"
+                                          << "GetDevCnt:0:1:1" << 0 << both << "";
+    QTest::newRow("apply, no count")
+        << two << "apply"
+        << "GetDevCnt:0:1" << 4 << none << "GetDevCnt failed with code 0";
+    QTest::newRow("apply, first read fails") << two << "apply"
+                                             << "ReadCfg:0:1:1" << 0 << both << "";
+    QTest::newRow("apply, no read")
+        << two << "apply"
+        << "ReadCfg:1048600" << 5 << none << "ReadCfg failed with code 1048600";
+    QTest::newRow("apply, second selection fails") << two << "apply"
+                                                   << "SetActDev:1048600:2:1" << 0 << both << "";
     QTest::newRow("apply, selection fails from the 4th")
-        << two << "apply" << "SetActDev:1048600:4" << 5 << QList<int>{1234, 900}
+        << two << "apply"
+        << "SetActDev:1048600:4" << 5 << QList<int>{1234, 900}
         << "SetActDev failed with code 1048600";
     QTest::newRow("apply, first store fails")
-        << two << "apply" << "WriteCfg:0:1:1" << 5 << QList<int>{900, 1234}
-        << "WriteCfg failed with code 0";
+        << two << "apply"
+        << "WriteCfg:0:1:1" << 5 << QList<int>{900, 1234} << "WriteCfg failed with code 0";
     QTest::newRow("apply, second store fails")
-        << two << "apply" << "WriteCfg:1048586:2:1" << 5 << QList<int>{1234, 900}
+        << two << "apply"
+        << "WriteCfg:1048586:2:1" << 5 << QList<int>{1234, 900}
         << "WriteCfg failed with code 1048586: the reader could not store it";
-    QTest::newRow("apply, a setting fails") << two << "apply" << "SetFlags2:0:1:1" << 5
-                                            << QList<int>{900, 1234} << "SetFlags2 failed";
-    QTest::newRow("apply, shared address") << sharedAddress() << "apply" << "" << 0 << both << "";
+    QTest::newRow("apply, a setting fails")
+        << two << "apply"
+        << "SetFlags2:0:1:1" << 5 << QList<int>{900, 1234} << "SetFlags2 failed";
+    QTest::newRow("apply, shared address") << sharedAddress() << "apply"
+                                           << "" << 0 << both << "";
     // check --all: status 0 only when every reader equals the file; it writes nothing.
-    QTest::newRow("check") << two << "check" << "" << 1 << none << "";
-    QTest::newRow("check, no count") << two << "check" << "GetDevCnt:0:1" << 4 << none
-                                     << "GetDevCnt failed with code 0";
-    QTest::newRow("check, first read fails") << two << "check" << "ReadCfg:0:1:1" << 1 << none
-                                             << "";
+    QTest::newRow("check") << two << "check"
+                           << "" << 1 << none << "";
+    QTest::newRow("check, no count")
+        << two << "check"
+        << "GetDevCnt:0:1" << 4 << none << "GetDevCnt failed with code 0";
+    QTest::newRow("check, first read fails") << two << "check"
+                                             << "ReadCfg:0:1:1" << 1 << none << "";
     QTest::newRow("check, selection fails from the 4th")
-        << two << "check" << "SetActDev:1048600:4" << 5 << none
-        << "SetActDev failed with code 1048600";
-    QTest::newRow("check, shared address") << sharedAddress() << "check" << "" << 1 << none << "";
+        << two << "check"
+        << "SetActDev:1048600:4" << 5 << none << "SetActDev failed with code 1048600";
+    QTest::newRow("check, shared address") << sharedAddress() << "check"
+                                           << "" << 1 << none << "";
 }
 
 // Every chosen reader is reached by its position, and the status says whether each holds
@@ -315,7 +344,12 @@ void TestTormelinctl::statusesUnderFaults() {
                  qPrintable(printed));
         return;
     }
-    const QJsonObject report = runCtl(sim, {"--json", command, "site.hwg", "--all"}, faults).json();
+    // The same run afresh, as JSON.
+    SimulatorFixture again;
+    again.start(scenario);
+    QVERIFY(writeHwgFile(again.dir() + "/site.hwg", hwgFile()));
+    const QJsonObject report =
+        runCtl(again, {"--json", command, "site.hwg", "--all", "--no-backup"}, faults).json();
     QCOMPARE(report["status"].toInt(), status);
     QStringList reasons{report["reason"].toString()};
     for (const QJsonValue& reader : report["readers"].toArray())
@@ -348,6 +382,59 @@ void TestTormelinctl::setAddressTellsSharedReadersApart() {
     QCOMPARE(sim.calls().filter(QRegularExpression("^SetLUID ")), QStringList{"SetLUID 3 -> 1"});
     QCOMPARE(runCtl(sim, {"apply", "site.hwg", "--reader", "3", "--no-backup"}).status, 0);
     QCOMPARE((QList<int>{heldHoldTime(sim, 0), heldHoldTime(sim, 1)}), (QList<int>{900, 1234}));
+}
+
+// A backup put back onto a reader with other firmware, or of a reader whose LED colour words
+// no file can hold, is written all the same, with a warning in text and JSON.
+void TestTormelinctl::restoreWarnsOfWhatItCannotPutBack() {
+    SimulatorFixture sim;
+    const QString coloursWithoutControl =
+        SimulatorFixture::record("LEDCtrl", {0, 1, 1, 0, 0, 0, 0, 0});
+    sim.start(SimulatorFixture::usbReader(2, 0x0561, coloursWithoutControl) +
+              SimulatorFixture::usbReader(5, 0x0312));
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const CtlRun first = runCtl(sim, {"--json", "apply", "site.hwg", "--index", "0"});
+    QCOMPARE(first.status, 0);
+    const QJsonObject written = first.json()["readers"].toArray().at(0).toObject();
+    QCOMPARE(written["warnings"].toArray().size(), 1);
+    QVERIFY(written["warnings"][0].toString().contains("LED colour words (Red 1, Green 1)"));
+    QCOMPARE(sim.storedRecord(0, "LEDCtrl")[1], 0);
+    const QString backup = written["backup"].toString();
+    QVERIFY(backup.contains("-reader2-index0-v05.61.hwg"));
+
+    const CtlRun restore = runCtl(sim, {"--json", "apply", backup, "--index", "1", "--no-backup"});
+    QCOMPARE(restore.status, 0);
+    QCOMPARE(restore.json()["readers"][0]["warnings"].toArray(),
+             (QJsonArray{"the backup was taken from firmware v05.61; this reader has v03.12"}));
+    const CtlRun text = runCtl(sim, {"apply", backup, "--index", "0", "--no-backup"});
+    QCOMPARE(text.status, 0);
+    QVERIFY(!text.out.contains("warning"));
+}
+
+// A library that cannot be loaded is named with the loader's reason; no other library is
+// named for it, and the cable is not blamed.
+void TestTormelinctl::doctorSaysWhyTheLibraryDidNotLoad() {
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    const QString missing = sim.dir() + "/nonexistent.so";
+    const CtlRun run = runCtl(sim, {"doctor"}, {}, {{"TORMELIN_READER_LIBRARY", missing}});
+    QCOMPARE(run.status, 4);
+    const QString out = QString::fromUtf8(run.out);
+    QVERIFY2(out.contains("reader library: NOT LOADED"), qPrintable(out));
+    QVERIFY2(out.contains("cannot be loaded: tried " + missing + ": ") &&
+                 out.contains("No such file or directory"),
+             qPrintable(out));
+    QVERIFY2(!out.contains(
+                 QRegularExpression("^reader library: /", QRegularExpression::MultilineOption)),
+             qPrintable(out));
+    QVERIFY2(!run.err.contains("No device found"), run.err.constData());
+    const QJsonObject library =
+        runCtl(sim, {"--json", "doctor"}, {}, {{"TORMELIN_READER_LIBRARY", missing}})
+            .json()["library"]
+            .toObject();
+    QCOMPARE(library["file"].toString(), QString());
+    QCOMPARE(library["tried"].toString(), missing);
+    QVERIFY(!library["loadError"].toString().isEmpty());
 }
 
 void TestTormelinctl::heldRunLockRefusesAndWritesNothing() {

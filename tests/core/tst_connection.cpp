@@ -120,6 +120,7 @@ private slots:
     void failureReasons();
     void searchRangeSavedWhenUnticking();
     void changeReaderFailingSetActDev();
+    void readersSharingAnAddress();
     void searchRangeOnAFullDisk_data();
     void searchRangeOnAFullDisk();
 };
@@ -465,6 +466,32 @@ void TestConnection::changeReaderFailingSetActDev() {
     QCOMPARE(ui.bBeepID->state(), 1 - beep);
     QCOMPARE(ui.LuidList->currentIndex(), 1); // the list shows the reader still active
     QCOMPARE(t.lib->GetActDev(), 1);
+}
+
+// New readers all have the factory address: the reader picked by its position in the list
+// is the one read, written and shown afterwards, not the last one with its address.
+void TestConnection::readersSharingAnAddress() {
+    FormFixture t;
+    t.start(R::usbReader(0, 0x0561) + R::usbReader(0, 0x0312));
+    showActive(t);
+    Ui::frmMain& ui = t.ui();
+    QVERIFY(t.person().clickButton(ui.CheckCnct));
+    ui.LuidList->setCurrentIndex(0);
+    QVERIFY(t.person().clickButton(ui.ChangeReader));
+    QCOMPARE(t.lib->GetActDev(), 0);
+    QCOMPARE(ui.Text1->text(), QStringLiteral("v  0 5. 6 1"));
+    QCOMPARE(ui.LuidList->currentIndex(), 0);
+
+    const int beep = ui.bBeepID->state();
+    QVERIFY(t.person().clickButton(ui.bBeepID));
+    QVERIFY(t.person().clickButton(ui.Command2));
+    QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 1 - beep);
+    QCOMPARE(t.sim.storedRecord(1, "Flags2")[5], beep);
+    // After the write the form still shows the reader written, which now equals it.
+    QCOMPARE(t.lib->GetActDev(), 0);
+    QCOMPARE(ui.LuidList->currentIndex(), 0);
+    QCOMPARE(ui.bBeepID->state(), 1 - beep);
+    QCOMPARE(ui.ConfigChanged->state(), 0);
 }
 
 void TestConnection::searchRangeOnAFullDisk_data() {
