@@ -85,6 +85,17 @@ QList<ReaderInfo> chosenReaders(ReaderSession& s, const CommandOptions& o, Repor
     return attached.readers.mid(0, 1);
 }
 
+// Connects and chooses the one reader a command works on; nothing (the report says why) when
+// there is none.
+std::optional<ReaderInfo> connectToOne(ReaderSession& s, const CommandOptions& o, Report& report) {
+    if (!connectReaders(s, o, report))
+        return std::nullopt;
+    const QList<ReaderInfo> chosen = chosenReaders(s, o, report);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
 // Makes the reader active and reads it; false (the reader failed, with its reason) when the
 // form does not show its records whole.
 bool selectAndRead(ReaderSession& s, const ReaderInfo& reader, ReaderReport& r) {
@@ -175,6 +186,27 @@ QString lastMessage(const ReaderSession& s) {
     return s.messages.printed().isEmpty() ? QString() : s.messages.printed().last().text;
 }
 
+// The form's write, as the window's Write button runs it: true when the reader holds the form
+// (written now, or equal already); otherwise the reader failed, with why.
+bool wrote(ReaderSession& s, ReaderReport& r, Writing::Outcome& outcome) {
+    s.takeFailures();
+    outcome = s.form.writing.WriteConfig();
+    switch (outcome) {
+    case Writing::Outcome::Unchanged:
+    case Writing::Outcome::Written:
+        return true;
+    case Writing::Outcome::NotConnected:
+    case Writing::Outcome::Refused:
+        r.fail(QStringLiteral("the write was refused: ") + lastMessage(s), {});
+        return false;
+    case Writing::Outcome::Failed:
+        break;
+    }
+    r.fail(QStringLiteral("the write failed; the reader keeps its configuration"),
+           s.takeFailures());
+    return false;
+}
+
 void applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report& report) {
     if (const QString warning = otherFirmware(o.file, r.reader); !warning.isEmpty())
         r.warnings << warning;
@@ -190,20 +222,13 @@ void applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report
     r.differences = s.compareWithFile(o.file, loaded, differs);
     if (fileRefused(loaded, report))
         return r.fail(QStringLiteral("the file was refused: ") + lastMessage(s), {});
-    s.takeFailures();
-    switch (s.form.writing.WriteConfig()) {
-    case Writing::Outcome::Unchanged:
+    Writing::Outcome outcome{};
+    if (!wrote(s, r, outcome))
+        return;
+    if (outcome == Writing::Outcome::Unchanged) {
         r.differences.clear();
         r.status = QStringLiteral("unchanged");
         return;
-    case Writing::Outcome::Written:
-        break;
-    case Writing::Outcome::NotConnected:
-    case Writing::Outcome::Refused:
-        return r.fail(QStringLiteral("the write was refused: ") + lastMessage(s), {});
-    case Writing::Outcome::Failed:
-        return r.fail(QStringLiteral("the write failed; the reader keeps its configuration"),
-                      s.takeFailures());
     }
     // Read back: the reader must now hold the file.
     ReaderReport back;
@@ -362,29 +387,15 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o) {
 // reader with the next write, and the reader is read again.
 Report setAddressCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("set-address"));
-    if (!connectReaders(s, o, report))
-        return report;
-    const QList<ReaderInfo> chosen = chosenReaders(s, o, report);
-    if (chosen.isEmpty())
+    const std::optional<ReaderInfo> chosen = connectToOne(s, o, report);
+    if (!chosen)
         return report;
     ReaderReport r;
     s.takeFailures();
-    if (selectAndRead(s, chosen.first(), r)) {
+    Writing::Outcome outcome{};
+    if (selectAndRead(s, *chosen, r)) {
         s.model.LuidEntry->setText(QString::number(o.newAddress));
-        switch (s.form.writing.WriteConfig()) {
-        case Writing::Outcome::Written:
-        case Writing::Outcome::Unchanged:
-            break;
-        case Writing::Outcome::NotConnected:
-        case Writing::Outcome::Refused:
-            r.fail(QStringLiteral("the write was refused: ") + lastMessage(s), {});
-            break;
-        case Writing::Outcome::Failed:
-            r.fail(QStringLiteral("the address could not be written; the reader keeps its "
-                                  "address and configuration"),
-                   s.takeFailures());
-            break;
-        }
+        wrote(s, r, outcome);
     }
     if (r.status.isEmpty()) {
         // The reader at the same position must now answer with the new address.
@@ -496,13 +507,11 @@ void watchCards(ReaderSession& s, const CommandOptions& o) {
 
 Report cardCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("card"));
-    if (!connectReaders(s, o, report))
-        return report;
-    const QList<ReaderInfo> chosen = chosenReaders(s, o, report);
-    if (chosen.isEmpty())
+    const std::optional<ReaderInfo> chosen = connectToOne(s, o, report);
+    if (!chosen)
         return report;
     ReaderReport r;
-    if (!selectAndRead(s, chosen.first(), r)) {
+    if (!selectAndRead(s, *chosen, r)) {
         refuse(s, report, Report::Failed, readerHeading(r) + u' ' + r.reason, r.failure);
         return report;
     }

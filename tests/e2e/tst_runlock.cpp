@@ -247,8 +247,6 @@ void TestRunLock::onlyALiveOwnerKeepsTheLock() {
         QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
         if (lockFile == u"foreign")
             lock.write("locked by hand\n");
-        if (lockFile == u"unreadable")
-            lock.write("1\n");
         lock.close();
         if (lockFile == u"unreadable")
             QVERIFY(lock.setPermissions(QFileDevice::Permissions()));
