@@ -2,6 +2,7 @@
 #include "cli/fieldlabels.h"
 #include "filter/cardformats.h"
 
+#include "core/formfields.h"
 #include "core/textfile.h"
 #include "testing/getid.h"
 
@@ -153,14 +154,16 @@ QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader
 }
 
 // The reader keeps LED colour words while LED control is off, but a configuration file
-// holds the colours only under LED control, and the write sends them only so.
+// holds the colours only under LED control, and the write sends them only so: with the file
+// loaded and LED control off in it, they are lost.
 QString ledColoursNotKept(ReaderSession& s) {
     Record led;
-    if (!s.lib.GetLEDCtrl(led) || led.at(0) != 0 || (led.at(2) == 0 && led.at(4) == 0))
+    if (formfields::isTicked(s.model.bAppCtrlsLED) || !s.lib.GetLEDCtrl(led) || led.at(0) != 0 ||
+        (led.at(2) == 0 && led.at(4) == 0))
         return {};
     return QStringLiteral("the reader holds LED colour words (Red %1, Green %2) with SDK Controls "
-                          "LED (bAppCtrlsLED) off; a configuration file, the backup included, "
-                          "cannot hold them, and a write stores 0 for them")
+                          "LED (bAppCtrlsLED) off; no configuration file holds them (its backup "
+                          "neither), and the write stores 0 for them")
         .arg(led.at(2))
         .arg(led.at(4));
 }
@@ -210,8 +213,6 @@ bool wrote(ReaderSession& s, ReaderReport& r, Writing::Outcome& outcome) {
 void applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report& report) {
     if (const QString warning = otherFirmware(o.file, r.reader); !warning.isEmpty())
         r.warnings << warning;
-    if (const QString warning = ledColoursNotKept(s); !warning.isEmpty())
-        r.warnings << warning;
     if (!o.noBackup) {
         r.backup = backUp(s, o.backupDir.isEmpty() ? defaultBackupDir() : o.backupDir, r.reader);
         if (r.backup.isEmpty())
@@ -222,6 +223,8 @@ void applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report
     r.differences = s.compareWithFile(o.file, loaded, differs);
     if (fileRefused(loaded, report))
         return r.fail(QStringLiteral("the file was refused: ") + lastMessage(s), {});
+    if (const QString warning = ledColoursNotKept(s); !warning.isEmpty())
+        r.warnings << warning;
     Writing::Outcome outcome{};
     if (!wrote(s, r, outcome))
         return;

@@ -100,10 +100,11 @@ QStringList readerLines(const QList<ReaderReport>& readers, bool withStatus) {
                        r.reader.port.isEmpty() ? QStringLiteral("-") : r.reader.port,
                        r.reader.firmware, r.status});
         const QString name = readerName(r.reader);
+        // A reason may quote a file's text: control characters are escaped, as on stderr.
         if (!r.reason.isEmpty())
-            notes << name + QStringLiteral(" failed: ") + r.reason;
+            notes << name + QStringLiteral(" failed: ") + Messages::oneLine(r.reason);
         for (const QString& warning : r.warnings)
-            notes << name + QStringLiteral(" warning: ") + warning;
+            notes << name + QStringLiteral(" warning: ") + Messages::oneLine(warning);
     }
     return lines + notes;
 }

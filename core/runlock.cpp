@@ -48,8 +48,8 @@ bool RunLock::takeOver() {
     if (!file_.removeStaleLockFile() && !QFile::remove(file_.fileName()))
         return false;
     std::fprintf(stderr,
-                 "Tormelin: the lock file %s had no live owner (left by a run that ended); taken "
-                 "over.\n",
+                 "Tormelin: the lock file %s had no live owner (it was empty, unreadable, not a "
+                 "lock file, or its owner had ended); taken over.\n",
                  qPrintable(QFileInfo(file_.fileName()).absoluteFilePath()));
     return true;
 }
