@@ -292,7 +292,8 @@ void TestReading::valueTheFormCannotTakeStopsTheCopy() {
     QCOMPARE(ui.iIDHoldTO->text(), QString());
     QCOMPARE(ui.LastErr->text(), QStringLiteral("Read stopped at bStripFac 5"));
     QCOMPARE(t.dialogs.texts().size(), 1);
-    QVERIFY(t.dialogs.texts().first().contains(QStringLiteral("5 for bStripFac")));
+    // The field named as everywhere: its caption, then its internal name.
+    QVERIFY(t.dialogs.texts().first().contains(QStringLiteral("5 for Send ID Code (bStripFac)")));
 }
 
 void TestReading::failingGetFunctionIsReported() {

@@ -356,7 +356,8 @@ void TestWriting::badTimeFieldRefusesTheWrite() {
     QVERIFY(setCalls(t.sim).isEmpty());
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
     QCOMPARE(t.dialogs.texts().size(), 1);
-    QVERIFY(t.dialogs.texts().first().contains(QLatin1Char('"') + caption + QLatin1Char('"')));
+    // The field named as everywhere: its caption, then its internal name.
+    QVERIFY(t.dialogs.texts().first().startsWith(caption + QStringLiteral(" (") + field + u')'));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
 }
 
