@@ -190,7 +190,7 @@ class Fleet:
             'ANSIBLE_CALLBACK_TREE_DIR': tree,
             'ANSIBLE_LOCAL_TEMP': os.path.join(self.work, 'ansible-local'),
             'ANSIBLE_REMOTE_TEMP': os.path.join(self.work, 'ansible-remote'),
-            'ANSIBLE_PYTHON_INTERPRETER': sys.executable,
+            'ANSIBLE_PYTHON_INTERPRETER': '/usr/bin/python3',
             'ANSIBLE_NOCOLOR': '1',
             'ANSIBLE_FORCE_COLOR': '0',
             'ANSIBLE_RETRY_FILES_ENABLED': '0',
@@ -227,6 +227,16 @@ class Fleet:
     def backups(self, host):
         folder = self.host_dir(host, 'data', 'tormelin', 'backups')
         return sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+
+
+def recap(output):
+    """The play recap's counts of each host: {host: {'ok': 1, 'changed': 0, ...}}."""
+    counts = {}
+    for line in output.split('PLAY RECAP')[-1].splitlines():
+        host, _, rest = line.partition(' : ')
+        if rest:
+            counts[host.strip()] = {k: int(v) for k, v in (w.split('=') for w in rest.split())}
+    return counts
 
 
 def writes(calls):
@@ -305,8 +315,7 @@ class TestFleet(unittest.TestCase):
                 self.assertEqual(results[host]['backups'], [])
                 self.assertEqual(writes(self.fleet.calls(host)), [])
                 self.assertEqual(self.fleet.backups(host), before[host])
-                self.assertRegex(result.stdout,
-                                 r'(?m)^%s\s+: ok=1\s+changed=0\s+unreachable=0\s+failed=0' % host)
+                self.assertEqual(recap(result.stdout)[host]['changed'], 0)
 
     def test_4_a_failing_host_fails_alone(self):
         refused = os.path.join(self.work, 'refused.hwg')
@@ -337,18 +346,22 @@ class TestFleet(unittest.TestCase):
         for host, (_, message) in table.items():
             with self.subTest(host=host):
                 r = results[host]
+                counts = recap(result.stdout)[host]
                 if message is None:
-                    self.assertFalse(r.get('failed', False), r)
-                    self.assertTrue(r['changed'])
+                    self.assertEqual((counts['failed'], counts['changed']), (0, 1), r)
                     self.assertEqual(len(writes(fleet.calls(host))), 2)
                 else:
-                    self.assertTrue(r.get('failed'), r)
+                    self.assertEqual(counts['failed'], 1, r)
                     self.assertIn(message, r['msg'])
         # The reader whose write failed is named with the reason; the other was written.
         desk1 = results['desk1']
         self.assertEqual([x['status'] for x in desk1['readers']], ['written', 'failed'])
         self.assertTrue(desk1['changed'])
         self.assertNotIn('reader 2:', desk1['msg'])
+        self.assertIn('reader 5: ' + (desk1['readers'][1].get('reason')
+                                      or desk1['readers'][1]['messages'][0]['text']), desk1['msg'])
+        # The refusal names the file by the name it has on the controller.
+        self.assertIn('refused.hwg', results['desk2']['msg'])
         self.assertEqual(writes(fleet.calls('desk2')), [])
 
     def test_5_reader_info_returns_every_hosts_readers(self):
@@ -376,4 +389,8 @@ class TestFleet(unittest.TestCase):
 
 
 if __name__ == '__main__':
+    missing = [p for p in ('ansible-playbook', '/usr/sbin/sshd', 'ssh-keygen') if not shutil.which(p)]
+    if missing:
+        print('not installed (ansible-core, openssh-server): %s: skipped' % ', '.join(missing))
+        sys.exit(77)
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -6,6 +6,8 @@
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
 
+import os
+
 from ansible.errors import AnsibleError, AnsibleActionFail
 from ansible.module_utils.common.text.converters import to_native
 from ansible.plugins.action import ActionBase
@@ -28,7 +30,8 @@ class ActionModule(ActionBase):
                 except AnsibleError as e:
                     raise AnsibleActionFail(to_native(e))
                 shell = self._connection._shell
-                remote = shell.join_path(shell.tmpdir, 'configuration.hwg')
+                # Its own name, so that what tormelinctl says of it names the file the user gave.
+                remote = shell.join_path(shell.tmpdir, os.path.basename(local))
                 self._transfer_file(self._loader.get_real_file(local), remote)
                 self._fixup_perms2((shell.tmpdir, remote))
                 module_args['src'] = remote

@@ -19,7 +19,7 @@ description:
   - Reads only the JSON document of C(tormelinctl --json), never its text.
 version_added: "1.0.0"
 author:
-  - Tormelin project
+  - Tormelin project (@tormelin)
 requirements:
   - C(tormelinctl) (package C(tormelin)) on the managed host
 options:

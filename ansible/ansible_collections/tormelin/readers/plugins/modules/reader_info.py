@@ -16,7 +16,7 @@ description:
   - Fails the host when no reader is attached or another run holds the run lock.
 version_added: "1.0.0"
 author:
-  - Tormelin project
+  - Tormelin project (@tormelin)
 requirements:
   - C(tormelinctl) (package C(tormelin)) on the managed host
 options:
