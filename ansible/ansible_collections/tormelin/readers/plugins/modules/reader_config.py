@@ -20,8 +20,6 @@ description:
 version_added: "1.0.0"
 author:
   - Tormelin project (@tormelin)
-requirements:
-  - C(tormelinctl) (package C(tormelin)) on the managed host
 options:
   src:
     description:
@@ -43,11 +41,6 @@ options:
         C(tormelinctl list) shows them.
     type: raw
     default: all
-  rs232:
-    description:
-      - Searches RS-232 readers on these COM ports instead of USB readers, as
-        C(tormelinctl --rs232) does; C(FROM-TO) or one port.
-    type: str
   backup:
     description:
       - Saves each reader's configuration as a configuration file before writing to it.
@@ -61,11 +54,8 @@ options:
         (usually C(~/.local/share/tormelin/backups/)).
       - Used only when I(backup=true).
     type: path
-  tormelinctl:
-    description:
-      - The program on the managed host; a name without a slash is looked for on C(PATH).
-    type: path
-    default: tormelinctl
+extends_documentation_fragment:
+  - tormelin.readers.tormelinctl
 attributes:
   check_mode:
     description: Runs C(tormelinctl check) alone; nothing is written to any reader and no backup is saved.

@@ -17,8 +17,6 @@ description:
 version_added: "1.0.0"
 author:
   - Tormelin project (@tormelin)
-requirements:
-  - C(tormelinctl) (package C(tormelin)) on the managed host
 options:
   configuration:
     description:
@@ -26,16 +24,8 @@ options:
         each reader returned.
     type: bool
     default: false
-  rs232:
-    description:
-      - Searches RS-232 readers on these COM ports instead of USB readers, as
-        C(tormelinctl --rs232) does; C(FROM-TO) or one port.
-    type: str
-  tormelinctl:
-    description:
-      - The program on the managed host; a name without a slash is looked for on C(PATH).
-    type: path
-    default: tormelinctl
+extends_documentation_fragment:
+  - tormelin.readers.tormelinctl
 attributes:
   check_mode:
     description: Reads only; runs the same in check mode.
