@@ -6,11 +6,13 @@
 #   1.2x the floor's wall time;
 # - reader_config writing the file to all 16 hosts (each reader set back first). Goal: at
 #   most 1.5x the floor.
-#   bash bench/ansible/run.sh        ROUNDS=N (7 when not given)
+#   bash bench/ansible/run.sh        ROUNDS=N (7 when not given); BIN=FOLDER measures the
+#   tormelinctl of another build, which is then not built (a sanitized build's wants the
+#   sanitizers' settings in the environment, as the test suite gives them)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-packages.sh time ansible-core
-scripts/setup.sh tormelinctl VelconAPI
+[ -n "${BIN:-}" ] || scripts/setup.sh tormelinctl VelconAPI
 
 rounds="${ROUNDS:-7}"
 hosts=16
