@@ -25,7 +25,7 @@ LOCAL_HOSTS = ['desk1', 'desk2', 'till1', 'clock1']
 SSH_HOST = 'remote1'
 HOSTS = LOCAL_HOSTS + [SSH_HOST]
 # Every wait is bounded: a run that hangs fails instead of holding the suite.
-PLAYBOOK_TIMEOUT = 300
+PLAYBOOK_TIMEOUT = 240
 SSHD_START_TIMEOUT = 30
 SANITIZER_VARIABLES = ('ASAN_OPTIONS', 'LSAN_OPTIONS', 'UBSAN_OPTIONS')
 
@@ -249,7 +249,10 @@ class TestFleet(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.work = tempfile.mkdtemp(prefix='tormelin-ansible-')
+        cls.addClassCleanup(shutil.rmtree, cls.work, ignore_errors=True)
         cls.sshd = Sshd(os.path.join(cls.work, 'sshd'))
+        # Stopped even when the rest of the set-up fails.
+        cls.addClassCleanup(cls.sshd.stop)
         cls.fleet = Fleet(cls.work, cls.sshd)
         cls.inventory = cls.fleet.write_inventory('inventory.json')
         # The site's file: what reader 2 holds, with another hold time (900 ms on the readers).
@@ -259,11 +262,6 @@ class TestFleet(unittest.TestCase):
         cls.site = hwg_with(cls.template, {19: '"1234"'})
         with open(os.path.join(cls.work, 'site.hwg'), 'w', newline='') as f:
             f.write(cls.site)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.sshd.stop()
-        shutil.rmtree(cls.work, ignore_errors=True)
 
     def assertPlaybook(self, result, status=0):
         self.assertEqual(result.returncode, status, result.stdout + result.stderr)
