@@ -387,7 +387,8 @@ class TestFleet(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    missing = [p for p in ('ansible-playbook', '/usr/sbin/sshd', 'ssh-keygen') if not shutil.which(p)]
+    missing = [p for p in ('ansible-playbook', '/usr/sbin/sshd', 'ssh-keygen')
+               if not shutil.which(p)]
     if missing:
         print('not installed (ansible-core, openssh-server): %s: skipped' % ', '.join(missing))
         sys.exit(77)
