@@ -2,7 +2,8 @@
 
 #include "ui/picturepixels.h"
 
-#include <cstring>
+#include <QByteArray>
+#include <QLabel>
 
 namespace {
 
@@ -22,13 +23,10 @@ const char* fileName(Picture which) {
     return "";
 }
 
-} // namespace
-
-QPixmap picture(Picture which) {
-    const char* name = fileName(which);
+QPixmap builtIn(const QByteArray& name) {
     for (const PicturePixels* const* pixels = kPicturePixels; *pixels; ++pixels) {
         const PicturePixels& p = **pixels;
-        if (std::strcmp(p.name, name) != 0)
+        if (name != p.name)
             continue;
         // The image only looks at the built-in pixels; the pixmap takes a copy of them.
         const QImage image(reinterpret_cast<const uchar*>(p.words), p.width, p.height,
@@ -38,6 +36,28 @@ QPixmap picture(Picture which) {
     return {};
 }
 
+QPixmap doubleDensity(Picture which) {
+    QPixmap pixmap = builtIn(QByteArray(fileName(which)) + "@2x");
+    pixmap.setDevicePixelRatio(2);
+    return pixmap;
+}
+
+} // namespace
+
+QPixmap picture(Picture which) {
+    return builtIn(fileName(which));
+}
+
+QPixmap picture(Picture which, qreal devicePixelRatio) {
+    return devicePixelRatio > 1 ? doubleDensity(which) : picture(which);
+}
+
 QIcon pictureIcon(Picture which) {
-    return QIcon(picture(which));
+    QIcon icon(picture(which));
+    icon.addPixmap(doubleDensity(which));
+    return icon;
+}
+
+void showPicture(QLabel* label, Picture which) {
+    label->setPixmap(picture(which, label->devicePixelRatioF()));
 }
