@@ -3,7 +3,9 @@
 #include "ui/picturepixels.h"
 
 #include <QByteArray>
+#include <QIconEngine>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -52,10 +54,47 @@ QPixmap picture(Picture which, qreal devicePixelRatio) {
     return devicePixelRatio > 1 ? doubleDensity(which) : picture(which);
 }
 
+namespace {
+
+// An icon that draws each size from the picture with enough pixels for it: the one with twice
+// the pixels reduced, where the picture as designed would have to be enlarged (the toolkit's own
+// icons take the designed one for every ratio below 2).
+class PictureIconEngine : public QIconEngine {
+public:
+    explicit PictureIconEngine(Picture which)
+        : designedSize_(picture(which).size()), designed_(picture(which)),
+          dense_(builtIn(QByteArray(fileName(which)) + "@2x")) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const bool enlarged =
+            size.width() > designedSize_.width() || size.height() > designedSize_.height();
+        return (enlarged ? dense_ : designed_).pixmap(size, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QPixmap shown = pixmap(rect.size() * ratio, mode, state);
+        shown.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect.topLeft(), shown);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return designed_.actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return designed_.availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new PictureIconEngine(*this); }
+
+private:
+    QSize designedSize_;
+    QIcon designed_;
+    QIcon dense_;
+};
+
+} // namespace
+
 QIcon pictureIcon(Picture which) {
-    QIcon icon(picture(which));
-    icon.addPixmap(doubleDensity(which));
-    return icon;
+    return QIcon(new PictureIconEngine(which));
 }
 
 void showPicture(QLabel* label, Picture which) {

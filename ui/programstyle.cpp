@@ -89,8 +89,9 @@ double relativeLuminance(const QColor& colour) {
            0.0722 * linear(colour.blueF());
 }
 
+// In channels of eight bits, as the colour is drawn.
 QColor withLightness(const QColor& colour, double lightness) {
-    return QColor::fromHslF(colour.hslHueF(), colour.hslSaturationF(), lightness).toRgb();
+    return QColor(QColor::fromHslF(colour.hslHueF(), colour.hslSaturationF(), lightness).rgb());
 }
 
 } // namespace
@@ -116,7 +117,7 @@ QColor readableColour(const QColor& colour, const QColor& background, double rat
         const double middle = (near + far) / 2;
         (contrastRatio(withLightness(colour, middle), background) >= ratio ? far : near) = middle;
     }
-    // Channels of eight bits may round the lightness found back below the ratio.
+    // Rounding to eight bits may take the lightness found back below the ratio.
     QColor readable = withLightness(colour, far);
     const double nudge = lighter ? 1.0 / 255 : -1.0 / 255;
     while (contrastRatio(readable, background) < ratio && far > 0.0 && far < 1.0) {

@@ -11,24 +11,25 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <cmath>
 #include <functional>
 
 namespace {
 
-// How sharp a picture is: the mean step between neighbouring pixels, across and down. An
-// enlarged picture's edges are smeared over several pixels and its steps are small.
+// How sharp a picture is: the mean square of the steps between neighbouring pixels, across and
+// down. Enlarging smears an edge's step over several pixels: the steps add up to the same, their
+// squares to less.
 double sharpness(const QImage& shot) {
     const QImage image = shot.convertToFormat(QImage::Format_RGB32);
-    double steps = 0;
+    double squares = 0;
     for (int y = 0; y + 1 < image.height(); ++y)
         for (int x = 0; x + 1 < image.width(); ++x) {
             const QRgb here = image.pixel(x, y);
             for (const QRgb next : {image.pixel(x + 1, y), image.pixel(x, y + 1)})
-                steps += std::abs(qRed(here) - qRed(next)) + std::abs(qGreen(here) - qGreen(next)) +
-                         std::abs(qBlue(here) - qBlue(next));
+                for (const int step : {qRed(here) - qRed(next), qGreen(here) - qGreen(next),
+                                       qBlue(here) - qBlue(next)})
+                    squares += double(step) * step;
         }
-    return steps / (image.width() * image.height());
+    return squares / (image.width() * image.height());
 }
 
 } // namespace
