@@ -1,8 +1,9 @@
 // The coloured captions of the main window are readable in the palette in use: drawn in the
 // light palette and in dark ones (Fusion with a dark palette, and the "darker" scheme of the
 // desktop's Qt settings tool), each caption's colour stands out at least 4.5:1 from every colour
-// of the window or tab page drawn behind it, hatch lines included.
+// of the window or tab page drawn behind it, hatch lines included; the About box's text too.
 #include "formfixture.h"
+#include "ui/frmabout.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -102,7 +103,16 @@ void TestContrast::captionsStandOut() {
     QFETCH(QString, paletteName);
     QFETCH(QString, caption);
     FormFixture& t = windowIn(paletteName);
-    auto* widget = t.window->findChild<QWidget*>(caption);
+    // "frmAbout/NAME": a caption of the About box.
+    std::unique_ptr<FrmAbout> about;
+    QWidget* window = t.window.get();
+    if (caption.startsWith(QLatin1String("frmAbout/"))) {
+        about = std::make_unique<FrmAbout>(t.window.get());
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+        window = about.get();
+    }
+    auto* widget = window->findChild<QWidget*>(caption.section(QLatin1Char('/'), -1));
     QVERIFY(widget);
     QTabWidget* tabs = t.ui().SSTab1;
     for (int i = 0; i < tabs->count(); ++i)
@@ -110,11 +120,11 @@ void TestContrast::captionsStandOut() {
             tabs->setCurrentIndex(i);
     QVERIFY(widget->isVisible());
 
-    const QRect place(widget->mapTo(t.window.get(), QPoint(0, 0)), widget->size());
+    const QRect place(widget->mapTo(window, QPoint(0, 0)), widget->size());
     const QColor text = widget->palette().color(widget->foregroundRole());
-    const QImage drawn = t.window->grab(place).toImage();
+    const QImage drawn = window->grab(place).toImage();
     widget->hide();
-    const QImage behind = t.window->grab(place).toImage();
+    const QImage behind = window->grab(place).toImage();
     widget->show();
 
     QVERIFY2(drawn != behind, "the caption draws nothing");
