@@ -1,11 +1,14 @@
-// tormelin-demoshots FOLDER: the demo without a display. Opens the main window on the
+// tormelin-demoshots [--dark] FOLDER: the demo without a display. Opens the main window on the
 // (virtual) screen, ticks "Auto-Connect Device (USB and RS-232)" as a click does, saves a
-// picture of each tab as FOLDER/tormelin-tab-N-NAME.png, names the pictures, and ends.
-// Messages the program would show are written to the terminal instead of waiting.
+// picture of each tab as FOLDER/tormelin-tab-N-NAME.png, of the toolbar as
+// FOLDER/tormelin-toolbar.png and of the About box as FOLDER/tormelin-about.png, names the
+// pictures, and ends. --dark shows everything in a dark palette. Messages the program would
+// show are written to the terminal instead of waiting.
 
 #include "core/readerlibrary.h"
 #include "core/startup.h"
 #include "ui/dialogs.h"
+#include "ui/frmabout.h"
 #include "ui/frmmain.h"
 
 #include <QApplication>
@@ -28,14 +31,49 @@ public:
     QString saveFileName(const QString&, const QString&) override { return {}; }
 };
 
+// Fusion's colours turned dark, as desktops with a dark theme give them to Qt programs.
+QPalette darkPalette() {
+    QPalette dark;
+    const QColor window(53, 53, 53);
+    const QColor base(42, 42, 42);
+    for (auto [role, colour] : {std::pair{QPalette::Window, window},
+                                {QPalette::WindowText, QColor(Qt::white)},
+                                {QPalette::Base, base},
+                                {QPalette::AlternateBase, QColor(66, 66, 66)},
+                                {QPalette::Text, QColor(Qt::white)},
+                                {QPalette::Button, window},
+                                {QPalette::ButtonText, QColor(Qt::white)},
+                                {QPalette::Highlight, QColor(42, 130, 218)},
+                                {QPalette::HighlightedText, QColor(Qt::black)},
+                                {QPalette::Link, QColor(42, 130, 218)}})
+        dark.setColor(role, colour);
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+    return dark;
+}
+
+bool save(const QPixmap& picture, const QString& path) {
+    if (!picture.save(path)) {
+        QTextStream(stderr) << "cannot save " << path << Qt::endl;
+        return false;
+    }
+    QTextStream(stdout) << path << Qt::endl;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(Startup::applicationTitle());
-    const QStringList arguments = QCoreApplication::arguments();
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--dark")) {
+        QApplication::setPalette(darkPalette());
+        arguments.removeAt(1);
+    }
     if (arguments.size() != 2) {
-        QTextStream(stderr) << "usage: tormelin-demoshots FOLDER" << Qt::endl;
+        QTextStream(stderr) << "usage: tormelin-demoshots [--dark] FOLDER" << Qt::endl;
         return 2;
     }
     const QDir folder(arguments.at(1));
@@ -63,14 +101,16 @@ int main(int argc, char* argv[]) {
             QStringLiteral("tormelin-tab-%1-%2.png")
                 .arg(i + 1)
                 .arg(tabs->tabText(i).toLower().replace(QLatin1Char(' '), QLatin1Char('-'))));
-        if (window.grab().save(path)) {
-            QTextStream(stdout) << path << Qt::endl;
-        } else {
-            QTextStream(stderr) << "cannot save " << path << Qt::endl;
-            ++failed;
-        }
+        failed += !save(window.grab(), path);
     }
     tabs->setCurrentIndex(0);
+    failed += !save(window.ui.tbToolBar->grab(),
+                    folder.absoluteFilePath(QStringLiteral("tormelin-toolbar.png")));
+    FrmAbout about(&window);
+    about.show();
+    QApplication::processEvents();
+    failed += !save(about.grab(), folder.absoluteFilePath(QStringLiteral("tormelin-about.png")));
+    about.close();
     window.close();
     return failed == 0 && connected ? 0 : 1;
 }

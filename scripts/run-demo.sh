@@ -22,5 +22,9 @@ shots="$PWD/build/demo-screenshots"
 echo "No display: running Tormelin on a virtual screen (xvfb-run), connected to the demo reader."
 rm -rf "$shots"
 xvfb-run -a build/bin/tormelin-demoshots "$shots" >/dev/null
-echo "Pictures of the six tabs, taken after connecting to the demo reader, are in $shots:"
-ls -1 "$shots"
+# The same on a screen of twice the density, and in a dark palette.
+QT_SCALE_FACTOR=2 xvfb-run -a build/bin/tormelin-demoshots "$shots/2x" >/dev/null
+xvfb-run -a build/bin/tormelin-demoshots --dark "$shots/dark" >/dev/null
+echo "Pictures of the six tabs, the toolbar and the About box, taken after connecting to the demo"
+echo "reader, are in $shots (2x/: at twice the density; dark/: in a dark palette):"
+(cd "$shots" && find . -name '*.png' | sort)

@@ -2,6 +2,7 @@
 
 #include "ui/makerweb.h"
 #include "ui/pictures.h"
+#include "ui/programstyle.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -10,13 +11,16 @@
 FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
     ui.setupUi(this);
     setWindowIcon(pictureIcon(Picture::App));
-    ui.Image2->setPixmap(picture(Picture::Logo));
-    ui.Image1->setPixmap(picture(Picture::Banner));
+    showPicture(ui.Image2, Picture::Logo);
+    showPicture(ui.Image1, Picture::Banner);
     // A fixed dialog: title and close box, no minimize or maximize button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     ui.Label1->setText(ui.Label1->text().arg(QString::fromLatin1(kMakerWebAddress)));
+    // The described black, as far as the palette in use lets it be read.
+    setTextColour(ui.Label1, readableColour(namedTextColour(ui.Label1),
+                                            palette().color(QPalette::Window), kReadableContrast));
 
     // OK is the default button (Enter); Escape closes the box as well.
     connect(ui.cmdOK, &QPushButton::clicked, this, &QDialog::accept);

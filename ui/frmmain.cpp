@@ -5,6 +5,7 @@
 #include "core/startup.h"
 #include "form/form.h"
 #include "testing/rs232test.h"
+#include "ui/accessibility.h"
 #include "ui/binder.h"
 #include "ui/frmmain_layout.h"
 #include "ui/mainmenus.h"
@@ -47,6 +48,7 @@ FrmMain::FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& argum
                  QWidget* parent)
     : QMainWindow(parent) {
     useProgramStyle();
+    useProgramAccessibility();
     setUpFrmMainForm(this, ui);
     Quorvex1 = std::make_unique<QuorvexHost>(this);
     completeFrmMainLayout(this, ui);

@@ -1,10 +1,13 @@
 #include "ui/frmmain_layout.h"
 
+#include "ui/accessibility.h"
 #include "ui/makerweb.h"
 #include "ui/pictures.h"
+#include "ui/programstyle.h"
 #include "ui/typinglimit.h"
 #include "ui_frmmain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
@@ -15,10 +18,13 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMetaEnum>
+#include <QPainter>
 #include <QPalette>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -65,6 +71,14 @@ void setUpToolbar(QMainWindow* window, Ui::frmMain& ui) {
         action->setProperty(kToolbarKeyProperty, key);
         action->setIcon(images->icon(key));
     }
+}
+
+// The hidden holder fields: those marked invisible and those placed below the client area.
+QList<QWidget*> holderFields(const Ui::frmMain& ui) {
+    return {ui.iLeadChr0,  ui.iLeadChr1,  ui.iLeadChr2,  ui.iLeadChrCnt,
+            ui.iTrailChr0, ui.iTrailChr1, ui.iTrailChr2, ui.iTrailChrCnt,
+            ui.iTPCfgFlg3, ui.bSndSFON,   ui.bSndSFID,   ui.iCrdGnChr0,
+            ui.iCrdGnChr1, ui.iBitStrmTO, ui.iELDelim,   ui.iFACIDDelim};
 }
 
 // Three panels: the text "Status", the date and the time.
@@ -131,44 +145,72 @@ void setUpLists(QMainWindow* window) {
     }
 }
 
-// The colour named by a widget's text colour: a role of its palette ("Highlight") or a colour
-// ("#c00000"); invalid for neither.
-QColor namedColour(const QWidget* widget, const QString& name) {
-    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
-    bool isRole = false;
-    const int role = roles.keyToValue(name.toLatin1().constData(), &isRole);
-    if (isRole)
-        return widget->palette().color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
-    return QColor(name);
+// The colour of a tab page as the style draws it: pages are lighter than the window in light
+// palettes and may be darker in dark ones.
+QColor tabPageColour(QTabWidget* tabs) {
+    QImage page(16, 16, QImage::Format_RGB32);
+    page.fill(tabs->palette().color(QPalette::Window));
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.rect = page.rect();
+    QPainter painter(&page);
+    tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+    painter.end();
+    return page.pixelColor(page.rect().center());
 }
 
 // Widgets drawn in a colour of their own name it in the textColour property; the colour goes
-// into their palette, enabled and disabled alike.
-void colourTexts(QMainWindow* window) {
+// into their palette, enabled and disabled alike. A caption's colour stays as described where
+// the palette in use gives it contrast enough to read against the window or tab page behind it,
+// and is made lighter or darker in its own hue only as far as it needs to (shapes and lines
+// keep theirs).
+void colourTexts(QMainWindow* window, Ui::frmMain& ui) {
+    const QColor page = tabPageColour(ui.SSTab1);
     const QList<QWidget*> widgets = window->findChildren<QWidget*>();
     for (QWidget* widget : widgets) {
-        const QVariant name = widget->property(kTextColourProperty);
-        if (!name.isValid())
-            continue;
-        const QColor colour = namedColour(widget, name.toString());
+        QColor colour = namedTextColour(widget);
         if (!colour.isValid())
             continue;
-        QPalette palette = widget->palette();
-        for (QPalette::ColorGroup group :
-             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            for (QPalette::ColorRole role :
-                 {widget->foregroundRole(), QPalette::WindowText, QPalette::Text})
-                palette.setColor(group, role, colour);
-        widget->setPalette(palette);
+        if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) {
+            const QColor behind = ui.SSTab1->isAncestorOf(widget)
+                                      ? page
+                                      : widget->parentWidget()->palette().color(QPalette::Window);
+            colour = readableColour(colour, behind, kReadableContrast);
+        }
+        setTextColour(widget, colour);
     }
+    // The hatch behind "Force data to length" stands back from the caption over it.
+    const QColor caption = ui.bFixLenDsp->palette().color(QPalette::WindowText);
+    QPalette hatch = ui.Shape10->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QBrush brush = hatch.brush(group, QPalette::Window);
+        brush.setColor(readableColour(brush.color(), caption, kReadableContrast));
+        hatch.setBrush(group, QPalette::Window, brush);
+    }
+    ui.Shape10->setPalette(hatch);
+}
+
+// What a screen reader is offered beyond the captions and the labels' buddies of the .ui: the
+// lists that share a caption named in its words, the tab list kept current, and nothing of
+// what no one is meant to see.
+void describeForAssistiveTechnology(Ui::frmMain& ui) {
+    nameList(ui.Combo4, QStringLiteral("Second pre-character"));
+    nameList(ui.Combo7, QStringLiteral("Third pre-character"));
+    nameList(ui.Combo9, QStringLiteral("Second post-character"));
+    nameList(ui.Combo10, QStringLiteral("Third post-character"));
+    announceCurrentTab(ui.SSTab1);
+    for (QWidget* hidden : holderFields(ui))
+        keepFromAssistiveTechnology(hidden);
+    for (QWidget* parked : std::initializer_list<QWidget*>{ui.Label31, ui.Label17, ui.Label51})
+        keepFromAssistiveTechnology(parked);
 }
 
 } // namespace
 
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
     window->setWindowIcon(pictureIcon(Picture::App));
-    ui.Image2->setPixmap(picture(Picture::Logo));
-    ui.Image1->setPixmap(picture(Picture::Banner));
+    showPicture(ui.Image2, Picture::Logo);
+    showPicture(ui.Image1, Picture::Banner);
 
     nameSeparators(window, ui.mnuFile, {"mnuFileBar0", "mnuFileBar5"});
     nameSeparators(window, ui.mnuHelp, {"mnuHelpBar0"});
@@ -177,7 +219,7 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
 
     setUpToolbar(window, ui);
     setUpStatusBar(ui);
-    colourTexts(window);
+    colourTexts(window, ui);
 
     QFont tabFont = ui.SSTab1->tabBar()->font();
     tabFont.setFamily(QStringLiteral("Arial"));
@@ -195,10 +237,7 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
         holder->hide();
     // No one is meant to edit a holder: neither the invisible ones nor those placed below the
     // window take the focus, so the Tab key never walks into codes nobody can see.
-    for (QWidget* holder : std::initializer_list<QWidget*>{
-             ui.iLeadChr0, ui.iLeadChr1, ui.iLeadChr2, ui.iLeadChrCnt, ui.iTrailChr0, ui.iTrailChr1,
-             ui.iTrailChr2, ui.iTrailChrCnt, ui.iTPCfgFlg3, ui.bSndSFON, ui.bSndSFID, ui.iCrdGnChr0,
-             ui.iCrdGnChr1, ui.iBitStrmTO, ui.iELDelim, ui.iFACIDDelim})
+    for (QWidget* holder : holderFields(ui))
         holder->setFocusPolicy(Qt::NoFocus);
     limitTypingOnly(window);
     setUpLists(window);
@@ -211,7 +250,9 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
         auto* placeholder = new QWidget(ui.centralwidget);
         placeholder->setObjectName(QStringLiteral("Quorvex1"));
         placeholder->hide();
+        keepFromAssistiveTechnology(placeholder);
     }
+    describeForAssistiveTechnology(ui);
 
     // Sizable, with minimize and close buttons but no maximize button.
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -28,10 +28,6 @@ private:
 // The dynamic property that carries a toolbar button's key ("Open", "Save").
 inline constexpr char kToolbarKeyProperty[] = "key";
 
-// The dynamic property, set in the .ui, that gives a label or frame a text colour of its own:
-// a palette role ("Highlight") or a colour ("#c00000").
-inline constexpr char kTextColourProperty[] = "textColour";
-
 // Builds frmMain's widgets from the .ui: Ui::frmMain::setupUi, compiled once, in
 // frmmain_form.cpp. The generated function is some 800 lines; every file that called it would
 // compile its own copy.

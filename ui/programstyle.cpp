@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QMetaEnum>
+#include <QPalette>
 #include <QPointer>
 #include <QStyleOption>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -73,4 +77,73 @@ void useProgramStyle() {
     // The application owns its style. Set before the window's lists exist, the style is theirs
     // from the start: a style set on each list afterwards would rebuild every list's pop-up.
     QApplication::setStyle(new ProgramStyle);
+}
+
+namespace {
+
+double relativeLuminance(const QColor& colour) {
+    auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+// In channels of eight bits, as the colour is drawn.
+QColor withLightness(const QColor& colour, double lightness) {
+    return QColor(QColor::fromHslF(colour.hslHueF(), colour.hslSaturationF(), lightness).rgb());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double first = relativeLuminance(a);
+    const double second = relativeLuminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor readableColour(const QColor& colour, const QColor& background, double ratio) {
+    if (contrastRatio(colour, background) >= ratio)
+        return colour;
+    // Away from the background first: a colour lighter than it grows lighter. Where even white
+    // (or black) would not do, the other way.
+    bool lighter = relativeLuminance(colour) > relativeLuminance(background);
+    if (contrastRatio(lighter ? Qt::white : Qt::black, background) < ratio)
+        lighter = !lighter;
+    // Halving the step between the colour's lightness (not enough) and the end (enough).
+    double near = colour.toHsl().lightnessF();
+    double far = lighter ? 1.0 : 0.0;
+    for (int step = 0; step < 24; ++step) {
+        const double middle = (near + far) / 2;
+        (contrastRatio(withLightness(colour, middle), background) >= ratio ? far : near) = middle;
+    }
+    // Rounding to eight bits may take the lightness found back below the ratio.
+    QColor readable = withLightness(colour, far);
+    const double nudge = lighter ? 1.0 / 255 : -1.0 / 255;
+    while (contrastRatio(readable, background) < ratio && far > 0.0 && far < 1.0) {
+        far = std::clamp(far + nudge, 0.0, 1.0);
+        readable = withLightness(colour, far);
+    }
+    return readable;
+}
+
+QColor namedTextColour(const QWidget* widget) {
+    const QString name = widget->property(kTextColourProperty).toString();
+    if (name.isEmpty())
+        return {};
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    bool isRole = false;
+    const int role = roles.keyToValue(name.toLatin1().constData(), &isRole);
+    if (isRole)
+        return widget->palette().color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
+    return QColor(name);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorRole role :
+             {widget->foregroundRole(), QPalette::WindowText, QPalette::Text})
+            palette.setColor(group, role, colour);
+    widget->setPalette(palette);
 }

@@ -1,6 +1,7 @@
 #include "ui/quorvexhost.h"
 
 #include "core/programfolders.h"
+#include "ui/accessibility.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,8 +49,10 @@ void QuorvexHost::load() {
     // The window was laid out with a hidden stand-in of that name; the control takes its place.
     delete standIn;
     created->setObjectName(QStringLiteral("Quorvex1"));
-    if (auto* widget = qobject_cast<QWidget*>(created))
+    if (auto* widget = qobject_cast<QWidget*>(created)) {
         widget->hide();
+        keepFromAssistiveTechnology(widget);
+    }
     m_control = created;
     m_doTheSplit = methodBySignature(created, "DoTheSplit(QString&,QString&,QString&,QString&)");
     m_binaryToDecimal = methodBySignature(created, "BinaryToDecimal(QString)");

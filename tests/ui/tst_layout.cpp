@@ -9,6 +9,7 @@
 // With TORMELIN_SCREENSHOT_DIR set, screenshots() writes one PNG per tab and one of the
 // About box to that directory.
 
+#include "ui/accessibility.h"
 #include "ui/flagcheckbox.h"
 #include "ui/frmabout.h"
 #include "ui/frmmain_layout.h"
@@ -536,9 +537,12 @@ void TestLayout::checkControl(QWidget* root) {
     w->ensurePolished();
     const QPalette& pal = w->palette();
     if (auto* label = qobject_cast<QLabel*>(w); label && !has("picture")) {
-        // A label without a buddy shows its text as it is, so a caption's "&&" is one "&".
-        QVERIFY(!label->buddy());
-        QCOMPARE(label->text(), QString(text).replace(QLatin1String("&&"), QLatin1String("&")));
+        // A caption's "&&" shows as one "&": a label without a buddy shows its text as it is, a
+        // label with one (it names its control to a screen reader) reads "&" as an access key.
+        if (label->buddy())
+            QCOMPARE(label->text(), text);
+        else
+            QCOMPARE(label->text(), QString(text).replace(QLatin1String("&&"), QLatin1String("&")));
         QVERIFY(label->wordWrap());
         Qt::Alignment horizontal = Qt::AlignLeft;
         if (has("centre"))
@@ -581,8 +585,14 @@ void TestLayout::checkControl(QWidget* root) {
     }
     if (has("darkred"))
         QCOMPARE(pal.color(w->foregroundRole()), QColor(192, 0, 0));
-    if (has("hl"))
-        QCOMPARE(pal.color(w->foregroundRole()), pal.color(QPalette::Highlight));
+    if (has("hl")) {
+        // The highlight colour's hue; its lightness as readable text needs it (tst_contrast).
+        const QColor text = pal.color(w->foregroundRole());
+        const QColor highlight = pal.color(QPalette::Highlight);
+        QVERIFY2(qAbs(text.hslHue() - highlight.hslHue()) <= 2,
+                 qPrintable(text.name() + QLatin1String(" for ") + highlight.name()));
+        QVERIFY(text.lightness() <= highlight.lightness());
+    }
     if (has("black"))
         QCOMPARE(pal.color(w->foregroundRole()), QColor(Qt::black));
 
@@ -683,7 +693,9 @@ void TestLayout::controlsPerPage() {
     QFETCH(int, count);
     auto* page = window_->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(page);
-    const QList<QWidget*> children = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // Hidden labels that only name a list to a screen reader are not controls of the layout.
+    QList<QWidget*> children = page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    children.removeIf([](const QWidget* child) { return isKeptFromAssistiveTechnology(child); });
     QCOMPARE(children.size(), count);
     for (const QWidget* child : children)
         QVERIFY(!child->objectName().isEmpty());
