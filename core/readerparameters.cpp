@@ -380,6 +380,10 @@ std::array<const Parameter*, kLineCount> fileLines() {
         if (parameter.line > 0)
             lines.at(static_cast<std::size_t>(parameter.line - 1)) = &parameter;
     lines.at(kRepeatedLine - 1) = lines.at(kRepeatedLineSource - 1);
+    // A line no parameter holds is a fault of the table, found at the first file.
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!lines.at(i))
+            qFatal("Line %d of a configuration file holds no reader parameter", int(i + 1));
     return lines;
 }
 
