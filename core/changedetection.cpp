@@ -6,9 +6,27 @@
 #include "core/outgoingrecords.h"
 #include "core/readerlibrary.h"
 
-#include <utility>
-
 using formfields::value;
+using readerparameters::RecordId;
+using readerparameters::Rule;
+
+namespace {
+
+// The order in which the comparison fetches the reader's records.
+constexpr std::array kFetchOrder{RecordId::IdDisp,  RecordId::IdBits,  RecordId::Flags,
+                                 RecordId::Time,    RecordId::Flags2,  RecordId::Flags3,
+                                 RecordId::IdDisp2, RecordId::IdDisp3, RecordId::Led};
+
+// Whether a parameter's field counts in the comparison. The keystroke counts follow the
+// lists, which the codes compare already; card-removed characters exist on RS-232 readers
+// only.
+bool compared(const readerparameters::Parameter& parameter, bool rs232) {
+    if (parameter.rule == Rule::KeystrokeCount)
+        return false;
+    return parameter.rule != Rule::CardRemovedCode || rs232;
+}
+
+} // namespace
 
 void ChangeDetection::CheckUpdate() {
     if (f.state.FirstLoad == 1)
@@ -19,17 +37,9 @@ void ChangeDetection::CheckUpdate() {
     // Fetched afresh for every comparison. A record that could not be fetched holds zeros,
     // not what the reader holds: a comparison with it never counts as equal, or a form that
     // differs from the reader only there would pass for written.
-    Record idDisp, idBits, flags, time, flags2, flags3, idDisp2, idDisp3, led;
-    for (const auto& [get, record] : {std::pair{&ReaderLibrary::GetIDDispParms, &idDisp},
-                                      {&ReaderLibrary::GetIDBitCnts, &idBits},
-                                      {&ReaderLibrary::GetFlags, &flags},
-                                      {&ReaderLibrary::GetTimeParms, &time},
-                                      {&ReaderLibrary::GetFlags2, &flags2},
-                                      {&ReaderLibrary::GetFlags3, &flags3},
-                                      {&ReaderLibrary::GetIDDispParms2, &idDisp2},
-                                      {&ReaderLibrary::GetIDDispParms3, &idDisp3},
-                                      {&ReaderLibrary::GetLEDCtrl, &led}})
-        if (!(f.lib.*get)(*record))
+    readerparameters::RecordSet reader;
+    for (const RecordId id : kFetchOrder)
+        if (!(f.lib.*readerparameters::calls(id).get)(reader[id]))
             matches = false;
 
     // The form counts as what the write would send: a successful write then leaves nothing
@@ -38,30 +48,18 @@ void ChangeDetection::CheckUpdate() {
     const OutgoingRecords sent = outgoingRecords(f);
     if (!sent.unsendable.isEmpty())
         matches = false;
-    const auto compare = [&](const Record& reader, const Record& form,
-                             std::initializer_list<int> offsets) {
-        for (int offset : offsets)
-            if (reader.at(offset) != form.at(offset))
-                matches = false;
-    };
     const FormModel& ui = f.ui;
 
     // An empty address field assigns nothing, so it cannot differ from the reader's address.
     if (!ui.LuidEntry->text().isEmpty() && value(ui.LuidEntry) != f.lib.GetLUID())
         matches = false;
-    compare(led, sent.led, {0, 2, 4});
-    // Offset 0 follows the leading keystrokes; offset 6 (IgnoreHW) is sent as well, so a
-    // change to it alone must still count.
-    compare(flags2, sent.flags2, {2, 4, 6, 8, 10, 12});
-    compare(flags3, sent.flags3, {0, 2, 4, 6, 8, 10});
-    compare(idDisp, sent.idDisp, {0, 2, 4, 6});
-    compare(idBits, sent.idBits, {0, 2, 4, 6});
-    compare(flags, sent.flags, {0, 2, 4, 6, 8, 10, 12, 14});
-    compare(time, sent.time, {0, 2, 4, 6, 8, 14});
-    compare(idDisp2, sent.idDisp2, {2, 4, 6});
-    compare(idDisp3, sent.idDisp3, {2, 4, 6});
-    if (ui.Option1->isChecked()) // card-removed characters exist on RS-232 readers only
-        compare(idDisp2, sent.idDisp2, {8, 10});
+    const bool rs232 = ui.Option1->isChecked();
+    for (const FormModel::ParameterField& field : ui.parameterFields()) {
+        const readerparameters::Parameter& parameter = *field.parameter;
+        if (compared(parameter, rs232) && reader[parameter.record].at(parameter.offset) !=
+                                              sent[parameter.record].at(parameter.offset))
+            matches = false;
+    }
 
     ui.ConfigChanged->setState(matches ? 0 : 1);
 }

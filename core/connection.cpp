@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <array>
+
 using formfields::value;
 
 void Connection::connectHandlers() {
@@ -50,7 +53,7 @@ void Connection::CheckCnct_Click() {
     if (!f.ui.CheckCnct->isChecked()) {
         if (!f.lib.USBDisconnect())
             f.errors.ErReason(QStringLiteral("USBDisconnect"));
-        f.ui.Text1->clear();
+        showFirmware(std::nullopt);
         connected_.reset();
         releaseRunLockWhenDisconnected();
         return;
@@ -111,7 +114,7 @@ void Connection::CheckCnct232_Click() {
         if (!f.lib.ComDisconnect())
             f.errors.ErReason(QStringLiteral("COMDisconnect"));
         f.lib.USBDisconnect();
-        f.ui.Text1->clear();
+        showFirmware(std::nullopt);
         connected_.reset();
         releaseRunLockWhenDisconnected();
         return;
@@ -156,10 +159,10 @@ void Connection::ChangeReader_Click() {
         f.errors.ErReason(QStringLiteral("ReadCfg"));
     if (const qint16 word = f.lib.GetDID(); word != 0) {
         const FirmwareVersion version = FirmwareVersion::fromWord(word);
-        f.ui.Text1->setText(version.text());
+        showFirmware(version);
         connected_ = version;
-        gateLedForChangedReader(version);
-        gateAddressing(version);
+        gateLedForChangedReader(capabilities());
+        gateAddressing(capabilities());
         gateNoDevice(version);
         if (!f.lib.ReadCfg())
             f.errors.ErReason(QStringLiteral("ReadCfg"));
@@ -171,55 +174,67 @@ void Connection::ChangeReader_Click() {
     f.ui.ConfigChanged->setState(0);
 }
 
+namespace {
+
+// What came with firmware 5.
+constexpr std::array kVersion5{Capability::FacHex, Capability::ThirdLeadingKeystroke,
+                               Capability::TrailingKeystrokes, Capability::ReverseBytes,
+                               Capability::Math64};
+constexpr std::array kLedAndKeypad{Capability::LedControl, Capability::EuroKeypad};
+
+} // namespace
+
 // Shows the firmware version of the reader just connected and switches the options by
 // it; after a failed connection every digit counts as 0.
 void Connection::gateAfterConnecting(bool connected, qint32 versionWord) {
-    FirmwareVersion version;
     connected_.reset();
     if (connected) {
-        version = FirmwareVersion::fromWord(versionWord);
-        f.ui.Text1->setText(version.text());
+        const FirmwareVersion version = FirmwareVersion::fromWord(versionWord);
+        showFirmware(version);
         connected_ = version;
-        gateByFirmware(version);
+        switchGates(capabilities(), kVersion5);
     }
-    gateLedAndKeypad(version);
-    gateAddressing(version);
+    // A later successful connection to a newer reader enables again what an earlier
+    // failed one disabled.
+    switchGates(capabilities(), kLedAndKeypad);
+    gateAddressing(capabilities());
 }
 
-void Connection::gateByFirmware(const FirmwareVersion& v) {
-    const bool from5 = v.major() >= 5;
-    for (Control* w : std::initializer_list<Control*>{f.ui.bSndSFFC, f.ui.Combo7, f.ui.Combo8,
-                                                      f.ui.Combo9, f.ui.Combo10, f.ui.bRevBytes})
-        w->setEnabled(from5);
-    // 64-bit arithmetic came with firmware 5.6 and stayed in every later version.
-    f.ui.bUse64Bit->setEnabled(!v.isBelow(5, 6));
+Capabilities Connection::capabilities() const {
+    return Capabilities::of(connected_);
 }
 
-// A later successful connection to a newer reader enables again what an earlier
-// failed one (digits 0) disabled.
-void Connection::gateLedAndKeypad(const FirmwareVersion& v) {
-    const bool from21 = !v.isBelow(2, 1);
-    for (Control* w : std::initializer_list<Control*>{f.ui.bAppCtrlsLED, f.ui.iRedLEDState,
-                                                      f.ui.iGrnLEDState, f.ui.bUseNumKP})
-        w->setEnabled(from21);
+void Connection::showFirmware(const std::optional<FirmwareVersion>& version) {
+    if (version)
+        f.ui.Text1->setText(version->text());
+    else
+        f.ui.Text1->clear();
+    shown_ = version;
 }
 
-void Connection::gateAddressing(const FirmwareVersion& v) {
-    const bool from2 = v.major() >= 2;
-    f.ui.LuidEntry->setEnabled(from2);
-    f.ui.LuidList->setEnabled(from2);
-    if (!from2) {
+void Connection::switchGates(const Capabilities& reader, std::span<const Capability> capabilities) {
+    for (const Gate& gate : gates(f.ui))
+        if (std::find(capabilities.begin(), capabilities.end(), gate.capability) !=
+            capabilities.end())
+            for (Control* control : gate.controls)
+                control->setEnabled(reader.has(gate.capability));
+}
+
+// A reader without addresses keeps its Wiegand inversion options available.
+void Connection::gateAddressing(const Capabilities& reader) {
+    switchGates(reader, std::array{Capability::Addressing});
+    if (!reader.has(Capability::Addressing)) {
         f.ui.bWiegInvData->setEnabled(true);
         f.ui.IgnoreHW->setEnabled(true);
     }
 }
 
-void Connection::gateLedForChangedReader(const FirmwareVersion& v) {
-    if (!v.isBelow(2, 1))
+// Another reader of the same connection: only switches off the LED control it lacks.
+void Connection::gateLedForChangedReader(const Capabilities& reader) {
+    if (reader.has(Capability::LedControl))
         return;
-    f.ui.bAppCtrlsLED->setEnabled(false);
-    f.ui.iRedLEDState->setEnabled(false);
-    f.ui.iGrnLEDState->setEnabled(false);
+    for (Control* control : gatedBy(f.ui, Capability::LedControl))
+        control->setEnabled(false);
     f.ui.IgnoreHW->setEnabled(true);
 }
 
@@ -233,20 +248,12 @@ void Connection::gateNoDevice(const FirmwareVersion& v) {
 void Connection::disableWhatTheReaderLacks() {
     if (!connected_)
         return;
-    FormModel& ui = f.ui;
-    const std::initializer_list<Control*> gated{
-        ui.bSndSFFC,  ui.Combo7,       ui.Combo8,       ui.Combo9,       ui.Combo10,  ui.bRevBytes,
-        ui.bUse64Bit, ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState, ui.bUseNumKP};
-    std::vector<bool> wasEnabled;
-    for (const Control* w : gated)
-        wasEnabled.push_back(w->isEnabled());
-    gateByFirmware(*connected_);
-    gateLedAndKeypad(*connected_);
-    auto before = wasEnabled.cbegin();
-    for (Control* w : gated)
-        if (!*before++)
-            w->setEnabled(false);
+    const Capabilities reader = capabilities();
+    for (const Gate& gate : gates(f.ui))
+        if (gate.capability != Capability::Addressing && !reader.has(gate.capability))
+            for (Control* control : gate.controls)
+                control->setEnabled(false);
     // ProxPro serial emulation exists on RS-232 readers only.
-    if (ui.Option2->isChecked())
-        ui.bPrxProEm->setEnabled(false);
+    if (f.ui.Option2->isChecked())
+        f.ui.bPrxProEm->setEnabled(false);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/capabilities.h"
 #include "core/firmwareversion.h"
 
 #include <optional>
+#include <span>
 
 class CheckControl;
 class FormCore;
@@ -24,6 +26,13 @@ public:
     // the state the other rules gave it. Nothing happens while no reader is connected.
     void disableWhatTheReaderLacks();
 
+    // What the reader connected now can do; nothing while none is.
+    Capabilities capabilities() const;
+    // The firmware version the form shows: the reader connected last, until a disconnection
+    // or the RS-232 test clears it.
+    std::optional<FirmwareVersion> shownFirmware() const { return shown_; }
+    void showFirmware(const std::optional<FirmwareVersion>& version);
+
     static QString noUsbDeviceMessage() {
         return QStringLiteral("No device found, please make sure reader is attached and powered!");
     }
@@ -37,14 +46,14 @@ private:
     void connectionFailed();
 
     void gateAfterConnecting(bool connected, qint32 versionWord);
-    // The version gating rows, applied with the digits of the reader just connected.
-    void gateByFirmware(const FirmwareVersion& v);   // 5.x features
-    void gateLedAndKeypad(const FirmwareVersion& v); // 2.1 features
-    void gateAddressing(const FirmwareVersion& v);   // 2.x features
-    void gateLedForChangedReader(const FirmwareVersion& v);
+    // Enables what the reader has and disables what it lacks, for the capabilities named.
+    void switchGates(const Capabilities& reader, std::span<const Capability> capabilities);
+    void gateAddressing(const Capabilities& reader);
+    void gateLedForChangedReader(const Capabilities& reader);
     void gateNoDevice(const FirmwareVersion& v);
 
     FormCore& f;
     // The firmware of the reader connected now; nothing while none is.
     std::optional<FirmwareVersion> connected_;
+    std::optional<FirmwareVersion> shown_;
 };

@@ -16,8 +16,8 @@ struct FirmwareVersion {
     bool isBelow(int major, int minor) const { return d2 < major || (d2 == major && d3 < minor); }
 
     // "v " then d1 d2 "." d3 d4, each digit after one blank (a minus sign instead for a
-    // negative one): 0x0312 gives "v  0 3. 1 2". Other code reads characters of this
-    // text by position, so the layout must not change.
+    // negative one): 0x0312 gives "v  0 3. 1 2". What the reader can do is known from the
+    // digits (Capabilities), never from this text.
     QString text() const {
         const auto digit = [](int d) {
             return d < 0 ? QString::number(d) : u' ' + QString::number(d);

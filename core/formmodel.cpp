@@ -131,6 +131,26 @@ FormModel::FormModel() {
     sbStatusBar = add<Control>(u"sbStatusBar");
     Option1->setGroup({Option1, Option2});
     Option2->setGroup({Option1, Option2});
+    bindParameters();
+}
+
+// A parameter the table names but the form lacks, or holds as another kind of control, is a
+// fault of the program, found at start.
+void FormModel::bindParameters() {
+    for (const readerparameters::Parameter& parameter : readerparameters::parameters()) {
+        const QString name = QString::fromUtf16(parameter.control);
+        Control* control = find(name);
+        auto* text = dynamic_cast<TextControl*>(control);
+        auto* box = dynamic_cast<CheckControl*>(control);
+        ListControl* list =
+            parameter.list ? dynamic_cast<ListControl*>(find(QString::fromUtf16(parameter.list)))
+                           : nullptr;
+        const bool isText = parameter.encoding != readerparameters::Encoding::Box &&
+                            parameter.encoding != readerparameters::Encoding::Flag;
+        if ((isText ? !text : !box) || (parameter.list && !list))
+            qFatal("The reader parameter %s has no control of its kind", qPrintable(name));
+        parameterFields_.push_back({&parameter, text, box, list});
+    }
 }
 
 FormModel::~FormModel() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controls.h"
+#include "core/readerparameters.h"
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,22 @@ public:
     // Every control, in a fixed order.
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     Control* find(const QString& name) const;
+
+    // A reader parameter's controls on this form, bound once from the parameter table.
+    struct ParameterField {
+        const readerparameters::Parameter* parameter;
+        TextControl* text; // a text field, or
+        CheckControl* box; // a check box
+        ListControl* list; // the keystroke list that shows a code; null for other fields
+        Control* control() const { return text ? static_cast<Control*>(text) : box; }
+        QString value() const { return text ? text->text() : QString::number(box->state()); }
+    };
+    // Every reader parameter, in the table's order.
+    const std::vector<ParameterField>& parameterFields() const { return parameterFields_; }
+    const ParameterField& parameterField(const readerparameters::Parameter& parameter) const {
+        return parameterFields_.at(
+            static_cast<std::size_t>(&parameter - readerparameters::parameters().data()));
+    }
 
     OptionControl* Option1;
     OptionControl* Option2;
@@ -126,5 +143,8 @@ public:
 private:
     template <typename T> T* add(const char16_t* name);
 
+    void bindParameters();
+
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<ParameterField> parameterFields_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/record.h"
+#include "core/readerparameters.h"
 
 #include <QList>
 #include <QString>
@@ -11,7 +11,7 @@ class FormCore;
 // field would reach the reader as 0.
 struct UnsendableField {
     QString name;    // the control's name, as messages and configuration files name it
-    QString caption; // the caption a person sees beside it; empty for a hidden field
+    QString caption; // what a person reads beside it
     QString text;
     bool isTime = false;
 };
@@ -20,8 +20,7 @@ struct UnsendableField {
 // compares with these, not with the fields themselves, so that a form the write has sent
 // matches the reader afterwards: boxes the write sends as 0 or 1 whatever their state, the
 // LED colours without "SDK Controls LED", "Fac Hex" sent for both special-format flags.
-struct OutgoingRecords {
-    Record idDisp, idBits, flags, time, flags2, flags3, idDisp2, idDisp3, led;
+struct OutgoingRecords : readerparameters::RecordSet {
     int leadingCount = 0;
     int trailingCount = 0;
     // The fields sent as a number other than the one their text holds, in record order.

@@ -101,23 +101,16 @@ void Reading::readcfg2() {
 
 // A get function that fails is reported, and the copy goes on with the record as it came
 // back: zeros unless the library filled it. The write refuses such a form (UnreadRecord).
-Record Reading::fetch(qint16 (ReaderLibrary::*get)(Record&), const QString& reason) {
+Record Reading::fetch(RecordId id) {
+    const readerparameters::RecordCalls& calls = readerparameters::calls(id);
     Record record;
-    if (!(f.lib.*get)(record)) {
+    if (!(f.lib.*calls.get)(record)) {
+        const QString reason = QString::fromUtf16(calls.getReason);
         if (f.state.UnreadRecord.isEmpty())
             f.state.UnreadRecord = reason.mid(3); // "GetFlags" fetches "Flags"
         f.errors.ErReason(reason);
     }
     return record;
-}
-
-// Fields that hold a record's fields in order: offsets 0, 2, 4 ...
-void Reading::setNumbers(const Record& record, std::initializer_list<TextControl*> fields) {
-    int offset = 0;
-    for (TextControl* field : fields) {
-        setNumber(field, record.at(offset));
-        offset += 2;
-    }
 }
 
 // A value the form cannot show ends the copy there. The fields after it keep their old
@@ -130,10 +123,10 @@ void Reading::reportStop(const QString& field, int number) {
                          .arg(fieldcaptions::named(field)));
 }
 
-bool Reading::setBox(CheckControl* box, const Record& record, int offset) {
-    if (formfields::setState(box, record.at(offset)))
+bool Reading::setBox(CheckControl* box, qint16 value) {
+    if (formfields::setState(box, value))
         return true;
-    reportStop(box->objectName(), record.at(offset));
+    reportStop(box->objectName(), value);
     return false;
 }
 
@@ -142,6 +135,63 @@ bool Reading::selectPosition(ListControl* list, int position) {
         return true;
     reportStop(list->objectName(), position);
     return false;
+}
+
+// Sets one parameter's field from its record; false when the Read stops there.
+bool Reading::copyField(const FormModel::ParameterField& field, const Record& record) {
+    using readerparameters::Rule;
+    const qint16 value = record.at(field.parameter->offset);
+    if (field.text) {
+        setNumber(field.text, value);
+        return true;
+    }
+    switch (field.parameter->rule) {
+    case Rule::LedColour:
+        if (!formfields::isTicked(f.ui.bAppCtrlsLED)) {
+            field.box->setState(0);
+            return true;
+        }
+        break;
+    case Rule::TicksOnOne:
+        field.box->setState(value == 1 ? 1 : 0);
+        return true;
+    case Rule::SpecialFormatId:
+        if (f.ui.bSndSFON->state() != 2)
+            field.box->setState(0);
+        return true;
+    case Rule::FacHex:
+        if (f.ui.bSndSFON->state() == 0) {
+            field.box->setState(0);
+            return true;
+        }
+        if (f.ui.bSndSFON->state() != 1)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return setBox(field.box, value);
+}
+
+// Copies a record's fields in the table's order; the card-removed characters are copied
+// apart, once the keystroke lists are shown.
+bool Reading::copyRecord(RecordId id, const Record& record) {
+    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+        if (field.parameter->record == id &&
+            field.parameter->rule != readerparameters::Rule::CardRemovedCode &&
+            !copyField(field, record))
+            return false;
+    return true;
+}
+
+// The fields of a record whose codes a keystroke list shows, in the table's order.
+std::vector<const FormModel::ParameterField*> Reading::codeFields(RecordId id, bool cardRemoved) {
+    std::vector<const FormModel::ParameterField*> fields;
+    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+        if (field.parameter->record == id && field.list &&
+            (field.parameter->rule == readerparameters::Rule::CardRemovedCode) == cardRemoved)
+            fields.push_back(&field);
+    return fields;
 }
 
 void Reading::fillLists(bool rs232) {
@@ -170,118 +220,63 @@ void Reading::showDeviceKind(bool rs232) {
 }
 
 bool Reading::copyRecords() {
-    FormModel& ui = f.ui;
     f.state.UnreadRecord.clear();
     const bool rs232 = f.lib.rf_GetDevType() != 0;
     fillLists(rs232);
     showDeviceKind(rs232);
 
-    const Record idDisp = fetch(&ReaderLibrary::GetIDDispParms, QStringLiteral("GetIDDispParms"));
-    setNumbers(idDisp, {ui.iFACIDDelim, ui.iELDelim, ui.iIDDispLen, ui.iFACDispLen});
-
+    copyRecord(RecordId::IdDisp, fetch(RecordId::IdDisp));
     f.state.LastCodeIndex =
         rs232 ? keystrokes::lastCodeIndexForAscii() : keystrokes::lastCodeIndexForUsb();
-    keystrokes::codeLookup(ui.Combo1, ui.iFACIDDelim->text(), f.state.LastCodeIndex);
-    keystrokes::codeLookup(ui.Combo2, ui.iELDelim->text(), f.state.LastCodeIndex);
+    for (const FormModel::ParameterField* field : codeFields(RecordId::IdDisp, false))
+        keystrokes::codeLookup(field->list, field->text->text(), f.state.LastCodeIndex);
 
     // Reported like every other record: zeros shown for the LED control must not pass
     // for what the reader holds.
-    const Record led = fetch(&ReaderLibrary::GetLEDCtrl, QStringLiteral("GetLEDCtrl"));
-    if (!setBox(ui.bAppCtrlsLED, led, 0))
+    if (!copyRecord(RecordId::Led, fetch(RecordId::Led)))
         return false;
-    if (formfields::isTicked(ui.bAppCtrlsLED)) {
-        if (!setBox(ui.iRedLEDState, led, 2) || !setBox(ui.iGrnLEDState, led, 4))
+    const Record leading = fetch(RecordId::IdDisp2);
+    copyRecord(RecordId::IdDisp2, leading);
+    copyRecord(RecordId::IdDisp3, fetch(RecordId::IdDisp3));
+    if (!selectKeystrokeGroup(RecordId::IdDisp3))
+        return false;
+    if (f.lib.rf_GetDevType() != 0)
+        for (const FormModel::ParameterField* field : codeFields(RecordId::IdDisp2, true))
+            copyField(*field, leading);
+    if (!selectKeystrokeGroup(RecordId::IdDisp2) || !selectCardRemovedLists(rs232))
+        return false;
+
+    for (const RecordId id : {RecordId::Flags2, RecordId::IdBits, RecordId::Flags, RecordId::Time})
+        if (!copyRecord(id, fetch(id)))
             return false;
-    } else {
-        ui.iRedLEDState->setState(0);
-        ui.iGrnLEDState->setState(0);
-    }
-
-    const Record idDisp2 =
-        fetch(&ReaderLibrary::GetIDDispParms2, QStringLiteral("GetIDDispParms2"));
-    setNumbers(idDisp2, {ui.iLeadChrCnt, ui.iLeadChr0, ui.iLeadChr1, ui.iLeadChr2});
-
-    const Record idDisp3 =
-        fetch(&ReaderLibrary::GetIDDispParms3, QStringLiteral("GetIDDispParms3"));
-    setNumbers(idDisp3, {ui.iTrailChrCnt, ui.iTrailChr0, ui.iTrailChr1, ui.iTrailChr2});
-
-    if (!selectKeystrokeGroup(ui.iTrailChrCnt, {{{ui.Combo8, ui.iTrailChr0},
-                                                 {ui.Combo9, ui.iTrailChr1},
-                                                 {ui.Combo10, ui.iTrailChr2}}}))
-        return false;
-    if (f.lib.rf_GetDevType() != 0) {
-        setNumber(ui.iCrdGnChr0, idDisp2.at(8));
-        setNumber(ui.iCrdGnChr1, idDisp2.at(10));
-    }
-    if (!selectKeystrokeGroup(
-            ui.iLeadChrCnt,
-            {{{ui.Combo3, ui.iLeadChr0}, {ui.Combo4, ui.iLeadChr1}, {ui.Combo7, ui.iLeadChr2}}}) ||
-        !selectCardRemovedLists(rs232))
-        return false;
-
-    const Record flags2 = fetch(&ReaderLibrary::GetFlags2, QStringLiteral("GetFlags2"));
-    if (!setBox(ui.bBeepID, flags2, 10) || !setBox(ui.bRevBytes, flags2, 12) ||
-        !setBox(ui.bDspHex, flags2, 2) || !setBox(ui.IgnoreHW, flags2, 6))
-        return false;
-    // Only 1 ticks these two; any other value clears them.
-    ui.bWiegInvData->setState(flags2.at(4) == 1 ? 1 : 0);
-    ui.bRevWiegBits->setState(flags2.at(8) == 1 ? 1 : 0);
-
-    const Record idBits = fetch(&ReaderLibrary::GetIDBitCnts, QStringLiteral("GetIDBitCnts"));
-    setNumbers(idBits,
-               {ui.iLeadParityBitCnt, ui.iTrailParityBitCnt, ui.iIDBitCnt, ui.iTotalBitCnt});
-
-    const Record flags = fetch(&ReaderLibrary::GetFlags, QStringLiteral("GetFlags"));
-    int offset = 0;
-    for (CheckControl* box : {ui.bFixLenDsp, ui.bFrcBitCntEx, ui.bStripFac, ui.bSndFac,
-                              ui.bUseDelFac2Id, ui.bNoUseELChar, ui.bSndOnRx, ui.bHaltKBSnd}) {
-        if (!setBox(box, flags, offset))
-            return false;
-        offset += 2;
-    }
-
-    const Record time = fetch(&ReaderLibrary::GetTimeParms, QStringLiteral("GetTimeParms"));
-    setNumber(ui.iBitStrmTO, time.at(0));
-    setNumber(ui.iIDLockOutTm, time.at(4));
-    setNumber(ui.iIDHoldTO, time.at(2));
-    setNumber(ui.iIDLockOutTm, time.at(4));
-    setNumber(ui.iUSBKeyPrsTm, time.at(6));
-    setNumber(ui.iUSBKeyRlsTm, time.at(8));
-    setNumber(ui.iTPCfgFlg3, time.at(14));
-
     enableDependentFields();
-
-    const Record flags3 = fetch(&ReaderLibrary::GetFlags3, QStringLiteral("GetFlags3"));
-    if (!setBox(ui.bUseNumKP, flags3, 0) || !setBox(ui.bSndSFON, flags3, 2))
-        return false;
-    // "Fac Hex" shows the reader's value only while the special format is on.
-    if (ui.bSndSFON->state() == 0) {
-        ui.bSndSFID->setState(0);
-        ui.bSndSFFC->setState(0);
-    } else if (ui.bSndSFON->state() == 1) {
-        ui.bSndSFID->setState(0);
-        if (!setBox(ui.bSndSFFC, flags3, 4))
-            return false;
-    }
-    return setBox(ui.bPrxProEm, flags3, 8) && setBox(ui.bUse64Bit, flags3, 10);
+    return copyRecord(RecordId::Flags3, fetch(RecordId::Flags3));
 }
 
 // Selects a group of three keystroke lists by code, as far as the reader's count goes; a
 // count not above 0 shows "NONE" in all three. The count and the codes are the reader's,
 // taken before the first selection: the selection handlers rewrite the count field, and
 // clearing a list to the right writes 0 into that list's code field.
-bool Reading::selectKeystrokeGroup(const TextControl* countField, const KeystrokeGroup& group) {
+bool Reading::selectKeystrokeGroup(RecordId id) {
     const qint16 last = f.state.LastCodeIndex;
-    const int count = value(countField);
-    std::array<QString, std::tuple_size_v<KeystrokeGroup>> codes;
-    for (std::size_t i = 0; i < group.size(); ++i)
-        codes[i] = group[i].code->text();
-    if (count <= 0)
-        return selectPosition(group[0].list, 0) && selectPosition(group[1].list, 0) &&
-               selectPosition(group[2].list, 0);
+    const std::vector<const FormModel::ParameterField*> group = codeFields(id, false);
+    int count = 0;
+    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+        if (field.parameter->record == id &&
+            field.parameter->rule == readerparameters::Rule::KeystrokeCount)
+            count = value(field.text);
+    std::vector<QString> codes;
+    for (const FormModel::ParameterField* field : group)
+        codes.push_back(field->text->text());
+    if (count <= 0) {
+        for (const FormModel::ParameterField* field : group)
+            if (!selectPosition(field->list, 0))
+                return false;
+        return true;
+    }
     for (std::size_t i = 0; i < group.size(); ++i)
         if (count > static_cast<int>(i))
-            keystrokes::codeLookup(group[i].list, codes[i], last);
+            keystrokes::codeLookup(group[i]->list, codes[i], last);
     return true;
 }
 

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-#include <array>
-#include <initializer_list>
+#include "core/formmodel.h"
+
+#include <vector>
 
 class FormCore;
 class Record;
@@ -31,19 +32,18 @@ public:
     int indexOfReader(qint16 address, int preferred, int count) const;
 
 private:
+    using RecordId = readerparameters::RecordId;
+
     bool copyRecords();
-    Record fetch(qint16 (ReaderLibrary::*get)(Record&), const QString& reason);
-    void setNumbers(const Record& record, std::initializer_list<TextControl*> fields);
-    bool setBox(CheckControl* box, const Record& record, int offset);
+    Record fetch(RecordId record);
+    bool copyRecord(RecordId id, const Record& record);
+    bool copyField(const FormModel::ParameterField& field, const Record& record);
+    std::vector<const FormModel::ParameterField*> codeFields(RecordId id, bool cardRemoved);
+    bool setBox(CheckControl* box, qint16 value);
     bool selectPosition(ListControl* list, int position);
     void fillLists(bool rs232);
     void showDeviceKind(bool rs232);
-    struct KeystrokeList {
-        ListControl* list;
-        const TextControl* code;
-    };
-    using KeystrokeGroup = std::array<KeystrokeList, 3>;
-    bool selectKeystrokeGroup(const TextControl* count, const KeystrokeGroup& group);
+    bool selectKeystrokeGroup(RecordId id);
     bool selectCardRemovedLists(bool rs232);
     void enableDependentFields();
     void reportStop(const QString& field, int value);

@@ -21,11 +21,6 @@ void Writing::connectHandlers() {
     f.ui.Command4->onClick([this] { Command4_Click(); });
 }
 
-double Writing::firmwareVersionNumber() const {
-    const QString text = f.ui.Text1->text();
-    return numbertext::leadingValue(text.mid(5, 2) + text.mid(8, 1));
-}
-
 // A field the write would send as another number is refused, and named: the time fields
 // would otherwise take another field's value, a code of "70000" or "\"45" would reach the
 // reader as 0.
@@ -91,37 +86,35 @@ bool Writing::assignNewAddress(int readerCount, qint16& address) {
 }
 
 // A failing set call is reported with its reason and ends the write.
-bool Writing::send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const QString& reason) {
-    if ((f.lib.*set)(record))
+bool Writing::send(RecordId id, OutgoingRecords& records) {
+    const readerparameters::RecordCalls& calls = readerparameters::calls(id);
+    if ((f.lib.*calls.set)(records[id]))
         return true;
-    f.errors.ErReason(reason);
+    f.errors.ErReason(QString::fromUtf16(calls.setReason));
     return false;
 }
 
 // The records in the order the reader library expects them; a failing call ends it.
 bool Writing::sendRecords(OutgoingRecords& records) {
     FormModel& ui = f.ui;
-    if (!send(&ReaderLibrary::SetLEDCtrl, records.led, QStringLiteral("SetLED Ctrls")) ||
-        !send(&ReaderLibrary::SetFlags2, records.flags2, QStringLiteral("SetFlags2")))
+    if (!send(RecordId::Led, records) || !send(RecordId::Flags2, records))
         return false;
     formfields::setNumber(ui.iLeadChrCnt, records.leadingCount);
-    if (!send(&ReaderLibrary::SetFlags3, records.flags3, QStringLiteral("SetFlags3")))
+    if (!send(RecordId::Flags3, records))
         return false;
     formfields::setNumber(ui.iTrailChrCnt, records.trailingCount);
-    return send(&ReaderLibrary::SetIDDispParms3, records.idDisp3,
-                QStringLiteral("SetIDDispParms3")) &&
-           send(&ReaderLibrary::SetIDDispParms2, records.idDisp2,
-                QStringLiteral("SetIDDispParms2")) &&
-           send(&ReaderLibrary::SetIDBitCnts, records.idBits, QStringLiteral("SetIDBitCnts")) &&
-           send(&ReaderLibrary::SetFlags, records.flags, QStringLiteral("SetFlags")) &&
-           send(&ReaderLibrary::SetTimeParms, records.time, QStringLiteral("SetTimeParms"));
+    for (const RecordId id :
+         {RecordId::IdDisp3, RecordId::IdDisp2, RecordId::IdBits, RecordId::Flags, RecordId::Time})
+        if (!send(id, records))
+            return false;
+    return true;
 }
 
 // Everything the write sends, in the order the reader library expects it, then the store
 // into permanent memory; false at the first failure, which has been reported.
 bool Writing::sendAndStore(OutgoingRecords& records, qint16& address) {
     FormModel& ui = f.ui;
-    if (!send(&ReaderLibrary::SetIDDispParms, records.idDisp, QStringLiteral("SetIDDispParms")))
+    if (!send(RecordId::IdDisp, records))
         return false;
     const qint16 readers = f.lib.GetDevCnt();
     formfields::setNumber(ui.DevCnt, readers);
@@ -213,9 +206,9 @@ void Writing::Command4_Click() {
     f.reading.Command3_Click();
     if (!reset)
         return;
-    const double version = firmwareVersionNumber();
-    // Readers of these models ship with inverted Wiegand data.
-    if (version > 1.9 && version < 3 &&
+    // Readers of these models, firmware 2, ship with inverted Wiegand data.
+    const std::optional<FirmwareVersion> firmware = f.connection.shownFirmware();
+    if (firmware && firmware->major() == 2 &&
         f.dialogs.askYesNo(QStringLiteral("Please see label on bottom of reader. Please answer YES "
                                           "if you are using a TQ-9xxx or HVN-LMQT-U reader."),
                            kResetTitle))

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/readerparameters.h"
+
 #include <QString>
 
 class FormCore;
 class TextControl;
-class ReaderLibrary;
-class Record;
 struct OutgoingRecords;
 
 // Writing the form to the reader's permanent memory, and the factory reset.
@@ -27,15 +27,14 @@ public:
     void Command4_Click();
     Outcome WriteConfig();
 
-    // Characters 6, 7 and 9 of the firmware version text, read as a number (3.1).
-    double firmwareVersionNumber() const;
-
 private:
     bool formShowsTheReader();
     bool fieldsAreSendable(const OutgoingRecords& records);
     qint16 activeAddress(qint16 index);
     bool assignNewAddress(int readerCount, qint16& activeAddress);
-    bool send(qint16 (ReaderLibrary::*set)(Record&), Record& record, const QString& reason);
+    using RecordId = readerparameters::RecordId;
+
+    bool send(RecordId id, OutgoingRecords& records);
     bool sendRecords(OutgoingRecords& records);
     bool sendAndStore(OutgoingRecords& records, qint16& address);
     bool store();

@@ -17,104 +17,26 @@
 
 namespace {
 
-// How a line read from a file becomes its field's value.
-enum class Rule {
-    Strip,          // text: the quotes around it go
-    Number,         // check box: the whole line is the state
-    TolerantNumber, // check box: the state, quoted or bare
-    LeadingNumber,  // check box: the number the (quoted or bare) line begins with, else 0
-    TolerantText,   // text: quoted or, one character long, bare
-};
+using readerparameters::LineRule;
+constexpr qsizetype kLineCount = readerparameters::kLineCount;
 
-using TextField = TextControl* FormModel::*;
-using CheckBox = CheckControl* FormModel::*;
-using KeystrokeList = ListControl* FormModel::*;
-
-// One line of a configuration file: a text field, written in quotes, or a check box,
-// written as its bare state.
-struct Line {
-    TextField text = nullptr;
-    CheckBox box = nullptr;
-    Rule rule = Rule::Strip;
-    // The list that shows a loaded keystroke code; the lists of the FAC/ID keystroke, the
-    // appended keystroke and the card-removed characters are left as they were.
-    KeystrokeList lookup = nullptr;
-};
-
-constexpr Line quoted(TextField field, Rule rule = Rule::Strip, KeystrokeList lookup = nullptr) {
-    return {field, nullptr, rule, lookup};
+// The field that line `index` of a file holds.
+const FormModel::ParameterField& fieldOnLine(const FormModel& ui, int index) {
+    return ui.parameterField(readerparameters::parameterOnLine(index));
 }
-constexpr Line bare(CheckBox box, Rule rule) {
-    return {nullptr, box, rule, nullptr};
-}
-
-using U = FormModel;
-constexpr qsizetype kLineCount = 47;
-
-// The file, line by line: both the writer and the reader follow this table.
-constexpr std::array<Line, kLineCount> kLines{{
-    quoted(&U::iFACIDDelim),
-    quoted(&U::iELDelim),
-    quoted(&U::iIDDispLen),
-    quoted(&U::iFACDispLen),
-    quoted(&U::iLeadParityBitCnt),
-    quoted(&U::iTrailParityBitCnt),
-    quoted(&U::iIDBitCnt),
-    quoted(&U::iTotalBitCnt),
-    bare(&U::bFixLenDsp, Rule::Number),
-    bare(&U::bFrcBitCntEx, Rule::Number),
-    bare(&U::bStripFac, Rule::Number),
-    bare(&U::bSndFac, Rule::Number),
-    bare(&U::bUseDelFac2Id, Rule::Number),
-    bare(&U::bNoUseELChar, Rule::Number),
-    bare(&U::bSndOnRx, Rule::Number),
-    bare(&U::bHaltKBSnd, Rule::Number),
-    quoted(&U::iBitStrmTO),
-    quoted(&U::iIDLockOutTm),
-    quoted(&U::iIDHoldTO),
-    // Line 20 repeats line 18: every writer writes the lock-out time twice, and the
-    // second one is what a load leaves in the field.
-    quoted(&U::iIDLockOutTm),
-    quoted(&U::iUSBKeyPrsTm),
-    quoted(&U::iUSBKeyRlsTm),
-    quoted(&U::iLeadChrCnt),
-    quoted(&U::iLeadChr0, Rule::Strip, &U::Combo3),
-    quoted(&U::iLeadChr1, Rule::Strip, &U::Combo4),
-    quoted(&U::iLeadChr2, Rule::Strip, &U::Combo7),
-    bare(&U::bDspHex, Rule::TolerantNumber),
-    bare(&U::bWiegInvData, Rule::LeadingNumber),
-    bare(&U::bAppCtrlsLED, Rule::LeadingNumber),
-    bare(&U::iRedLEDState, Rule::LeadingNumber),
-    bare(&U::iGrnLEDState, Rule::LeadingNumber),
-    bare(&U::IgnoreHW, Rule::TolerantNumber),
-    quoted(&U::iCrdGnChr0, Rule::TolerantText),
-    quoted(&U::iCrdGnChr1, Rule::TolerantText),
-    bare(&U::bBeepID, Rule::TolerantNumber),
-    bare(&U::bRevWiegBits, Rule::TolerantNumber),
-    bare(&U::bRevBytes, Rule::TolerantNumber),
-    bare(&U::bUseNumKP, Rule::TolerantNumber),
-    bare(&U::bSndSFON, Rule::TolerantNumber),
-    bare(&U::bSndSFFC, Rule::TolerantNumber),
-    bare(&U::bSndSFID, Rule::TolerantNumber),
-    quoted(&U::iTrailChrCnt),
-    quoted(&U::iTrailChr0, Rule::Strip, &U::Combo8),
-    quoted(&U::iTrailChr1, Rule::Strip, &U::Combo9),
-    quoted(&U::iTrailChr2, Rule::Strip, &U::Combo10),
-    bare(&U::bPrxProEm, Rule::TolerantNumber),
-    bare(&U::bUse64Bit, Rule::TolerantNumber),
-}};
 
 // The 47 lines as the form holds them now, each ending CR LF.
 QByteArray configText(const FormModel& ui) {
     QByteArray text;
     text.reserve(1024);
-    for (const Line& line : kLines) {
-        if (line.text) {
+    for (int line = 0; line < kLineCount; ++line) {
+        const FormModel::ParameterField& field = fieldOnLine(ui, line);
+        if (field.text) {
             text += '"';
-            text += (ui.*line.text)->text().toLatin1(); // one byte a character
+            text += field.text->text().toLatin1(); // one byte a character
             text += '"';
         } else {
-            text += QByteArray::number((ui.*line.box)->state());
+            text += QByteArray::number(field.box->state());
         }
         text += "\r\n";
     }
@@ -182,36 +104,40 @@ std::optional<int> wholeNumber(const QString& text) {
 }
 
 // The state a check-box line gives its box; nothing when the box keeps its state.
-std::optional<int> stateOf(Rule rule, const QString& line) {
+std::optional<int> stateOf(LineRule rule, const QString& line) {
     switch (rule) {
-    case Rule::Number:
+    case LineRule::Number:
         return wholeNumber(line);
-    case Rule::TolerantNumber:
+    case LineRule::TolerantNumber:
         return wholeNumber(tolerant(line));
-    case Rule::LeadingNumber: {
+    case LineRule::LeadingNumber: {
         const double number = numbertext::roundHalfEven(numbertext::leadingValue(tolerant(line)));
         if (number < 0 || number > 2)
             return std::nullopt;
         return static_cast<int>(number);
     }
-    case Rule::Strip:
-    case Rule::TolerantText:
+    case LineRule::None:
+    case LineRule::Quoted:
+    case LineRule::QuotedCode:
+    case LineRule::TolerantText:
         break;
     }
     return std::nullopt;
 }
 
 // Sets one line's field, running its handler, then shows a keystroke code in its list.
-void applyLine(FormCore& f, const Line& line, const QString& text) {
-    if (line.box) {
-        if (const std::optional<int> state = stateOf(line.rule, text))
-            formfields::setState(f.ui.*line.box, *state);
+// Only the keystroke groups' lists show a loaded code: the lists of the FAC/ID keystroke, the
+// appended keystroke and the card-removed characters are left as they were.
+void applyLine(FormCore& f, const FormModel::ParameterField& field, const QString& text) {
+    const LineRule rule = field.parameter->lineRule;
+    if (field.box) {
+        if (const std::optional<int> state = stateOf(rule, text))
+            formfields::setState(field.box, *state);
         return;
     }
-    TextControl* field = f.ui.*line.text;
-    field->setText(line.rule == Rule::TolerantText ? tolerant(text) : stripped(text));
-    if (line.lookup)
-        keystrokes::codeLookup(f.ui.*line.lookup, field->text(), f.state.LastCodeIndex);
+    field.text->setText(rule == LineRule::TolerantText ? tolerant(text) : stripped(text));
+    if (rule == LineRule::QuotedCode)
+        keystrokes::codeLookup(field.list, field.text->text(), f.state.LastCodeIndex);
 }
 
 } // namespace
@@ -233,9 +159,8 @@ QByteArray ConfigFiles::savedText() {
     return configText(f.ui);
 }
 
-QString ConfigFiles::lineField(int index) const {
-    const Line& line = kLines.at(static_cast<std::size_t>(index));
-    return line.text ? (f.ui.*line.text)->objectName() : (f.ui.*line.box)->objectName();
+QString ConfigFiles::lineField(int index) {
+    return QString::fromUtf16(readerparameters::parameterOnLine(index).control);
 }
 
 int ConfigFiles::lineCount() {
@@ -276,7 +201,7 @@ bool ConfigFiles::loadConfigData(const QString& sFile) {
     // still shown from before would count against them and be removed, with a message,
     // from a file that holds at most three. The file's trailing lines choose them again.
     keystrokes_.clearTrailingKeystrokes();
-    for (qsizetype i = 0; i < kLineCount; ++i)
-        applyLine(f, kLines[i], file.lines.at(i));
+    for (int i = 0; i < kLineCount; ++i)
+        applyLine(f, fieldOnLine(f.ui, i), file.lines.at(i));
     return true;
 }

@@ -33,7 +33,7 @@ public:
     // prepares it.
     QByteArray savedText();
     // The name of the control that line `index` (0 to 46) of a file holds.
-    QString lineField(int index) const;
+    static QString lineField(int index);
     static int lineCount();
 
 private:

@@ -168,7 +168,7 @@ void KeystrokeSelection::Combo3_Click() {
         }
     }
     f.changes.CheckUpdate();
-    ChkV5();
+    disableTrailingWithoutFirmware5();
 }
 
 void KeystrokeSelection::Combo4_Click() {
@@ -207,7 +207,7 @@ void KeystrokeSelection::Combo4_Click() {
         }
     }
     f.changes.CheckUpdate();
-    ChkV5();
+    disableTrailingWithoutFirmware5();
 }
 
 void KeystrokeSelection::Combo7_Click() {
@@ -234,7 +234,7 @@ void KeystrokeSelection::Combo7_Click() {
             setLeadingCount(1);
     }
     f.changes.CheckUpdate();
-    ChkV5();
+    disableTrailingWithoutFirmware5();
 }
 
 void KeystrokeSelection::Combo8_Click() {
@@ -305,12 +305,11 @@ void KeystrokeSelection::clearTrailingKeystrokes() {
     setNone(f.ui.Combo8);
 }
 
-// The firmware text ends in the digits "3. 1 2" for version 3.1, which reads as 3.12.
-void KeystrokeSelection::ChkV5() {
-    const QString version = f.ui.Text1->text().right(6);
-    if (numbertext::leadingValue(version) >= 5)
+// Trailing keystrokes need firmware 5 or later: the lists stay off for the firmware shown, or
+// while none is.
+void KeystrokeSelection::disableTrailingWithoutFirmware5() {
+    if (Capabilities::of(f.connection.shownFirmware()).has(Capability::TrailingKeystrokes))
         return;
-    f.ui.Combo8->setEnabled(false);
-    f.ui.Combo9->setEnabled(false);
-    f.ui.Combo10->setEnabled(false);
+    for (Control* list : gatedBy(f.ui, Capability::TrailingKeystrokes))
+        list->setEnabled(false);
 }

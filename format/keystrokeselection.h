@@ -33,7 +33,7 @@ public:
 
     // Trailing keystrokes need firmware 5 or later: switches the trailing lists off
     // for an older reader (or none).
-    void ChkV5();
+    void disableTrailingWithoutFirmware5();
 
     static QString tooManyRemovedMessage();
     static QString tooManyMessage();

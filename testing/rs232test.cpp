@@ -69,7 +69,7 @@ void Rs232Test::start() {
     f.ui.Command3->setEnabled(false);
     if (!released)
         f.errors.ErReason(QStringLiteral("USBDisconnect"));
-    f.ui.Text1->clear();
+    f.connection.showFirmware(std::nullopt);
     if (!openPort())
         fail(failureMessage());
 }
