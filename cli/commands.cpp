@@ -57,8 +57,8 @@ bool writeFile(const QString& path, const QByteArray& content, QString& failure)
     return failure.isEmpty();
 }
 
-// A file the form would refuse is refused before any reader is touched: the form's load
-// says why.
+} // namespace
+
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
     const textfile::Lines lines = textfile::readLines(path, ConfigFiles::lineCount());
     if (lines.problem.isEmpty() && lines.lines.size() >= ConfigFiles::lineCount())
@@ -69,11 +69,10 @@ bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
     return false;
 }
 
-QString safeName(QString text) {
+static QString safeName(QString text) {
     return text.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")));
 }
 
-// Saves the reader's configuration as it was read; the path, or empty with a message.
 QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader) {
     const QString name = QStringLiteral("%1-reader%2-%3.hwg")
                              .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"))
@@ -88,6 +87,8 @@ QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader
         QStringLiteral("tormelinctl"));
     return {};
 }
+
+namespace {
 
 // A file that could not be loaded ends the run: it would be refused for every reader.
 bool fileRefused(bool loaded, Report& report) {

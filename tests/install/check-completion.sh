@@ -22,8 +22,8 @@ expect() {
     fi
 }
 
-expect "tormelinctl " "apply card check doctor list show"
-expect "tormelinctl --json " "apply card check doctor list show"
+expect "tormelinctl " "apply card check doctor list provision show"
+expect "tormelinctl --json " "apply card check doctor list provision show"
 expect "tormelinctl c" "card check"
 expect "tormelinctl --" "--help --json --rs232 --version"
 expect "tormelinctl apply --" "--all --backup-dir --no-backup --reader --rs232"
@@ -38,5 +38,10 @@ expect "tormelinctl apply site-a.hwg " ""
 expect "tormelinctl apply site-a.hwg --backup-dir " "backups"
 expect "tormelinctl show --output n" "notes.txt"
 expect "tormelinctl card --reader " ""
+expect "tormelinctl provision --" "--address-from --backup-dir --count --interval --log --no-backup --rs232"
+expect "tormelinctl provision " "backups site-a.hwg site-b.hwg"
+expect "tormelinctl provision --address-from 10 site" "site-a.hwg site-b.hwg"
+expect "tormelinctl provision site-a.hwg --log n" "notes.txt"
+expect "tormelinctl provision site-a.hwg --count " ""
 [ $status -eq 0 ] && echo "completion: every command line offers what it should"
 exit $status
