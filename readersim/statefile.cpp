@@ -20,15 +20,18 @@ constexpr std::string_view kHeader = "velconsim-state 1";
 } // namespace
 
 std::string formatState(const std::vector<StoredReader>& readers) {
-    std::string out = "# Permanent memory of the simulated readers, each known by its serial.\n"
+    std::string out = "# Permanent memory of the simulated readers, in the scenario's order.\n"
                       "# Written by the reader simulator at WriteCfg, SetLUID and "
                       "ResetFactoryDflts.\n";
     out += kHeader;
     out += '\n';
-    for (const auto& r : readers) {
+    for (size_t i = 0; i < readers.size(); ++i) {
+        const StoredReader& r = readers[i];
         out += "\nreader ";
         out += r.kind == ReaderKind::Usb ? "usb" : "rs232 " + std::to_string(r.port);
-        out += "\nserial " + r.serial;
+        // A reader known by its position needs no serial line.
+        if (r.serial != std::to_string(i))
+            out += "\nserial " + r.serial;
         out += "\naddress " + std::to_string(r.address) + '\n';
         for (int i = 0; i < kRecordCount; ++i) {
             out += kRecordNames[i];

@@ -1,6 +1,7 @@
 // tormelinctl provision on a bench of simulated readers: the real program waits, the test
 // plugs and unplugs readers by replacing the scenario file, and each step waits for the line
 // the program prints, never for time.
+#include "cli/ctlprocess.h"
 #include "e2e/hwgfile.h"
 #include "support/simulator.h"
 
@@ -29,14 +30,7 @@ QString benchReader(const QString& serial) {
 class Provision {
 public:
     Provision(const SimulatorFixture& sim, const QStringList& arguments, const QString& faults) {
-        QProcessEnvironment env = sim.processEnvironment(faults);
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        env.insert("TORMELIN_LOCK_FILE", sim.dir() + "/tormelin.lock");
-        env.insert("XDG_DATA_HOME", sim.dir() + "/data");
-        env.insert("XDG_CONFIG_HOME", sim.dir() + "/config");
-        process_.setProcessEnvironment(env);
-        process_.setWorkingDirectory(sim.dir());
+        prepareCtl(process_, sim, faults);
         process_.start(QStringLiteral(TORMELIN_BIN_DIR "/tormelinctl"),
                        QStringList{"provision"} + arguments);
     }
