@@ -162,6 +162,9 @@ QString failureReason(const ReaderSession& s, const QList<PrintedMessages::Print
     return messages.isEmpty() ? QStringLiteral("failed") : messages.last().text;
 }
 
+// A reader's failure that the reader session reported: its status field or messages say why.
+const QString kSessionSaysWhy = QStringLiteral("?");
+
 class Provisioning {
 public:
     Provisioning(ReaderSession& s, const CommandOptions& o) : s_(s), o_(o) {
@@ -179,7 +182,7 @@ public:
         const auto messages = s_.messages.take();
         if (!failure.isEmpty()) {
             out.status = QStringLiteral("failed");
-            out.reason = failure == u"?" ? failureReason(s_, messages) : failure;
+            out.reason = failure == kSessionSaysWhy ? failureReason(s_, messages) : failure;
             // A write that failed after the new address was set leaves the reader with it:
             // the next look must know the reader by the address it holds.
             if (s_.form.isConnected() && s_.lib.SetActDev(qint16(position)))
@@ -198,7 +201,7 @@ public:
     bool fileRefused() const { return fileRefused_; }
 
 private:
-    // Empty when done, otherwise why not ("?": the session's last failure says why).
+    // Empty when done, otherwise why not (kSessionSaysWhy: the session's last failure).
     QString run(int position, const QList<Attached>& attached, Outcome& out) {
         if (const QString refusal = s_.connect(o_.connection); !refusal.isEmpty())
             return refusal;
@@ -214,7 +217,7 @@ private:
             out.backup =
                 backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir, info);
             if (out.backup.isEmpty())
-                return QStringLiteral("?");
+                return kSessionSaysWhy;
         }
         const int address = newAddress(position, attached);
         if (address > kHighestAddress)
@@ -228,7 +231,7 @@ private:
             out.fields << d.field;
         if (!loaded) {
             fileRefused_ = true;
-            return QStringLiteral("?");
+            return kSessionSaysWhy;
         }
         switch (s_.form.writing.WriteConfig()) {
         case Writing::Outcome::Unchanged:
@@ -240,7 +243,7 @@ private:
         case Writing::Outcome::NotConnected:
         case Writing::Outcome::Refused:
         case Writing::Outcome::Failed:
-            return QStringLiteral("?");
+            return kSessionSaysWhy;
         }
         if (address >= 0) {
             out.address = address;

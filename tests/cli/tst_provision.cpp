@@ -123,6 +123,8 @@ private slots:
     void benchOfReaders();
     void endsOnASignalOrACount_data();
     void endsOnASignalOrACount();
+    void refusedBeforeWaiting_data();
+    void refusedBeforeWaiting();
 };
 
 // Three readers one after another (the second one's WriteCfg fails), one staying attached
@@ -154,6 +156,18 @@ void TestProvision::benchOfReaders() {
             QCOMPARE(lines.last().value("index").toInt(), index);
         }
     }
+    // Waiting, provision leaves the run lock to others: list answers at once.
+    QProcess list;
+    prepareCtl(list, sim, {});
+    list.start(QStringLiteral(TORMELIN_BIN_DIR "/tormelinctl"), {"--json", "list"});
+    QVERIFY(list.waitForFinished(kPatience));
+    QCOMPARE(list.exitCode(), 0);
+    QList<int> listed;
+    for (const QJsonValue& reader :
+         QJsonDocument::fromJson(list.readAllStandardOutput())["readers"].toArray())
+        listed << reader["address"].toInt();
+    QCOMPARE(listed, (QList<int>{0, 12, 13}));
+
     run.signal(SIGINT);
     QCOMPARE(
         run.nextObject(),
@@ -220,6 +234,29 @@ void TestProvision::endsOnASignalOrACount() {
              (QJsonObject{
                  {"summary", QJsonObject{{"written", written}, {"unchanged", 0}, {"failed", 0}}}}));
     QCOMPARE(run.finish(), 0);
+}
+
+void TestProvision::refusedBeforeWaiting_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("address above 15") << QStringList{"site.hwg", "--address-from", "16"} << 2;
+    QTest::newRow("count 0") << QStringList{"site.hwg", "--count", "0"} << 2;
+    QTest::newRow("interval not a number") << QStringList{"site.hwg", "--interval", "1s"} << 2;
+    QTest::newRow("no file") << QStringList{} << 2;
+    QTest::newRow("missing file") << QStringList{"missing.hwg"} << 3;
+}
+
+// A run that cannot do its work ends before it waits, having touched no reader.
+void TestProvision::refusedBeforeWaiting() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    SimulatorFixture sim;
+    sim.start(benchReader("A"));
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    Provision run(sim, arguments, {});
+    QCOMPARE(run.finish(), status);
+    QVERIFY2(!run.errors().contains("Waiting for readers"), run.errors().constData());
+    QVERIFY(!sim.callNames().contains("USBConnect"));
 }
 
 QTEST_GUILESS_MAIN(TestProvision)
