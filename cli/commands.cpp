@@ -142,6 +142,13 @@ QStringList differenceLines(const ReaderReport& r) {
     return lines;
 }
 
+QJsonArray fieldsJson(const QList<FieldValue>& fields) {
+    QJsonArray array;
+    for (const FieldValue& f : fields)
+        array.append(QJsonObject{{"field", f.field}, {"label", f.label}, {"value", f.value}});
+    return array;
+}
+
 } // namespace
 
 // Connects; on failure the report says so with the status of "no reader".
@@ -192,6 +199,7 @@ Report showCommand(ReaderSession& s, const CommandOptions& o) {
                 report.worsen(Report::Failed);
             }
             report.extra.insert("configuration", QString::fromLatin1(text));
+            report.extra.insert("fields", fieldsJson(s.fields()));
         }
         r.messages = s.messages.take();
         report.readers << r;

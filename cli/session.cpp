@@ -82,28 +82,35 @@ QList<ReaderInfo> ReaderSession::readers() {
     return found;
 }
 
+QList<FieldValue> ReaderSession::fields() {
+    const QList<QByteArray> lines = configText().split('\n');
+    QList<FieldValue> found;
+    QSet<QString> named;
+    for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
+        const QString field = form.files.lineField(i);
+        if (named.contains(field))
+            continue;
+        named.insert(field);
+        found.append({field, fieldlabels::label(field), unquoted(lines.value(i).trimmed())});
+    }
+    return found;
+}
+
 QList<Difference> ReaderSession::compareWithFile(const QString& path, bool& loaded, bool& differs) {
-    const QByteArray readerText = configText();
+    const QList<FieldValue> readerFields = fields();
     loaded = form.files.loadConfigData(path);
     differs = false;
     if (!loaded)
         return {};
-    const QByteArray fileText = configText();
+    const QList<FieldValue> fileFields = fields();
     form.changes.CheckUpdate();
     differs = model.ConfigChanged->state() == 1;
 
-    const QList<QByteArray> fileLines = fileText.split('\n');
-    const QList<QByteArray> readerLines = readerText.split('\n');
     QList<Difference> differences;
-    QSet<QString> named;
-    for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-        const QString field = form.files.lineField(i);
-        const QByteArray file = fileLines.value(i).trimmed();
-        const QByteArray reader = readerLines.value(i).trimmed();
-        if (file == reader || named.contains(field))
-            continue;
-        named.insert(field);
-        differences.append({field, fieldlabels::label(field), unquoted(file), unquoted(reader)});
+    for (qsizetype i = 0; i < fileFields.size(); ++i) {
+        const FieldValue& file = fileFields.at(i);
+        if (file.value != readerFields.at(i).value)
+            differences.append({file.field, file.label, file.value, readerFields.at(i).value});
     }
     return differences;
 }

@@ -46,6 +46,13 @@ struct Difference {
     QString reader;
 };
 
+// One field of the form as a configuration file holds it.
+struct FieldValue {
+    QString field;
+    QString label;
+    QString value;
+};
+
 // The whole form without a window, driven as a technician drives the window: connect, pick a
 // reader in the reader list, Read, load a file, write. Messages are printed and answered
 // with their defaults.
@@ -76,6 +83,9 @@ public:
     bool readComplete() const { return form.state.UnreadRecord.isEmpty(); }
     // What File > Save writes now.
     QByteArray configText() { return form.files.savedText(); }
+    // Each field File > Save writes now, in the file's order (a line the file repeats is
+    // named once).
+    QList<FieldValue> fields();
     // Loads the file onto the form as it stands and compares with the active reader by the
     // change detection: the fields that differ (empty when equal). False in `loaded` when
     // the file was refused.

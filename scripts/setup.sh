@@ -7,10 +7,13 @@ cd "$(dirname "$0")/.."
 
 # socat: the RS-232 tests connect the program to a pair of pseudo-terminals. appstream and
 # groff-base: the tests validate the AppStream metainfo and render the manual pages.
+# ansible-core and openssh-server: the Ansible collection's playbook runs on local hosts and on
+# one over ssh to an sshd the test starts; python3-voluptuous, python3-pycodestyle, yamllint
+# and pylint: ansible-test's sanity tests of the collection that run offline.
 scripts/install-packages.sh build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools \
     qt6-serialport-dev libgl-dev libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation \
     dpkg-dev file desktop-file-utils appstream groff-base \
-    socat
+    socat ansible-core openssh-server python3-voluptuous python3-pycodestyle yamllint pylint
 [ "${1:-}" = "--packages-only" ] && exit 0
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

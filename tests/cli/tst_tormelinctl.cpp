@@ -338,6 +338,18 @@ void TestTormelinctl::showIsTheSavedFile() {
     QCOMPARE(saved, runCtl(sim, {"show", "--reader", "2"}).out);
     // What the file holds, the reader holds: applying what was shown changes nothing.
     QCOMPARE(runCtl(sim, {"check", "out.hwg", "--reader", "2"}).status, 0);
+    // The JSON names each field of the file once, in the file's order, with its value.
+    const QJsonArray fields =
+        runCtl(sim, {"--json", "show", "--reader", "2"}).json()["fields"].toArray();
+    QStringList lines =
+        QString::fromLatin1(saved).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.removeAt(19); // line 20 repeats the lock-out time of line 18
+    QCOMPARE(fields.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(fields[i]["value"].toString(), lines[i].remove(u'"'));
+    QCOMPARE(
+        fields[18].toObject(),
+        (QJsonObject{{"field", "iIDHoldTO"}, {"label", "Data is valid for"}, {"value", "1234"}}));
 }
 
 void TestTormelinctl::cardGivesTheLastCard() {

@@ -141,6 +141,14 @@ void TestInstalled::treeHoldsTheProgramsFiles() {
     QVERIFY(has("share/doc/tormelin/README\\.md"));
     QVERIFY(has("share/doc/tormelin/README\\.simulator\\.md"));
     QVERIFY(has("share/tormelin/scenarios/demo\\.txt"));
+    // The Ansible collection, where ansible-core looks for collections under /usr.
+    for (const char* file : {"galaxy.yml", "README.md", "plugins/modules/reader_config.py",
+                             "plugins/modules/reader_info.py", "plugins/action/reader_config.py",
+                             "plugins/module_utils/tormelinctl.py"})
+        QVERIFY2(has(QStringLiteral("share/ansible/collections/ansible_collections/tormelin/"
+                                    "readers/") +
+                     QRegularExpression::escape(QLatin1String(file))),
+                 file);
     // Nothing of the build or the tests comes along.
     QVERIFY2(!has(".*(tst_|bench_|tormelin_icons|\\.a$|VelconPartial).*"),
              qPrintable(files.join('\n')));
