@@ -116,8 +116,8 @@ bool writeFile(const QString& path, const QByteArray& content, QString& failure)
     return failure.isEmpty();
 }
 
-// A file the form would refuse is refused before any reader is touched: the form's load
-// says why.
+} // namespace
+
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
     const textfile::Lines lines = textfile::readLines(path, ConfigFiles::lineCount());
     if (lines.problem.isEmpty() && lines.lines.size() >= ConfigFiles::lineCount())
@@ -128,6 +128,8 @@ bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
     return false;
 }
 
+namespace {
+
 // A backup's name: "<date>-<time>-reader<address>-index<index>-<firmware>.hwg" (backups of
 // earlier versions lack the index). The firmware is its last capture.
 const QRegularExpression& backupName() {
@@ -136,7 +138,8 @@ const QRegularExpression& backupName() {
     return name;
 }
 
-// Saves the reader's configuration as it was read; the path, or empty with a message.
+} // namespace
+
 QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader) {
     const QString name = QStringLiteral("%1-reader%2-index%3-%4.hwg")
                              .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"))
@@ -152,6 +155,8 @@ QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader
         kTitle);
     return {};
 }
+
+namespace {
 
 // The reader keeps LED colour words while LED control is off, but a configuration file
 // holds the colours only under LED control, and the write sends them only so: with the file

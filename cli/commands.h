@@ -19,6 +19,11 @@ struct CommandOptions {
     QString mask;       // card
     bool watch = false; // card: every new card until interrupted
     bool json = false;
+    // provision
+    int addressFrom = -1; // the first address to give; -1: the readers keep theirs
+    int count = 0;        // readers to configure before ending; 0: until interrupted
+    QString log;          // the CSV log to append to
+    int interval = 250;   // milliseconds between two looks for readers
 };
 
 // Each command, run in a fresh session; the report carries its exit status.
@@ -29,6 +34,7 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o);
 Report setAddressCommand(ReaderSession& s, const CommandOptions& o);
 Report cardCommand(ReaderSession& s, const CommandOptions& o);
 Report doctorCommand(ReaderSession& s, const CommandOptions& o);
+Report provisionCommand(ReaderSession& s, const CommandOptions& o);
 
 // Connects as the window does; on failure the report says why, with the status of "no
 // reader".
@@ -40,3 +46,11 @@ void listAttached(ReaderSession& s, const CommandOptions& o, Report& report);
 
 // The default folder of apply's backups: $XDG_DATA_HOME/tormelin/backups.
 QString defaultBackupDir();
+
+// A file the form would refuse is refused before any reader is touched: the form's load
+// says why, and the report has the status of a refused file.
+bool fileAccepted(ReaderSession& s, const QString& path, Report& report);
+
+// Saves the reader's configuration as it was read into `folder`; the path, or empty with a
+// message.
+QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -30,6 +31,7 @@ const std::map<QString, CommandEntry>& commands() {
         {QStringLiteral("set-address"), {setAddressCommand, true}},
         {QStringLiteral("card"), {cardCommand, false}},
         {QStringLiteral("doctor"), {doctorCommand, false}},
+        {QStringLiteral("provision"), {provisionCommand, true}},
     };
     return table;
 }
@@ -45,6 +47,7 @@ const char* const kDescription =
     "  set-address NEW      give the reader (--index N) the address NEW (0 to 15)\n"
     "  card                 the last card the reader saw (GET ID)\n"
     "  doctor               the reader library, readers, COM map and paths\n"
+    "  provision FILE.hwg   wait for readers; configure each one plugged in, in turn\n"
     "\n"
     "Readers are chosen by --index N (the position 'list' shows), --reader ADDR (an address\n"
     "only one reader has) or --all (every reader, by position); else the active reader.\n"
@@ -114,8 +117,22 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption mask(QStringLiteral("mask"),
                                   QStringLiteral("card: the filter mask (P, F, I)."),
                                   QStringLiteral("MASK"));
-    parser.addOptions(
-        {help, version, json, reader, index, all, rs232, output, backupDir, noBackup, mask, watch});
+    const QCommandLineOption addressFrom(
+        QStringLiteral("address-from"),
+        QStringLiteral("provision: give each reader the next free address from N (0-15)."),
+        QStringLiteral("N"));
+    const QCommandLineOption count(QStringLiteral("count"),
+                                   QStringLiteral("provision: end after N readers."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption log(
+        QStringLiteral("log"), QStringLiteral("provision: append a row a reader to this CSV file."),
+        QStringLiteral("FILE.csv"));
+    const QCommandLineOption interval(
+        QStringLiteral("interval"),
+        QStringLiteral("provision: milliseconds between two looks for readers (250)."),
+        QStringLiteral("MS"));
+    parser.addOptions({help, version, json, reader, index, all, rs232, output, backupDir, noBackup,
+                       mask, watch, addressFrom, count, log, interval});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -181,6 +198,26 @@ int main(int argc, char* argv[]) {
     options.mask = parser.value(mask);
     options.watch = parser.isSet(watch);
     options.json = parser.isSet(json);
+    options.log = parser.value(log);
+    const struct {
+        const QCommandLineOption& option;
+        int& value;
+        int lowest;
+        int highest;
+    } numbers[] = {{addressFrom, options.addressFrom, 0, 15},
+                   {count, options.count, 1, INT_MAX},
+                   {interval, options.interval, 10, 60000}};
+    for (const auto& number : numbers) {
+        if (!parser.isSet(number.option))
+            continue;
+        bool ok = false;
+        number.value = parser.value(number.option).toInt(&ok);
+        if (!ok || number.value < number.lowest || number.value > number.highest)
+            return usageError(QStringLiteral("--%1 wants a number from %2 to %3")
+                                  .arg(number.option.names().first())
+                                  .arg(number.lowest)
+                                  .arg(number.highest));
+    }
 
     ReaderSession session;
     const Report report = command->second.run(session, options);

@@ -9,7 +9,8 @@
 namespace {
 
 bool same(const velconsim::StoredReader& a, const velconsim::StoredReader& b) {
-    return a.kind == b.kind && a.port == b.port && a.address == b.address && a.memory == b.memory;
+    return a.serial == b.serial && a.kind == b.kind && a.port == b.port && a.address == b.address &&
+           a.memory == b.memory;
 }
 
 } // namespace

@@ -9,6 +9,7 @@ namespace velconsim {
 Scenario demoScenario() {
     Scenario s;
     s.readers.push_back(ReaderSpec{});
+    s.readers.back().serial = "0";
     return s;
 }
 
@@ -126,6 +127,12 @@ private:
                 r.port = static_cast<int>(*v);
             return v && once(key);
         }
+        if (key == "serial") {
+            if (w.size() != 2)
+                return fail("'serial' needs one word");
+            r.serial = std::string(w[1]);
+            return once(key);
+        }
         if (key == "address") {
             const auto v = number(w, 0, 127, "a number from 0 to 127");
             if (v)
@@ -227,6 +234,10 @@ private:
             if (!ports_.insert(r.port).second)
                 return fail("a second RS-232 reader on COM" + std::to_string(r.port), line);
         }
+        if (r.serial.empty())
+            r.serial = std::to_string(scenario_.readers.size());
+        if (!serials_.insert(r.serial).second)
+            return fail("a second reader with the serial " + r.serial, line);
         // Factory defaults not given are the reader's permanent memory at the start.
         for (int i = 0; i < kRecordCount; ++i) {
             if (!section_->factoryGiven[i])
@@ -242,6 +253,7 @@ private:
     int line_ = 0;
     bool librarySeen_ = false;
     std::set<int> ports_;
+    std::set<std::string> serials_;
     std::optional<Section> section_;
     Scenario scenario_;
 };

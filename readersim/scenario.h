@@ -16,6 +16,9 @@ namespace velconsim {
 enum class ReaderKind { Usb, Rs232 };
 
 struct ReaderSpec {
+    // Which reader this is, across reloads of the scenario and in the state file; its
+    // position in the file unless the scenario names it.
+    std::string serial;
     ReaderKind kind = ReaderKind::Usb;
     int port = 0; // COM port of an RS-232 reader, 0 for USB
     int address = 0;

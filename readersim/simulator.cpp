@@ -4,6 +4,7 @@
 #include "readersim/statefile.h"
 #include "readersim/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,41 +43,15 @@ bool Simulator::load() {
     statePath_ = environment("VELCONSIM_STATE");
     if (statePath_.empty())
         statePath_ = "velconsim.state";
-
+    scenarioPath_ = environment("VELCONSIM_SCENARIO");
+    scenarioSeen_.reset();
     bool scenarioOk = true;
-    Scenario scenario;
-    const std::string scenarioPath = environment("VELCONSIM_SCENARIO");
-    if (scenarioPath.empty()) {
-        scenario = demoScenario();
+    if (scenarioPath_.empty()) {
+        takeScenario(demoScenario());
+        refreshState(true);
     } else {
-        std::string text;
-        std::string error;
-        std::optional<Scenario> parsed;
-        if (!readFile(scenarioPath, text))
-            error = scenarioPath + ": cannot read the scenario file";
-        else
-            parsed = parseScenario(text, scenarioPath, error);
-        if (parsed) {
-            scenario = *parsed;
-        } else {
-            // No readers: every connection fails, so the mistake shows.
-            loadError_ = error;
-            report(error + " (scenario not loaded: no readers attached)");
-            scenarioOk = false;
-        }
+        scenarioOk = loadScenarioFile(readScenarioFile());
     }
-
-    libraryVersion_ = scenario.libraryVersion;
-    readers_.clear();
-    for (const auto& setup : scenario.readers) {
-        Reader r;
-        r.setup = setup;
-        r.address = setup.address;
-        r.memory = setup.memory;
-        r.card = setup.card;
-        readers_.push_back(r);
-    }
-    scenarioFaults_.install(scenario.faults);
 
     bool faultsOk = true;
     std::string faultError;
@@ -90,58 +65,135 @@ bool Simulator::load() {
         faultsOk = false;
     }
 
-    if (scenarioOk)
-        loadState();
     return scenarioOk && faultsOk;
 }
 
+void Simulator::takeScenario(const Scenario& scenario) {
+    link_ = Link::None;
+    devices_.clear();
+    active_ = 0;
+    libraryVersion_ = scenario.libraryVersion;
+    readers_.clear();
+    for (const auto& setup : scenario.readers) {
+        Reader r;
+        r.setup = setup;
+        r.address = setup.address;
+        r.memory = setup.memory;
+        r.card = setup.card;
+        readers_.push_back(r);
+    }
+    scenarioFaults_.clear();
+    scenarioFaults_.install(scenario.faults);
+}
+
+std::optional<std::string> Simulator::readScenarioFile() const {
+    std::string text;
+    if (!readFile(scenarioPath_, text))
+        return std::nullopt;
+    return text;
+}
+
+bool Simulator::loadScenarioFile(const std::optional<std::string>& text) {
+    scenarioSeen_ = text;
+    std::string error;
+    std::optional<Scenario> parsed;
+    if (!text)
+        error = scenarioPath_ + ": cannot read the scenario file";
+    else
+        parsed = parseScenario(*text, scenarioPath_, error);
+    loadError_ = parsed ? std::string() : error;
+    if (!parsed) {
+        // No readers: every connection fails, so the mistake shows.
+        report(error + " (scenario not loaded: no readers attached)");
+        takeScenario(Scenario{});
+        return false;
+    }
+    takeScenario(*parsed);
+    // The new readers start from the scenario: what is stored for them applies afresh.
+    refreshState(true);
+    return true;
+}
+
+void Simulator::reloadChangedScenario() {
+    if (scenarioPath_.empty())
+        return;
+    if (auto text = readScenarioFile(); text != scenarioSeen_)
+        loadScenarioFile(text);
+}
+
 template <typename T> Outcome Simulator::storeChange(T& target, const T& value) {
+    const StateFileLock lock(statePath_);
+    if (!lock.error().empty()) {
+        report(lock.error());
+        return failure(kStorageFailed);
+    }
+    refreshState();
     const T before = target;
     target = value;
-    if (persist())
+    // The attached readers in the scenario's order, then those stored by other scenarios.
+    std::vector<StoredReader> stored;
+    for (const auto& r : readers_)
+        stored.push_back(
+            StoredReader{r.setup.serial, r.setup.kind, r.setup.port, r.address, r.memory});
+    for (const auto& s : stored_) {
+        const bool attached = std::any_of(readers_.begin(), readers_.end(), [&](const Reader& r) {
+            return r.setup.serial == s.serial;
+        });
+        if (!attached)
+            stored.push_back(s);
+    }
+    std::string written;
+    std::string error;
+    if (writeStateFile(statePath_, stored, written, error)) {
+        stateSeen_ = std::move(written);
+        stored_ = std::move(stored);
         return success();
+    }
+    report(error);
     target = before;
     return failure(kStorageFailed);
 }
 
-void Simulator::loadState() {
-    std::string text;
-    if (access(statePath_.c_str(), F_OK) != 0)
+void Simulator::refreshState(bool force) {
+    // Removed: nothing stored since; the readers keep what they hold.
+    if (access(statePath_.c_str(), F_OK) != 0) {
+        stateSeen_.reset();
+        stored_.clear();
         return;
-    if (!readFile(statePath_, text)) {
+    }
+    std::string text;
+    std::optional<std::string> seen;
+    if (readFile(statePath_, text))
+        seen = std::move(text);
+    if (!force && seen == stateSeen_)
+        return;
+    stateSeen_ = seen;
+    stored_.clear();
+    if (!seen) {
         report(statePath_ + ": cannot read the state file; ignored");
         return;
     }
     std::string error;
-    const auto stored = parseState(text, error);
+    auto stored = parseState(*seen, error);
     if (!stored) {
         report(statePath_ + ": " + error + "; state file ignored");
         return;
     }
-    bool matches = stored->size() == readers_.size();
-    for (size_t i = 0; matches && i < readers_.size(); ++i) {
-        matches = (*stored)[i].kind == readers_[i].setup.kind &&
-                  (*stored)[i].port == readers_[i].setup.port;
+    stored_ = std::move(*stored);
+    for (const auto& s : stored_) {
+        for (auto& r : readers_) {
+            if (r.setup.serial != s.serial)
+                continue;
+            if (s.kind != r.setup.kind || s.port != r.setup.port) {
+                report(statePath_ + ": the state file's reader " + s.serial +
+                       " and the scenario's do not match (type or COM port); its stored "
+                       "memory is ignored");
+                continue;
+            }
+            r.address = s.address;
+            r.memory = s.memory;
+        }
     }
-    if (!matches) {
-        report(statePath_ + ": the state file's readers do not match the scenario's; ignored");
-        return;
-    }
-    for (size_t i = 0; i < readers_.size(); ++i) {
-        readers_[i].address = (*stored)[i].address;
-        readers_[i].memory = (*stored)[i].memory;
-    }
-}
-
-bool Simulator::persist() {
-    std::vector<StoredReader> stored;
-    for (const auto& r : readers_)
-        stored.push_back(StoredReader{r.setup.kind, r.setup.port, r.address, r.memory});
-    std::string error;
-    if (writeStateFile(statePath_, stored, error))
-        return true;
-    report(error);
-    return false;
 }
 
 void Simulator::report(const std::string& message) const {
@@ -223,6 +275,7 @@ void Simulator::log(const std::string& line) {
 
 Outcome Simulator::connect(Link link, std::vector<size_t> devices, int32_t* versionWord) {
     // A new connection replaces any earlier one; the library's copies start empty.
+    refreshState();
     for (auto& r : readers_)
         r.hasCopy = false;
     link_ = link;
@@ -235,6 +288,7 @@ Outcome Simulator::connect(Link link, std::vector<size_t> devices, int32_t* vers
 Outcome Simulator::usbConnect(int32_t* versionWord) {
     if (!versionWord)
         return failure(kNullPointer);
+    reloadChangedScenario();
     std::vector<size_t> usb;
     for (size_t i = 0; i < readers_.size(); ++i) {
         if (readers_[i].setup.kind == ReaderKind::Usb)
@@ -256,6 +310,7 @@ std::optional<size_t> Simulator::rs232ReaderOn(int port) const {
 Outcome Simulator::comConnect(int32_t* versionWord) {
     if (!versionWord)
         return failure(kNullPointer);
+    reloadChangedScenario();
     if (!rs232Search_)
         return failure(kSearchTypeNotSet);
     if (!searchRange_)
@@ -272,6 +327,7 @@ Outcome Simulator::comConnectPort(int16_t port, int32_t* versionWord) {
         return failure(kNullPointer);
     if (port < 1 || port > kMaxPort)
         return failure(kBadArgument);
+    reloadChangedScenario();
     if (!rs232Search_)
         return failure(kSearchTypeNotSet);
     if (const auto reader = rs232ReaderOn(port))
@@ -373,6 +429,7 @@ Outcome Simulator::did() {
 Outcome Simulator::readCfg() {
     if (link_ == Link::None)
         return failure(kNotConnected);
+    refreshState();
     Reader& r = active();
     r.copy = r.memory;
     r.hasCopy = true;

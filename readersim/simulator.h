@@ -6,6 +6,7 @@
 #include "readersim/faults.h"
 #include "readersim/records.h"
 #include "readersim/scenario.h"
+#include "readersim/statefile.h"
 
 #include <array>
 #include <cstdint>
@@ -91,17 +92,33 @@ private:
     Reader& active() { return readers_[devices_[active_]]; }
     Outcome connect(Link link, std::vector<size_t> devices, int32_t* versionWord);
     std::optional<size_t> rs232ReaderOn(int port) const;
-    // Stores every reader's permanent memory in the state file.
-    bool persist();
-    // Changes a part of permanent memory and stores it; a failed store undoes the change.
+    // Takes the readers, library version and faults of a scenario; no connection.
+    void takeScenario(const Scenario& scenario);
+    std::optional<std::string> readScenarioFile() const;
+    // Takes the scenario file's text (nothing: it could not be read); false when refused,
+    // leaving no readers.
+    bool loadScenarioFile(const std::optional<std::string>& text);
+    // A connection looks at the scenario file again: when its content changed, the readers
+    // are the new file's (the earlier connection ends), each known by its serial.
+    void reloadChangedScenario();
+    // Changes a part of the active reader's permanent memory and stores it under the state
+    // file's lock: what other processes stored since is taken first, so that their stores
+    // stay. A failed store undoes the change.
     template <typename T> Outcome storeChange(T& target, const T& value);
-    void loadState();
+    // Takes what the state file holds for the readers when it changed since last seen: a
+    // real reader keeps its memory whichever process wrote it.
+    // force: also when the file is as last seen (after a load, whose readers start afresh).
+    void refreshState(bool force = false);
     void log(const std::string& line);
     void report(const std::string& message) const;
 
     bool loaded_ = false;
     std::string loadError_;
     std::string statePath_;
+    std::optional<std::string> stateSeen_; // the state file as last read or written
+    std::vector<StoredReader> stored_;     // what it holds, also of readers not attached
+    std::string scenarioPath_;
+    std::optional<std::string> scenarioSeen_; // the scenario file as last read
     std::string callLogPath_;
     bool callLogBroken_ = false;
     std::array<int16_t, 3> libraryVersion_{};

@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <set>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace velconsim {
@@ -22,9 +25,13 @@ std::string formatState(const std::vector<StoredReader>& readers) {
                       "ResetFactoryDflts.\n";
     out += kHeader;
     out += '\n';
-    for (const auto& r : readers) {
+    for (size_t i = 0; i < readers.size(); ++i) {
+        const StoredReader& r = readers[i];
         out += "\nreader ";
         out += r.kind == ReaderKind::Usb ? "usb" : "rs232 " + std::to_string(r.port);
+        // A reader known by its position needs no serial line.
+        if (r.serial != std::to_string(i))
+            out += "\nserial " + r.serial;
         out += "\naddress " + std::to_string(r.address) + '\n';
         for (int i = 0; i < kRecordCount; ++i) {
             out += kRecordNames[i];
@@ -39,6 +46,7 @@ std::string formatState(const std::vector<StoredReader>& readers) {
 std::optional<std::vector<StoredReader>> parseState(std::string_view text, std::string& error) {
     std::vector<StoredReader> readers;
     std::vector<unsigned> given; // per reader: bit i = record i, bit 9 = address
+    std::vector<bool> serialGiven;
     bool header = false;
     int lineNo = 0;
     const auto bad = [&](const std::string& why) {
@@ -66,13 +74,25 @@ std::optional<std::vector<StoredReader>> parseState(std::string_view text, std::
             } else {
                 return bad("bad reader line");
             }
+            // Without a serial line a reader is known by its place in the file.
+            r.serial = std::to_string(readers.size());
             readers.push_back(r);
             given.push_back(0);
+            serialGiven.push_back(false);
             continue;
         }
         if (readers.empty())
             return bad("'" + std::string(w[0]) + "' before the first reader");
         StoredReader& r = readers.back();
+        if (w[0] == "serial") {
+            if (w.size() != 2)
+                return bad("bad serial");
+            if (serialGiven.back())
+                return bad("the serial is given twice for this reader");
+            r.serial = std::string(w[1]);
+            serialGiven.back() = true;
+            continue;
+        }
         if (w[0] == "address") {
             const auto v = w.size() == 2 ? parseInteger(w[1], 0, 127) : std::nullopt;
             if (!v)
@@ -101,21 +121,48 @@ std::optional<std::vector<StoredReader>> parseState(std::string_view text, std::
     }
     if (!header)
         return bad("empty");
+    std::set<std::string> serials;
     for (size_t i = 0; i < readers.size(); ++i) {
         if (given[i] != (1u << (kRecordCount + 1)) - 1) {
             error = "reader " + std::to_string(i) + " lacks its address or a record";
+            return std::nullopt;
+        }
+        // Two sections for one reader: which one it holds cannot be told.
+        if (!serials.insert(readers[i].serial).second) {
+            error = "two readers with the serial " + readers[i].serial;
             return std::nullopt;
         }
     }
     return readers;
 }
 
+StateFileLock::StateFileLock(const std::string& statePath) {
+    const auto slash = statePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : statePath.substr(0, slash + 1);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int result = fd_ < 0 ? -1 : ::flock(fd_, LOCK_EX);
+    while (result != 0 && fd_ >= 0 && errno == EINTR)
+        result = ::flock(fd_, LOCK_EX);
+    if (result == 0)
+        return;
+    error_ = "cannot lock the folder of " + statePath + ": " + std::strerror(errno);
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+StateFileLock::~StateFileLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // closing releases the lock
+}
+
 bool writeStateFile(const std::string& path, const std::vector<StoredReader>& readers,
-                    std::string& error) {
+                    std::string& written, std::string& error) {
+    written = formatState(readers);
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << formatState(readers);
+        out << written;
         out.flush();
         if (!out) {
             error = "cannot write " + temp + ": " + std::strerror(errno);

@@ -1,5 +1,6 @@
 // tormelinctl run as a technician's script runs it: no display, against simulated readers,
 // judged by its exit status, its JSON, the call log and what the readers stored.
+#include "cli/ctlprocess.h"
 #include "e2e/hwgfile.h"
 #include "e2e/unattendedrun.h"
 #include "support/simulator.h"
@@ -28,16 +29,11 @@ CtlRun runCtl(const SimulatorFixture& sim, const QStringList& arguments,
               const QString& faults = QString(),
               const QList<std::pair<QString, QString>>& environment = {}) {
     QProcess process;
-    QProcessEnvironment env = sim.processEnvironment(faults);
+    prepareCtl(process, sim, faults);
+    QProcessEnvironment env = process.processEnvironment();
     for (const auto& [name, value] : environment)
         env.insert(name, value);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    env.insert("TORMELIN_LOCK_FILE", sim.dir() + "/tormelin.lock");
-    env.insert("XDG_DATA_HOME", sim.dir() + "/data");
-    env.insert("XDG_CONFIG_HOME", sim.dir() + "/config");
     process.setProcessEnvironment(env);
-    process.setWorkingDirectory(sim.dir());
     process.start(QStringLiteral(TORMELIN_BIN_DIR "/tormelinctl"), arguments);
     CtlRun run;
     if (!process.waitForFinished(60000)) {

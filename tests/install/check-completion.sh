@@ -22,8 +22,8 @@ expect() {
     fi
 }
 
-expect "tormelinctl " "apply card check doctor list set-address show"
-expect "tormelinctl --json " "apply card check doctor list set-address show"
+expect "tormelinctl " "apply card check doctor list provision set-address show"
+expect "tormelinctl --json " "apply card check doctor list provision set-address show"
 expect "tormelinctl c" "card check"
 expect "tormelinctl --" "--help --json --rs232 --version"
 expect "tormelinctl apply --" "--all --backup-dir --index --no-backup --reader --rs232"
@@ -41,5 +41,10 @@ expect "tormelinctl card --reader " ""
 expect "tormelinctl set-address 3 --" "--index --reader --rs232"
 expect "tormelinctl set-address 3 --index " ""
 expect "tormelinctl apply site-a.hwg --index 1 " ""
+expect "tormelinctl provision --" "--address-from --backup-dir --count --interval --log --no-backup --rs232"
+expect "tormelinctl provision " "backups site-a.hwg site-b.hwg"
+expect "tormelinctl provision --address-from 10 site" "site-a.hwg site-b.hwg"
+expect "tormelinctl provision site-a.hwg --log n" "notes.txt"
+expect "tormelinctl provision site-a.hwg --count " ""
 [ $status -eq 0 ] && echo "completion: every command line offers what it should"
 exit $status

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -211,6 +212,11 @@ private slots:
     void stateListingARecordTwiceIgnored_data();
     void stateListingARecordTwiceIgnored();
     void stateWriteFailure();
+    void storesOfTwoProcessesKept_data();
+    void storesOfTwoProcessesKept();
+    void scenarioTakenAtNextConnect_data();
+    void scenarioTakenAtNextConnect();
+    void refusedScenarioAtConnect();
     void shippedScenariosLoad_data();
     void shippedScenariosLoad();
     void demoScenarioFileMatchesBuiltIn();
@@ -1133,6 +1139,11 @@ void TestReaderSim::malformedScenario_data() {
     QTest::newRow("RS-232 port twice") << "reader rs232\nport 3\nreader rs232\nport 3\n"
                                        << 3 << "COM3";
     QTest::newRow("outside a reader") << "library 1 2 3\naddress 1\n" << 2 << "outside a reader";
+    QTest::newRow("serial twice") << "reader usb\nserial A\nserial B\n" << 3 << "'serial'";
+    QTest::newRow("one serial, two readers") << "reader usb\nserial A\nreader usb\nserial A\n"
+                                             << 3 << "a second reader with the serial A";
+    QTest::newRow("a serial taken by a position") << "reader usb\nserial 1\nreader usb\n"
+                                                  << 3 << "a second reader with the serial 1";
     QTest::newRow("USB with port") << "reader usb\nport 3\n" << 2 << "no COM port";
     QTest::newRow("version too big") << "reader usb\nversion 0x10000\n" << 2 << "version word";
     QTest::newRow("short card") << "reader usb\ncard 26 00 00\n" << 2 << "card";
@@ -1299,21 +1310,28 @@ void TestReaderSim::stateOfOtherReadersIgnored() {
         file.write(text.toUtf8());
     };
     writeScenario("one.txt", SimulatorFixture::rs232Reader(3));
-    writeScenario("two.txt", SimulatorFixture::rs232Reader(3) + SimulatorFixture::usbReader());
+    // The reader known as 0 (its position) is a USB reader here, another reader.
+    writeScenario("kind.txt", SimulatorFixture::usbReader() + SimulatorFixture::rs232Reader(3));
     writeScenario("port.txt", SimulatorFixture::rs232Reader(4));
+    // The same reader with another one attached beside it keeps its memory.
+    writeScenario("two.txt", SimulatorFixture::rs232Reader(3) + SimulatorFixture::usbReader());
     const auto first = runProbe(probeEnvironment(dir.filePath("one.txt"), state),
                                 {"SetDevTypeSrch 1", "ComConnectPort 3", "SetLUID 11"});
     QCOMPARE(first.out.value(2), QStringLiteral("SetLUID 11 -> 1"));
     const auto same = runProbe(probeEnvironment(dir.filePath("one.txt"), state),
                                {"SetDevTypeSrch 1", "ComConnectPort 3", "GetLUID"});
     QCOMPARE(same.out.value(2), QStringLiteral("GetLUID -> 11"));
-    for (const char* other : {"two.txt", "port.txt"}) {
+    for (const char* other : {"kind.txt", "port.txt"}) {
         const auto run =
             runProbe(probeEnvironment(dir.filePath(other), state),
                      {"SetDevTypeSrch 1", "SetComSrchRange 1 9", "ComConnect", "GetLUID"});
         QCOMPARE(run.out.value(3), QStringLiteral("GetLUID -> 0"));
         QVERIFY2(run.err.contains("do not match"), qPrintable(run.err));
     }
+    const auto beside = runProbe(probeEnvironment(dir.filePath("two.txt"), state),
+                                 {"SetDevTypeSrch 1", "ComConnectPort 3", "GetLUID"});
+    QCOMPARE(beside.out.value(2), QStringLiteral("GetLUID -> 11"));
+    QCOMPARE(beside.err, QString());
     // A damaged state file is ignored as well.
     QFile damaged(state);
     QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -1364,6 +1382,129 @@ void TestReaderSim::stateWriteFailure() {
     QCOMPARE(api().GetLUID(), int16_t(1));
     QCOMPARE(api().ReadCfg(), int16_t(1)); // permanent memory unchanged
     QCOMPARE(get("Flags").record, demoRecord("Flags"));
+}
+
+void TestReaderSim::storesOfTwoProcessesKept_data() {
+    QTest::addColumn<QStringList>("otherStore"); // the other process's calls after ReadCfg
+    QTest::addColumn<int>("address");            // what reader 1 then holds
+    QTest::addColumn<Rec>("flags");
+    QTest::newRow("WriteCfg") << QStringList{"SetFlags 1 1 1 1 0 0 0 0", "WriteCfg"} << 5
+                              << Rec{1, 1, 1, 1, 0, 0, 0, 0};
+    QTest::newRow("SetLUID") << QStringList{"SetLUID 9"} << 9 << Rec{0, 1, 0, 0, 0, 0, 0, 0};
+}
+
+// Two processes each configure a reader of their own: this one has read its reader before
+// the other process stores to the other reader, and stores after it. Both stores stay, and
+// this process sees the other one's as a real reader would.
+void TestReaderSim::storesOfTwoProcessesKept() {
+    QFETCH(QStringList, otherStore);
+    QFETCH(int, address);
+    QFETCH(Rec, flags);
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    connectAndReadAll();
+    QCOMPARE(set("Flags", {0, 0, 0, 0, 1, 1, 1, 1}), int16_t(1));
+
+    const auto other = runProbe(probeEnvironment(sim.scenarioPath(), sim.statePath()),
+                                QStringList{"USBConnect", "SetActDev 1", "ReadCfg"} + otherStore);
+    QVERIFY2(other.out.value(other.out.size() - 1).endsWith(" -> 1"), qPrintable(other.err));
+
+    QCOMPARE(api().WriteCfg(), int16_t(1));
+    QCOMPARE(sim.storedRecord(0, "Flags"), (Rec{0, 0, 0, 0, 1, 1, 1, 1}));
+    QCOMPARE(sim.storedAddress(1), address);
+    QCOMPARE(sim.storedRecord(1, "Flags"), flags);
+
+    QCOMPARE(api().SetActDev(1), int16_t(1));
+    QCOMPARE(api().ReadCfg(), int16_t(1));
+    QCOMPARE(api().GetLUID(), int16_t(address));
+    QCOMPARE(get("Flags").record, flags);
+}
+
+namespace {
+
+// A scenario file replaced in one step, as a test or an editor that saves safely does.
+void replaceScenario(const SimulatorFixture& sim, const QString& text) {
+    QSaveFile file(sim.scenarioPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    QVERIFY(file.commit());
+}
+
+QString serialReader(const QString& serial, int address = 0) {
+    return SimulatorFixture::usbReader(address, 0x0561, "serial " + serial + "\n");
+}
+
+// The addresses of the readers a connection lists, in its order.
+QList<int> connectedAddresses() {
+    QList<int> addresses;
+    if (usbConnect() != 1)
+        return addresses;
+    for (int i = 0; i < api().GetDevCnt(); ++i) {
+        api().SetActDev(int16_t(i));
+        addresses << api().GetLUID();
+    }
+    return addresses;
+}
+
+} // namespace
+
+void TestReaderSim::scenarioTakenAtNextConnect_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("later"); // each taken by a connection in turn
+    QTest::addColumn<QList<int>>("addresses");
+    // Reader B of the first scenario is given the address 9 before the changes.
+    const QString a = serialReader("A", 1);
+    const QString b = serialReader("B", 2);
+    const QString c = serialReader("C", 3);
+    QTest::newRow("one plugged in before") << a + b << QStringList{c + a + b} << QList{3, 1, 9};
+    QTest::newRow("one removed") << a + b << QStringList{b} << QList{9};
+    QTest::newRow("removed and back") << a + b << QStringList{a, a + c + b} << QList{1, 3, 9};
+    QTest::newRow("all removed") << a + b << QStringList{"# nothing attached\n"} << QList<int>{};
+    // Without serials the first reader of the new file is the first of the old one.
+    QTest::newRow("readers known by position")
+        << SimulatorFixture::usbReader(1) + SimulatorFixture::usbReader(2)
+        << QStringList{SimulatorFixture::usbReader(5) + SimulatorFixture::usbReader(7) +
+                       SimulatorFixture::usbReader(6)}
+        << QList{1, 9, 6};
+}
+
+// Readers come and go as the scenario file changes: each connection takes the file as it is
+// then, and a reader that stays keeps what it stored.
+void TestReaderSim::scenarioTakenAtNextConnect() {
+    QFETCH(QString, first);
+    QFETCH(QStringList, later);
+    QFETCH(QList<int>, addresses);
+    SimulatorFixture sim;
+    sim.start(first);
+    QCOMPARE(usbConnect(), int16_t(1));
+    QCOMPARE(api().SetActDev(1), int16_t(1));
+    QCOMPARE(api().SetLUID(9), int16_t(1));
+    for (const QString& text : later) {
+        replaceScenario(sim, text);
+        connectedAddresses();
+    }
+    QCOMPARE(connectedAddresses(), addresses);
+    QCOMPARE(sim.loadError(), QString());
+}
+
+// A scenario file that cannot be used when a connection looks at it leaves no readers; the
+// next connection after it is mended finds them again, RS-232 as well.
+void TestReaderSim::refusedScenarioAtConnect() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::rs232Reader(3, 4));
+    QCOMPARE(api().SetDevTypeSrch(1), int16_t(1));
+    int32_t version = 0;
+    QCOMPARE(api().ComConnectPort(3, &version), int16_t(1));
+    replaceScenario(sim, "reader rs232\n");
+    QCOMPARE(api().ComConnectPort(3, &version), int16_t(0));
+    QCOMPARE(api().GetLastLibErr(), kNoDevice);
+    QVERIFY2(sim.loadError().contains("no 'port'"), qPrintable(sim.loadError()));
+    QCOMPARE(api().GetDevCnt(), int16_t(0)); // the earlier connection has ended
+    replaceScenario(sim, SimulatorFixture::rs232Reader(3, 4) + SimulatorFixture::rs232Reader(5, 6));
+    QCOMPARE(api().SetComSrchRange(4, 9), int16_t(1));
+    QCOMPARE(api().ComConnect(&version), int16_t(1));
+    QCOMPARE(api().GetLUID(), int16_t(6));
+    QCOMPARE(sim.loadError(), QString());
 }
 
 // ---- shipped scenarios -----------------------------------------------------------------

@@ -1,0 +1,417 @@
+// provision: a bench of new readers. Waits for readers to be plugged in and configures each
+// one that appears, in turn, with the file and (when asked) an address of its own; prints a
+// line and appends a log row for each.
+#include "cli/commands.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// The highest address the window's New Address writes.
+constexpr int kHighestAddress = 15;
+
+// A reader as one look at the attached readers shows it, without the run lock and without
+// the form: what tells it from the readers beside it.
+struct Attached {
+    int address = 0;
+    qint16 versionWord = 0;
+    bool operator==(const Attached&) const = default;
+};
+
+// What provisioning did with one reader: one printed line, one log row.
+struct Outcome {
+    QString time;
+    int index = 0;
+    int oldAddress = -1;
+    int address = -1;
+    QString firmware;
+    QString status; // written, unchanged or failed
+    QString reason;
+    QStringList fields;
+    QString backup;
+};
+
+// ---- ending on a signal --------------------------------------------------------------
+
+// Ctrl+C or a TERM signal only writes a byte here; the run looks at it between two readers
+// (never in the middle of one) and while it waits.
+int stopPipe[2] = {-1, -1};
+
+void stopRequested(int) {
+    const int saved = errno;
+    const char byte = 's';
+    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void catchStopSignals() {
+    if (stopPipe[0] < 0 && ::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = stopRequested;
+    sigemptyset(&action.sa_mask);
+    // Calls under way (a file being written) go on rather than fail half done.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Waits up to `milliseconds` for a stop; true when one came (now or before).
+bool stopWithin(int milliseconds) {
+    pollfd fd{stopPipe[0], POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&fd, 1, milliseconds);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+// ---- looking for readers -------------------------------------------------------------
+
+// The readers attached now, straight from the library: no message, no form, no lock, so
+// that waiting disturbs no other run. Empty when none (or the connection fails).
+QList<Attached> lookForReaders(ReaderLibrary& lib, const ConnectionChoice& choice) {
+    qint32 versionWord = 0;
+    bool connected = false;
+    if (choice.rs232) {
+        lib.SetDevTypeSrch(1);
+        if (choice.lastPort == 0) {
+            connected = lib.ComConnectPort(qint16(choice.firstPort), versionWord) != 0;
+        } else {
+            lib.SetComSrchRange(qint16(choice.firstPort), qint16(choice.lastPort));
+            connected = lib.ComConnect(versionWord) != 0;
+        }
+    } else {
+        connected = lib.USBConnect(versionWord) != 0;
+    }
+    QList<Attached> attached;
+    const int count = connected ? lib.GetDevCnt() : 0;
+    for (int i = 0; i < count; ++i) {
+        lib.SetActDev(qint16(i));
+        attached.append({lib.GetLUID(), lib.GetDID()});
+    }
+    if (choice.rs232)
+        lib.ComDisconnect();
+    else
+        lib.USBDisconnect();
+    return attached;
+}
+
+// The positions in `now` of readers that were not attached at the look before: `before`
+// and `now` are aligned in order (the longest common subsequence), as the library keeps
+// the order of the readers that stay.
+QList<int> appeared(const QList<Attached>& before, const QList<Attached>& now) {
+    const qsizetype m = before.size();
+    const qsizetype n = now.size();
+    QList<QList<int>> common(m + 1, QList<int>(n + 1, 0));
+    for (qsizetype i = m - 1; i >= 0; --i)
+        for (qsizetype j = n - 1; j >= 0; --j)
+            common[i][j] = before[i] == now[j] ? common[i + 1][j + 1] + 1
+                                               : std::max(common[i + 1][j], common[i][j + 1]);
+    QList<int> fresh;
+    qsizetype i = 0;
+    for (qsizetype j = 0; j < n;) {
+        if (i < m && before[i] == now[j] && common[i][j] == common[i + 1][j + 1] + 1) {
+            ++i;
+            ++j;
+        } else if (i < m && common[i + 1][j] >= common[i][j + 1]) {
+            ++i; // removed
+        } else {
+            fresh << int(j++);
+        }
+    }
+    return fresh;
+}
+
+// ---- configuring one reader ----------------------------------------------------------
+
+// Selects the reader at this position of the reader list and reads it, as "Change Reader"
+// does; false when the list has no such position or its records could not all be read.
+// New readers share the factory address, and the Read that "Change Reader" ends with makes
+// the last reader of the selected address active: the reader at the position is then made
+// active and copied into the form again.
+bool selectPosition(ReaderSession& s, int position) {
+    if (position >= s.model.LuidList->count())
+        return false;
+    s.model.LuidList->setCurrentIndex(position);
+    s.model.ChangeReader->click();
+    if (s.model.LuidList->currentIndex() != position && s.lib.SetActDev(qint16(position))) {
+        s.form.reading.readcfg2();
+        s.model.LuidList->setCurrentIndex(position);
+    }
+    return s.lib.GetActDev() == position && s.readComplete();
+}
+
+// Why the reader session's last step failed: the failing library call and its code as the
+// status field shows them, else the last message printed.
+QString failureReason(const ReaderSession& s, const QList<PrintedMessages::Printed>& messages) {
+    const QStringList status = s.model.LastErr->text().split(u' ', Qt::SkipEmptyParts);
+    if (!status.isEmpty() && status.first() != u"Ok")
+        return QStringLiteral("%1 failed (code %2)").arg(status.first(), status.value(1));
+    return messages.isEmpty() ? QStringLiteral("failed") : messages.last().text;
+}
+
+// A reader's failure that the reader session reported: its status field or messages say why.
+const QString kSessionSaysWhy = QStringLiteral("?");
+
+class Provisioning {
+public:
+    Provisioning(ReaderSession& s, const CommandOptions& o) : s_(s), o_(o) {
+        next_ = o.addressFrom;
+    }
+
+    // Configures the reader seen at `position`; `attached` is the look that saw it, its
+    // entry updated to the reader's new address.
+    Outcome configure(int position, QList<Attached>& attached) {
+        Outcome out;
+        out.index = position;
+        out.oldAddress = attached[position].address;
+        out.address = out.oldAddress;
+        const QString failure = run(position, attached, out);
+        const auto messages = s_.messages.take();
+        if (!failure.isEmpty()) {
+            out.status = QStringLiteral("failed");
+            out.reason = failure == kSessionSaysWhy ? failureReason(s_, messages) : failure;
+            // A write that failed after the new address was set leaves the reader with it:
+            // the next look must know the reader by the address it holds.
+            if (s_.form.isConnected() && s_.lib.SetActDev(qint16(position)))
+                out.address = s_.lib.GetLUID();
+        }
+        // The next run may configure readers while this one waits.
+        s_.model.CheckCnct->setState(0);
+        s_.model.CheckCnct232->setState(0);
+        s_.form.runLock.release();
+        s_.messages.take();
+        out.time = QDateTime::currentDateTime().toString(Qt::ISODate);
+        attached[position].address = out.address;
+        return out;
+    }
+
+    bool fileRefused() const { return fileRefused_; }
+
+private:
+    // Empty when done, otherwise why not (kSessionSaysWhy: the session's last failure).
+    QString run(int position, const QList<Attached>& attached, Outcome& out) {
+        if (const QString refusal = s_.connect(o_.connection); !refusal.isEmpty())
+            return refusal;
+        if (!selectPosition(s_, position))
+            return QStringLiteral("the reader could not be read");
+        const ReaderInfo info = s_.active();
+        out.firmware = info.firmware;
+        if (info.address != attached[position].address ||
+            s_.lib.GetDID() != attached[position].versionWord)
+            return QStringLiteral("the reader was removed before it could be configured");
+        out.oldAddress = out.address = info.address;
+        if (!o_.noBackup) {
+            out.backup =
+                backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir, info);
+            if (out.backup.isEmpty())
+                return kSessionSaysWhy;
+        }
+        const int address = newAddress(position, attached);
+        if (address > kHighestAddress)
+            return QStringLiteral("no free address left from %1 to %2")
+                .arg(o_.addressFrom)
+                .arg(kHighestAddress);
+        s_.model.LuidEntry->setText(address < 0 ? QString() : QString::number(address));
+        bool loaded = false;
+        bool differs = false;
+        for (const Difference& d : s_.compareWithFile(o_.file, loaded, differs))
+            out.fields << d.field;
+        if (!loaded) {
+            fileRefused_ = true;
+            return kSessionSaysWhy;
+        }
+        switch (s_.form.writing.WriteConfig()) {
+        case Writing::Outcome::Unchanged:
+            out.fields.clear();
+            out.status = QStringLiteral("unchanged");
+            return {};
+        case Writing::Outcome::Written:
+            break;
+        case Writing::Outcome::NotConnected:
+        case Writing::Outcome::Refused:
+        case Writing::Outcome::Failed:
+            return kSessionSaysWhy;
+        }
+        if (address >= 0) {
+            out.address = address;
+            next_ = address + 1;
+        }
+        // Read back: the reader must now hold the file and its address.
+        if (!selectPosition(s_, position))
+            return QStringLiteral("the reader could not be read back after the write");
+        s_.compareWithFile(o_.file, loaded, differs);
+        if (differs || s_.active().address != out.address)
+            return QStringLiteral("the reader does not hold the file after the write");
+        out.status = QStringLiteral("written");
+        return {};
+    }
+
+    // The next address from --address-from that no other attached reader has, and that this
+    // run has not given to a reader yet (a failed write gives the reader its old address
+    // back, and its new one to the next reader); -1 when the readers keep their addresses.
+    int newAddress(int position, const QList<Attached>& attached) const {
+        if (next_ < 0)
+            return -1;
+        const auto taken = [&](int address) {
+            for (qsizetype i = 0; i < attached.size(); ++i)
+                if (i != position && attached[i].address == address)
+                    return true;
+            return false;
+        };
+        int address = next_;
+        while (address <= kHighestAddress && taken(address))
+            ++address;
+        return address;
+    }
+
+    ReaderSession& s_;
+    const CommandOptions& o_;
+    int next_ = -1;
+    bool fileRefused_ = false;
+};
+
+// ---- what is printed and logged ------------------------------------------------------
+
+QJsonObject outcomeJson(const Outcome& o) {
+    return {{"time", o.time},
+            {"index", o.index},
+            {"old_address", o.oldAddress},
+            {"address", o.address},
+            {"firmware", o.firmware},
+            {"status", o.status},
+            {"reason", o.reason.isEmpty() ? QJsonValue() : QJsonValue(o.reason)},
+            {"fields", QJsonArray::fromStringList(o.fields)},
+            {"backup", o.backup.isEmpty() ? QJsonValue() : QJsonValue(o.backup)}};
+}
+
+QString outcomeLine(const Outcome& o) {
+    QString line = QStringLiteral("%1  reader %2  address %3 -> %4  firmware %5  %6")
+                       .arg(o.time)
+                       .arg(o.index)
+                       .arg(o.oldAddress)
+                       .arg(o.address)
+                       .arg(o.firmware.isEmpty() ? QStringLiteral("-") : o.firmware, o.status);
+    if (!o.reason.isEmpty())
+        line += QStringLiteral(": ") + o.reason;
+    if (!o.fields.isEmpty())
+        line += QStringLiteral("  fields: ") + o.fields.join(u' ');
+    if (!o.backup.isEmpty())
+        line += QStringLiteral("  backup: ") + o.backup;
+    return line;
+}
+
+void printLine(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// One field of a CSV row: quoted when it holds a comma, a quote or a line end.
+QString csvField(QString text) {
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') &&
+        !text.contains(u'\n'))
+        return text;
+    return u'"' + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QByteArray csvRow(const QStringList& fields) {
+    QStringList quoted;
+    for (const QString& field : fields)
+        quoted << csvField(field);
+    return quoted.join(u',').toUtf8() + "\r\n";
+}
+
+// Appends the row to the log, with the header first when the log is new; empty when done,
+// otherwise why not.
+QString appendToLog(const QString& path, const Outcome& o) {
+    QFile log(path);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return log.errorString();
+    QByteArray text;
+    if (log.size() == 0)
+        text = csvRow({"time", "index", "old_address", "address", "firmware", "status", "reason",
+                       "fields", "backup"});
+    text += csvRow({o.time, QString::number(o.index), QString::number(o.oldAddress),
+                    QString::number(o.address), o.firmware, o.status, o.reason, o.fields.join(u' '),
+                    o.backup});
+    if (log.write(text) != text.size() || !log.flush())
+        return log.errorString();
+    return {};
+}
+
+} // namespace
+
+Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
+    Report report(QStringLiteral("provision"));
+    report.silent = true;
+    if (!fileAccepted(s, o.file, report))
+        return report;
+    catchStopSignals();
+    std::fputs("Waiting for readers; plug them in one after another. Ctrl+C ends.\n", stderr);
+
+    Provisioning provisioning(s, o);
+    int written = 0;
+    int unchanged = 0;
+    int failed = 0;
+    QList<Attached> before;
+    bool stop = false;
+    while (!stop && (o.count <= 0 || written + unchanged + failed < o.count)) {
+        QList<Attached> now = lookForReaders(s.lib, o.connection);
+        if (s.lib.loadedFile().isEmpty()) {
+            std::fprintf(stderr, "tormelinctl: the reader library %s cannot be loaded\n",
+                         qPrintable(s.lib.fileName()));
+            report.worsen(Report::NoReader);
+            return report;
+        }
+        for (int position : appeared(before, now)) {
+            const Outcome outcome = provisioning.configure(position, now);
+            if (provisioning.fileRefused()) {
+                report.worsen(Report::FileRefused);
+                return report;
+            }
+            ++(outcome.status == u"written"     ? written
+               : outcome.status == u"unchanged" ? unchanged
+                                                : failed);
+            printLine(o.json ? QJsonDocument(outcomeJson(outcome)).toJson(QJsonDocument::Compact)
+                             : outcomeLine(outcome).toLocal8Bit());
+            if (!o.json)
+                printLine(QStringLiteral("Remove reader %1 (address %2).")
+                              .arg(outcome.index)
+                              .arg(outcome.address)
+                              .toLocal8Bit());
+            if (!o.log.isEmpty())
+                if (const QString problem = appendToLog(o.log, outcome); !problem.isEmpty())
+                    std::fprintf(stderr, "tormelinctl: cannot append to %s: %s\n",
+                                 qPrintable(o.log), qPrintable(problem));
+            stop = stopWithin(0) || (o.count > 0 && written + unchanged + failed >= o.count);
+            if (stop)
+                break;
+        }
+        before = now;
+        stop = stop || stopWithin(o.interval);
+    }
+
+    const QJsonObject summary{{"written", written}, {"unchanged", unchanged}, {"failed", failed}};
+    printLine(o.json
+                  ? QJsonDocument(QJsonObject{{"summary", summary}}).toJson(QJsonDocument::Compact)
+                  : QStringLiteral("written %1, unchanged %2, failed %3")
+                        .arg(written)
+                        .arg(unchanged)
+                        .arg(failed)
+                        .toLocal8Bit());
+    report.worsen(failed > 0 ? Report::Failed : Report::Success);
+    return report;
+}
