@@ -57,9 +57,10 @@ QPalette palette(const QString& name) {
 }
 
 // The captions drawn in a colour of their own, and the one drawn over a hatch.
-const char* const kCaptions[] = {"Label39", "Label15",   "Label50", "Label49", "bFixLenDsp",
-                                 "Label48", "bStripFac", "Label11", "Label47", "Label53",
-                                 "Label22", "Label23",   "Label24", "Label25", "Label40"};
+const char* const kCaptions[] = {"Label39",    "Label15", "Label50",   "Label49",
+                                 "bFixLenDsp", "Label48", "bStripFac", "Label11",
+                                 "Label47",    "Label53", "Label22",   "Label23",
+                                 "Label24",    "Label25", "Label40",   "frmAbout/Label1"};
 
 } // namespace
 
