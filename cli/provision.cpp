@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -136,21 +137,16 @@ QList<int> appeared(const QList<Attached>& before, const QList<Attached>& now) {
 
 // ---- configuring one reader ----------------------------------------------------------
 
-// Selects the reader at this position of the reader list and reads it, as "Change Reader"
-// does; false when the list has no such position or its records could not all be read.
-// New readers share the factory address, and the Read that "Change Reader" ends with makes
-// the last reader of the selected address active: the reader at the position is then made
-// active and copied into the form again.
-bool selectPosition(ReaderSession& s, int position) {
-    if (position >= s.model.LuidList->count())
-        return false;
-    s.model.LuidList->setCurrentIndex(position);
-    s.model.ChangeReader->click();
-    if (s.model.LuidList->currentIndex() != position && s.lib.SetActDev(qint16(position))) {
-        s.form.reading.readcfg2();
-        s.model.LuidList->setCurrentIndex(position);
+// The reader at this position made active and read into the form, as the list reads it
+// now; nothing when it cannot be, with why.
+std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why) {
+    const std::optional<ReaderInfo> reader = s.attached().byIndex(position);
+    if (!reader) {
+        why = QStringLiteral("it is no longer attached");
+        return std::nullopt;
     }
-    return s.lib.GetActDev() == position && s.readComplete();
+    why = s.select(*reader);
+    return why.isEmpty() ? reader : std::nullopt;
 }
 
 // Why the reader session's last step failed: the failing library call and its code as the
@@ -205,17 +201,18 @@ private:
     QString run(int position, const QList<Attached>& attached, Outcome& out) {
         if (const QString refusal = s_.connect(o_.connection); !refusal.isEmpty())
             return refusal;
-        if (!selectPosition(s_, position))
-            return QStringLiteral("the reader could not be read");
-        const ReaderInfo info = s_.active();
-        out.firmware = info.firmware;
-        if (info.address != attached[position].address ||
+        QString why;
+        const std::optional<ReaderInfo> info = selectAt(s_, position, why);
+        if (!info)
+            return QStringLiteral("the reader could not be read: ") + why;
+        out.firmware = info->firmware;
+        if (info->address != attached[position].address ||
             s_.lib.GetDID() != attached[position].versionWord)
             return QStringLiteral("the reader was removed before it could be configured");
-        out.oldAddress = out.address = info.address;
+        out.oldAddress = out.address = info->address;
         if (!o_.noBackup) {
             out.backup =
-                backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir, info);
+                backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir, *info);
             if (out.backup.isEmpty())
                 return kSessionSaysWhy;
         }
@@ -250,10 +247,11 @@ private:
             next_ = address + 1;
         }
         // Read back: the reader must now hold the file and its address.
-        if (!selectPosition(s_, position))
-            return QStringLiteral("the reader could not be read back after the write");
+        const std::optional<ReaderInfo> after = selectAt(s_, position, why);
+        if (!after)
+            return QStringLiteral("the reader could not be read back after the write: ") + why;
         s_.compareWithFile(o_.file, loaded, differs);
-        if (differs || s_.active().address != out.address)
+        if (differs || after->address != out.address)
             return QStringLiteral("the reader does not hold the file after the write");
         out.status = QStringLiteral("written");
         return {};
