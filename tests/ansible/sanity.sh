@@ -29,8 +29,10 @@ timeout 600 ansible-test sanity --local --python "$($python -c 'import sys; prin
     "${skips[@]}" || fail "ansible-test sanity"
 
 modules=(plugins/modules/*.py)
-# The project's own licence, not the GPL: the one error these modules are allowed.
-timeout 300 $python "$sanity/validate-modules/validate.py" --format json --arg-spec \
+# The project's own licence, not the GPL: the one error these modules are allowed. "--arg" (the
+# checker's option for it, which it takes by its first letters) also compares each module's
+# options, with their types and defaults, against its documentation.
+timeout 300 $python "$sanity/validate-modules/validate.py" --format json --arg \
     --collection ansible_collections/tormelin/readers \
     --collection-version "$(sed -n 's/^version: //p' galaxy.yml)" "${modules[@]}" > "$work/vm.json"
 $python - "$work/vm.json" <<'PY' || fail "validate-modules"
