@@ -5,8 +5,8 @@
 // pictures, and ends. --dark shows everything in a dark palette. Messages the program would
 // show are written to the terminal instead of waiting.
 
-#include "core/readerlibrary.h"
-#include "core/startup.h"
+#include "reader/readerlibrary.h"
+#include "session/startup.h"
 #include "ui/dialogs.h"
 #include "ui/frmabout.h"
 #include "ui/frmmain.h"

@@ -1,5 +1,5 @@
-#include "core/readerlibrary.h"
-#include "core/startup.h"
+#include "reader/readerlibrary.h"
+#include "session/startup.h"
 #include "ui/dialogs.h"
 #include "ui/frmmain.h"
 

@@ -2,9 +2,9 @@
 #include "cli/fieldlabels.h"
 #include "filter/cardformats.h"
 
-#include "core/formfields.h"
-#include "core/textfile.h"
-#include "testing/getid.h"
+#include "cardtests/getid.h"
+#include "model/formfields.h"
+#include "model/textfile.h"
 
 #include <QDateTime>
 #include <QDir>

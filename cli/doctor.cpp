@@ -1,7 +1,7 @@
 // doctor: what a technician checks before calling for help.
+#include "cardtests/comports.h"
 #include "cli/commands.h"
-#include "core/startup.h"
-#include "testing/comports.h"
+#include "session/startup.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "cli/fieldlabels.h"
 
-#include "core/fieldcaptions.h"
+#include "model/fieldcaptions.h"
 
 namespace fieldlabels {
 

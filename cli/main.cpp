@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/report.h"
 #include "cli/session.h"
-#include "core/startup.h"
+#include "session/startup.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

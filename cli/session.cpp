@@ -1,8 +1,8 @@
 #include "cli/session.h"
 
 #include "cli/fieldlabels.h"
-#include "core/firmwareversion.h"
 #include "files/commandline.h"
+#include "reader/firmwareversion.h"
 
 #include <QSet>
 

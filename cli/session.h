@@ -1,12 +1,12 @@
 #pragma once
 
 #include "cli/printedmessages.h"
-#include "core/errorreport.h"
-#include "core/formhost.h"
-#include "core/formmodel.h"
-#include "core/readerlibrary.h"
 #include "filter/bitsplit.h"
 #include "form/form.h"
+#include "model/formhost.h"
+#include "model/formmodel.h"
+#include "reader/readerlibrary.h"
+#include "session/errorreport.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "files/commandline.h"
 
-#include "core/formcore.h"
-#include "core/formhost.h"
-#include "core/formmodel.h"
-#include "core/messages.h"
 #include "files/configfile.h"
+#include "form/formcore.h"
+#include "model/formhost.h"
+#include "model/formmodel.h"
+#include "model/messages.h"
 
 void CommandLine::Form_Activate() {
     // The run shows message boxes; the window becomes active again when each one closes,

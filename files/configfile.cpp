@@ -1,13 +1,13 @@
 #include "files/configfile.h"
 
-#include "core/formcore.h"
-#include "core/formfields.h"
-#include "core/formmodel.h"
-#include "core/keystroketables.h"
-#include "core/messages.h"
-#include "core/numbertext.h"
-#include "core/textfile.h"
-#include "format/keystrokeselection.h"
+#include "form/formcore.h"
+#include "model/formfields.h"
+#include "model/formmodel.h"
+#include "model/keystroketables.h"
+#include "model/messages.h"
+#include "model/numbertext.h"
+#include "model/textfile.h"
+#include "outputformat/keystrokeselection.h"
 
 #include <QFileInfo>
 

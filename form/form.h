@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/formcore.h"
+#include "cardtests/getid.h"
+#include "cardtests/rs232test.h"
 #include "files/commandline.h"
 #include "files/configfile.h"
-#include "format/keystrokeselection.h"
-#include "format/optionrules.h"
-#include "testing/getid.h"
-#include "testing/rs232test.h"
+#include "form/formcore.h"
+#include "outputformat/keystrokeselection.h"
+#include "outputformat/optionrules.h"
 
 // The whole form without a window: the reader session (FormCore) and the rooms of output
 // format editing, configuration files and card read testing. The window shows it; tormelinctl

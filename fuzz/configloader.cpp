@@ -2,12 +2,12 @@
 // reader is connected and read, so the keystroke lists are filled and every rule a load raises
 // runs. Messages are counted and answered with their defaults. After each load the form is
 // saved, so the writer meets whatever the rules left in the fields.
-#include "core/formhost.h"
-#include "core/formmodel.h"
-#include "core/messages.h"
-#include "core/readerlibrary.h"
 #include "form/form.h"
 #include "fuzz/invariant.h"
+#include "model/formhost.h"
+#include "model/formmodel.h"
+#include "model/messages.h"
+#include "reader/readerlibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The exported functions: the reader library's interface and the simulator's control
 // functions. Every call is serialised and the simulator loads itself on the first one.
 #pragma GCC visibility push(default)
-#include "core/velconapi.h"
+#include "reader/velconapi.h"
 #pragma GCC visibility pop
 #include "readersim/velconsim.h"
 

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 qt_headers=$1
 shift
-lower=(core format files testing form cli)
+lower=(reader model session outputformat files cardtests form cli)
 status=0
 present=()
 for folder in "${lower[@]}"; do

@@ -1,7 +1,7 @@
 #include "ui/binder.h"
 
-#include "core/formmodel.h"
 #include "form/form.h"
+#include "model/formmodel.h"
 #include "ui/flagcheckbox.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "ui/quorvexhost.h"
 
-#include "core/programfolders.h"
+#include "reader/programfolders.h"
 #include "ui/accessibility.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testing/serialline.h"
+#include "cardtests/serialline.h"
 
 #include <QObject>
 

@@ -3,9 +3,9 @@
 // (4: the card view's cap) in 64-byte bursts, each once the program has read the one before.
 // Prints the time at every further eighth of the data and when all of it is shown; a run
 // that passes SECONDS (600) stops and says how far it got.
-#include "core/messages.h"
-#include "core/readerlibrary.h"
-#include "testing/comports.h"
+#include "cardtests/comports.h"
+#include "model/messages.h"
+#include "reader/readerlibrary.h"
 #include "ui/dialogs.h"
 #include "ui/frmmain.h"
 #include "ui_frmmain.h"

@@ -1,7 +1,7 @@
 // tormelinctl names a field that differs by the caption a person sees on the window. The
 // captions are the window's: a check box's own text, or a label on the window for a field.
 #include "cli/fieldlabels.h"
-#include "core/formmodel.h"
+#include "model/formmodel.h"
 #include "ui/frmmain_layout.h"
 #include "ui/programstyle.h"
 #include "ui_frmmain.h"

@@ -1,5 +1,5 @@
 // Binding the reader library by name: missing library, missing function, failing calls.
-#include "core/readerlibrary.h"
+#include "reader/readerlibrary.h"
 #include "support/simulator.h"
 
 #include <QtTest>

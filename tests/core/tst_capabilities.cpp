@@ -1,6 +1,6 @@
 // What a reader can do, known from its version word, and the controls each capability switches.
-#include "core/capabilities.h"
 #include "modelfixture.h"
+#include "reader/capabilities.h"
 
 #include <QtTest>
 

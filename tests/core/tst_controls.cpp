@@ -1,6 +1,6 @@
 // The form's controls without a window: when a rule runs, in which order, and what a view is
 // told. The window's handlers ran this way, and every rule relies on it.
-#include "core/controls.h"
+#include "model/controls.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // How the unattended run leaves the process: its exit status, what it wrote flushed, and
 // nothing run after it.
-#include "core/leaving.h"
+#include "session/leaving.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The rules by which field texts become the numbers a reader stores.
-#include "core/numbertext.h"
-#include "core/record.h"
+#include "model/numbertext.h"
+#include "reader/record.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // Each reader parameter travels between its place in the reader's records, its control and its
 // line of a configuration file; the form alone, without a window.
-#include "core/readerparameters.h"
 #include "files/configfile.h"
 #include "modelfixture.h"
+#include "reader/readerparameters.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Another Tormelin run holding the run lock: takes the lock (TORMELIN_LOCK_FILE) as the
 // program does, says "held" on its standard output and keeps it until its standard input ends.
-#include "core/runlock.h"
+#include "session/runlock.h"
 #include "support/holduntilinputends.h"
 
 #include <QCoreApplication>

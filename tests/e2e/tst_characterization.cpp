@@ -6,10 +6,10 @@
 //
 // Run with TORMELIN_RECORD_CHARACTERIZATION=1 to write the files afresh (after a change that
 // is meant to alter what is seen; the diff then shows exactly what changed).
-#include "core/formhost.h"
-#include "core/messages.h"
 #include "formfixture.h"
 #include "hwgfile.h"
+#include "model/formhost.h"
+#include "model/messages.h"
 #include "unattendedrun.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // One configuration run at a time. Each run here is a process of its own: the real program
 // run unattended, the window of this test program, and another run that holds the lock
 // (holdlock). The simulator's call log, shared by all of them, shows who talked to the reader.
-#include "core/runlock.h"
 #include "formfixture.h"
 #include "hwgfile.h"
+#include "session/runlock.h"
 #include "unattendedrun.h"
 
 #include <QProcess>

@@ -1,8 +1,8 @@
 // Configuration files: the 47-line format byte for byte, Save, Save As and Open through the
 // dialog service, the reading rule of every line, the keystroke lookups, and the loads and
 // saves that fail without harming the form or an earlier file.
-#include "core/textfile.h"
 #include "formfixture.h"
+#include "model/textfile.h"
 #include "oddfiles.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // every function resolved by name.
 #pragma once
 
-#include "core/velconapi.h"
+#include "reader/velconapi.h"
 #include "readersim/velconsim.h"
 
 #include <QString>

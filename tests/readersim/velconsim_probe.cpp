@@ -3,7 +3,7 @@
 // and prints one line per call: the call, " -> ", its result, and for calls that fill
 // memory " : " and what they filled. "VelconSim_Reset" and "VelconSim_LoadError" call the
 // control functions. Exit status 0, or 2 for an unknown or malformed call.
-#include "core/velconapi.h"
+#include "reader/velconapi.h"
 #include "readersim/velconsim.h"
 
 #include <cstdio>

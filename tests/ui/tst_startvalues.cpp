@@ -1,7 +1,7 @@
 // The form's model starts as the window's layout does: every control of the model is on the
 // window under its name, with the same text, state, enabled and shown flags before any rule
 // has run.
-#include "core/formmodel.h"
+#include "model/formmodel.h"
 #include "ui/flagcheckbox.h"
 #include "ui/frmmain_layout.h"
 #include "ui/programstyle.h"

@@ -1,0 +1,141 @@
+#include "cardtests/rs232test.h"
+
+#include "cardtests/comports.h"
+#include "cardtests/serialline.h"
+#include "cardtests/unwrittenchanges.h"
+#include "form/formcore.h"
+#include "model/formfields.h"
+#include "model/formhost.h"
+#include "model/formmodel.h"
+#include "model/messages.h"
+#include "model/numbertext.h"
+#include "reader/readerlibrary.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Received characters are shown this long after they arrive, at the soonest.
+constexpr int kShowDelayMs = 50;
+// Showing may take at most this share of the time: the field's text is laid out whole on every
+// change, which near the cap takes about a second.
+constexpr int kShowingShare = 5;
+
+} // namespace
+
+using formfields::isTicked;
+
+void Rs232Test::connectHandlers() {
+    f.ui.Test232->onChange([this] { Test232_Click(); });
+    showTimer_.setSingleShot(true);
+    showDelayMs_ = kShowDelayMs;
+    QObject::connect(&showTimer_, &QTimer::timeout, [this] { showReceived(); });
+    MSComm1 = f.host.serialLine();
+    if (!MSComm1)
+        return;
+    MSComm1->onComm = [this] { MSComm1_OnComm(); };
+    MSComm1->onLost = [this] { lineLost(); };
+}
+
+Rs232Test::~Rs232Test() {
+    if (!MSComm1)
+        return;
+    MSComm1->onComm = nullptr;
+    MSComm1->onLost = nullptr;
+}
+
+void Rs232Test::Test232_Click() {
+    if (f.ui.Test232->state() == 1)
+        start();
+    else
+        stop();
+}
+
+void Rs232Test::start() {
+    // The stop sequence reads the reader again, which would silently replace unwritten
+    // changes.
+    if (!offerToWriteChanges(f)) {
+        f.ui.Test232->setState(0); // the test never began: nothing to stop
+        return;
+    }
+    running_ = true;
+    Restore232Search = isTicked(f.ui.CheckCnct232);
+    restoreUsb_ = isTicked(f.ui.CheckCnct);
+    f.ui.CheckCnct->setState(0);
+    const bool released = f.lib.USBDisconnect();
+    f.ui.Command2->setEnabled(false);
+    f.ui.Command3->setEnabled(false);
+    if (!released)
+        f.errors.ErReason(QStringLiteral("USBDisconnect"));
+    f.connection.showFirmware(std::nullopt);
+    if (!openPort())
+        fail(failureMessage());
+}
+
+// Port number, then 9600 baud, no parity, 8 data bits, 1 stop bit; the port opens last.
+bool Rs232Test::openPort() {
+    if (!MSComm1)
+        return false;
+    const QString device = comports::device(numbertext::value16(f.ui.CPort->text()));
+    if (device.isEmpty())
+        return false;
+    return MSComm1->open(device);
+}
+
+// The box unticks itself, which runs the stop sequence at once.
+void Rs232Test::fail(const QString& message) {
+    f.dialogs.notice(message);
+    if (f.ui.Test232->state() == 1)
+        f.ui.Test232->setState(0);
+}
+
+void Rs232Test::stop() {
+    if (!running_)
+        return;
+    running_ = false;
+    if (MSComm1 && MSComm1->isOpen())
+        MSComm1->close();
+    showReceived();
+    // Only a connection that existed is restored: ticking Auto-Connect after a test begun
+    // without a reader would only cascade into "no device" boxes.
+    if (Restore232Search)
+        f.ui.CheckCnct232->setState(1);
+    else if (restoreUsb_)
+        f.ui.CheckCnct->setState(1);
+    f.ui.Command2->setEnabled(true);
+    f.ui.Command3->setEnabled(true);
+    if (Restore232Search || restoreUsb_)
+        f.reading.Command3_Click();
+}
+
+// Every byte is shown as its Latin-1 character. A burst only joins what waits to be shown, so
+// that its cost does not grow with what the field holds.
+void Rs232Test::MSComm1_OnComm() {
+    received_ += QString::fromLatin1(MSComm1->readAll());
+    if (!received_.isEmpty() && !showTimer_.isActive())
+        showTimer_.start(showDelayMs_);
+}
+
+// Appends what waits to Text7 in one change of its text.
+void Rs232Test::showReceived() {
+    showTimer_.stop();
+    if (received_.isEmpty())
+        return;
+    QElapsedTimer showing;
+    showing.start();
+    QString text = f.ui.Text7->text() + received_;
+    received_.clear();
+    if (text.size() > kCardViewLength)
+        text.remove(0, text.size() - kCardViewKeptAfterCut);
+    f.ui.Text7->setText(text);
+    showDelayMs_ = std::max(kShowDelayMs, int(showing.elapsed()) * (kShowingShare - 1));
+}
+
+// The port has closed itself. The test then ends as a failed start does, with its own message:
+// after minutes of data, "cannot connect" would be untrue.
+void Rs232Test::lineLost() {
+    if (running_)
+        fail(lineLostMessage());
+}

@@ -1,0 +1,163 @@
+#include "model/formmodel.h"
+
+template <typename T> T* FormModel::add(const char16_t* name) {
+    auto control = std::make_unique<T>(QString::fromUtf16(name));
+    T* added = control.get();
+    controls_.push_back(std::move(control));
+    return added;
+}
+
+// The start values are the window's layout's: a test compares the two.
+FormModel::FormModel() {
+    Option1 = add<OptionControl>(u"Option1");
+    Option2 = add<OptionControl>(u"Option2");
+    bAppCtrlsLED = add<CheckControl>(u"bAppCtrlsLED");
+    bBeepID = add<CheckControl>(u"bBeepID");
+    bDspHex = add<CheckControl>(u"bDspHex");
+    bFixLenDsp = add<CheckControl>(u"bFixLenDsp");
+    bFrcBitCntEx = add<CheckControl>(u"bFrcBitCntEx");
+    bHaltKBSnd = add<CheckControl>(u"bHaltKBSnd");
+    bNoUseELChar = add<CheckControl>(u"bNoUseELChar");
+    bPrxProEm = add<CheckControl>(u"bPrxProEm");
+    bRevBytes = add<CheckControl>(u"bRevBytes");
+    bRevWiegBits = add<CheckControl>(u"bRevWiegBits");
+    bSndFac = add<CheckControl>(u"bSndFac");
+    bSndOnRx = add<CheckControl>(u"bSndOnRx");
+    bSndSFFC = add<CheckControl>(u"bSndSFFC");
+    bSndSFID = add<CheckControl>(u"bSndSFID");
+    bSndSFON = add<CheckControl>(u"bSndSFON");
+    bStripFac = add<CheckControl>(u"bStripFac");
+    bUse64Bit = add<CheckControl>(u"bUse64Bit");
+    bUseDelFac2Id = add<CheckControl>(u"bUseDelFac2Id");
+    bUseNumKP = add<CheckControl>(u"bUseNumKP");
+    bWiegInvData = add<CheckControl>(u"bWiegInvData");
+    CheckCnct = add<CheckControl>(u"CheckCnct");
+    CheckCnct232 = add<CheckControl>(u"CheckCnct232");
+    ConfigChanged = add<CheckControl>(u"ConfigChanged");
+    ConfigChanged->initEnabled(false);
+    IgnoreHW = add<CheckControl>(u"IgnoreHW");
+    iGrnLEDState = add<CheckControl>(u"iGrnLEDState");
+    iRedLEDState = add<CheckControl>(u"iRedLEDState");
+    Test232 = add<CheckControl>(u"Test232");
+    ComMax = add<TextControl>(u"ComMax");
+    ComMax->initText(QStringLiteral("4"));
+    ComMin = add<TextControl>(u"ComMin");
+    ComMin->initText(QStringLiteral("1"));
+    CPort = add<TextControl>(u"CPort");
+    DevCnt = add<TextControl>(u"DevCnt");
+    iBitStrmTO = add<TextControl>(u"iBitStrmTO");
+    iBitStrmTO->initVisible(false);
+    iCrdGnChr0 = add<TextControl>(u"iCrdGnChr0");
+    iCrdGnChr0->initText(QStringLiteral("Text8"));
+    iCrdGnChr0->initVisible(false);
+    iCrdGnChr1 = add<TextControl>(u"iCrdGnChr1");
+    iCrdGnChr1->initText(QStringLiteral("Text8"));
+    iCrdGnChr1->initVisible(false);
+    iELDelim = add<TextControl>(u"iELDelim");
+    iELDelim->initVisible(false);
+    iFACDispLen = add<TextControl>(u"iFACDispLen");
+    iFACIDDelim = add<TextControl>(u"iFACIDDelim");
+    iFACIDDelim->initVisible(false);
+    iIDBitCnt = add<TextControl>(u"iIDBitCnt");
+    iIDDispLen = add<TextControl>(u"iIDDispLen");
+    iIDHoldTO = add<TextControl>(u"iIDHoldTO");
+    iIDLockOutTm = add<TextControl>(u"iIDLockOutTm");
+    iLeadChr0 = add<TextControl>(u"iLeadChr0");
+    iLeadChr1 = add<TextControl>(u"iLeadChr1");
+    iLeadChr2 = add<TextControl>(u"iLeadChr2");
+    iLeadChr2->initVisible(false);
+    iLeadChrCnt = add<TextControl>(u"iLeadChrCnt");
+    iLeadChrCnt->initVisible(false);
+    iLeadParityBitCnt = add<TextControl>(u"iLeadParityBitCnt");
+    iTotalBitCnt = add<TextControl>(u"iTotalBitCnt");
+    iTPCfgFlg3 = add<TextControl>(u"iTPCfgFlg3");
+    iTPCfgFlg3->initText(QStringLiteral("Text8"));
+    iTrailChr0 = add<TextControl>(u"iTrailChr0");
+    iTrailChr1 = add<TextControl>(u"iTrailChr1");
+    iTrailChr2 = add<TextControl>(u"iTrailChr2");
+    iTrailChrCnt = add<TextControl>(u"iTrailChrCnt");
+    iTrailParityBitCnt = add<TextControl>(u"iTrailParityBitCnt");
+    iUSBKeyPrsTm = add<TextControl>(u"iUSBKeyPrsTm");
+    iUSBKeyRlsTm = add<TextControl>(u"iUSBKeyRlsTm");
+    LastErr = add<TextControl>(u"LastErr");
+    lblVersion = add<TextControl>(u"lblVersion");
+    lblVersion->initText(QStringLiteral("Version"));
+    LuidEntry = add<TextControl>(u"LuidEntry");
+    Text1 = add<TextControl>(u"Text1");
+    Text1->initEnabled(false);
+    Text2 = add<TextControl>(u"Text2");
+    Text3 = add<TextControl>(u"Text3");
+    Text3->initEnabled(false);
+    Text4 = add<TextControl>(u"Text4");
+    Text5 = add<TextControl>(u"Text5");
+    Text6 = add<TextControl>(u"Text6");
+    Text7 = add<TextControl>(u"Text7");
+    Combo1 = add<ListControl>(u"Combo1");
+    Combo10 = add<ListControl>(u"Combo10");
+    Combo10->initEnabled(false);
+    Combo2 = add<ListControl>(u"Combo2");
+    Combo3 = add<ListControl>(u"Combo3");
+    Combo4 = add<ListControl>(u"Combo4");
+    Combo4->initEnabled(false);
+    Combo5 = add<ListControl>(u"Combo5");
+    Combo5->initEditable(true);
+    Combo6 = add<ListControl>(u"Combo6");
+    Combo6->initEditable(true);
+    Combo7 = add<ListControl>(u"Combo7");
+    Combo8 = add<ListControl>(u"Combo8");
+    Combo9 = add<ListControl>(u"Combo9");
+    Combo9->initEnabled(false);
+    LuidList = add<ListControl>(u"LuidList");
+    LuidList->initEditable(true);
+    CancelButton = add<ButtonControl>(u"CancelButton");
+    ChangeReader = add<ButtonControl>(u"ChangeReader");
+    Command1 = add<ButtonControl>(u"Command1");
+    Command2 = add<ButtonControl>(u"Command2");
+    Command3 = add<ButtonControl>(u"Command3");
+    Command4 = add<ButtonControl>(u"Command4");
+    mnuFileExit = add<ButtonControl>(u"mnuFileExit");
+    mnuFileOpen = add<ButtonControl>(u"mnuFileOpen");
+    mnuFileSave = add<ButtonControl>(u"mnuFileSave");
+    mnuFileSaveAs = add<ButtonControl>(u"mnuFileSaveAs");
+    mnuHelpAbout = add<ButtonControl>(u"mnuHelpAbout");
+    mnuHelpContents = add<ButtonControl>(u"mnuHelpContents");
+    OKButton = add<ButtonControl>(u"OKButton");
+    tbToolBarOpen = add<ButtonControl>(u"tbToolBarOpen");
+    tbToolBarSave = add<ButtonControl>(u"tbToolBarSave");
+    DeviceFound = add<Control>(u"DeviceFound");
+    Label33 = add<Control>(u"Label33");
+    Label34 = add<Control>(u"Label34");
+    Label35 = add<Control>(u"Label35");
+    sbStatusBar = add<Control>(u"sbStatusBar");
+    Option1->setGroup({Option1, Option2});
+    Option2->setGroup({Option1, Option2});
+    bindParameters();
+}
+
+// A parameter the table names but the form lacks, or holds as another kind of control, is a
+// fault of the program, found at start.
+void FormModel::bindParameters() {
+    for (const readerparameters::Parameter& parameter : readerparameters::parameters()) {
+        const QString name = QString::fromUtf16(parameter.control);
+        Control* control = find(name);
+        auto* text = dynamic_cast<TextControl*>(control);
+        auto* box = dynamic_cast<CheckControl*>(control);
+        ListControl* list =
+            parameter.list ? dynamic_cast<ListControl*>(find(QString::fromUtf16(parameter.list)))
+                           : nullptr;
+        const bool isText = parameter.encoding != readerparameters::Encoding::Box &&
+                            parameter.encoding != readerparameters::Encoding::Flag;
+        if ((isText ? !text : !box) || (parameter.list && !list))
+            qFatal("The reader parameter %s has no control of its kind", qPrintable(name));
+        parameterFields_.push_back({&parameter, text, box, list});
+    }
+}
+
+FormModel::~FormModel() = default;
+
+Control* FormModel::find(const QString& name) const {
+    for (const auto& control : controls_)
+        if (control->objectName() == name)
+            return control.get();
+    return nullptr;
+}

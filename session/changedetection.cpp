@@ -1,0 +1,65 @@
+#include "session/changedetection.h"
+
+#include "form/formcore.h"
+#include "model/formfields.h"
+#include "model/formmodel.h"
+#include "reader/readerlibrary.h"
+#include "session/outgoingrecords.h"
+
+using formfields::value;
+using readerparameters::RecordId;
+using readerparameters::Rule;
+
+namespace {
+
+// The order in which the comparison fetches the reader's records.
+constexpr std::array kFetchOrder{RecordId::IdDisp,  RecordId::IdBits,  RecordId::Flags,
+                                 RecordId::Time,    RecordId::Flags2,  RecordId::Flags3,
+                                 RecordId::IdDisp2, RecordId::IdDisp3, RecordId::Led};
+
+// Whether a parameter's field counts in the comparison. The keystroke counts follow the
+// lists, which the codes compare already; card-removed characters exist on RS-232 readers
+// only.
+bool compared(const readerparameters::Parameter& parameter, bool rs232) {
+    if (parameter.rule == Rule::KeystrokeCount)
+        return false;
+    return parameter.rule != Rule::CardRemovedCode || rs232;
+}
+
+} // namespace
+
+void ChangeDetection::CheckUpdate() {
+    if (f.state.FirstLoad == 1)
+        return;
+    bool& matches = f.state.DeviceUpdated;
+    matches = true;
+
+    // Fetched afresh for every comparison. A record that could not be fetched holds zeros,
+    // not what the reader holds: a comparison with it never counts as equal, or a form that
+    // differs from the reader only there would pass for written.
+    readerparameters::RecordSet reader;
+    for (const RecordId id : kFetchOrder)
+        if (!(f.lib.*readerparameters::calls(id).get)(reader[id]))
+            matches = false;
+
+    // The form counts as what the write would send: a successful write then leaves nothing
+    // changed, and a file applied twice is written once. A field the write would refuse
+    // differs, so that the write runs and says why.
+    const OutgoingRecords sent = outgoingRecords(f);
+    if (!sent.unsendable.isEmpty())
+        matches = false;
+    const FormModel& ui = f.ui;
+
+    // An empty address field assigns nothing, so it cannot differ from the reader's address.
+    if (!ui.LuidEntry->text().isEmpty() && value(ui.LuidEntry) != f.lib.GetLUID())
+        matches = false;
+    const bool rs232 = ui.Option1->isChecked();
+    for (const FormModel::ParameterField& field : ui.parameterFields()) {
+        const readerparameters::Parameter& parameter = *field.parameter;
+        if (compared(parameter, rs232) && reader[parameter.record].at(parameter.offset) !=
+                                              sent[parameter.record].at(parameter.offset))
+            matches = false;
+    }
+
+    ui.ConfigChanged->setState(matches ? 0 : 1);
+}

@@ -1,0 +1,113 @@
+#include "session/outgoingrecords.h"
+
+#include "form/formcore.h"
+#include "model/formfields.h"
+#include "model/formmodel.h"
+
+using formfields::isTicked;
+
+namespace {
+
+using readerparameters::Encoding;
+using readerparameters::RecordId;
+using readerparameters::Rule;
+using Field = FormModel::ParameterField;
+
+// The number of keystrokes a group's lists choose: none while the first list shows "NONE",
+// otherwise up to the last list that shows a keystroke.
+int chosenKeystrokes(const FormModel& ui, RecordId group) {
+    int count = 0;
+    int position = 0;
+    for (const Field& field : ui.parameterFields()) {
+        if (field.parameter->record != group || !field.list ||
+            field.parameter->rule == Rule::CardRemovedCode)
+            continue;
+        ++position;
+        if (field.list->currentIndex() > 0)
+            count = position;
+        else if (position == 1)
+            return 0;
+    }
+    return count;
+}
+
+class Builder {
+public:
+    Builder(const FormModel& ui, OutgoingRecords& out) : ui_(ui), out_(out) {}
+
+    // The value the write sends for one parameter.
+    qint16 value(const Field& field) {
+        const bool rs232 = ui_.Option1->isChecked();
+        switch (field.parameter->rule) {
+        case Rule::KeystrokeCount:
+            return static_cast<qint16>(field.parameter->record == RecordId::IdDisp2
+                                           ? out_.leadingCount
+                                           : out_.trailingCount);
+        case Rule::CardRemovedCode:
+            return number(field, rs232);
+        case Rule::SpecialFormat:
+        case Rule::FacHex:
+            return ui_.bSndSFFC->state() != 0 ? 1 : 0;
+        case Rule::SpecialFormatId:
+            return 0;
+        default:
+            break;
+        }
+        switch (field.parameter->encoding) {
+        case Encoding::Box:
+            return static_cast<qint16>(field.box->state());
+        case Encoding::Flag: // greyed is sent as 0
+            return isTicked(field.box) ? 1 : 0;
+        case Encoding::Time:
+            return time(field);
+        case Encoding::Number:
+        case Encoding::KeystrokeCode:
+            break;
+        }
+        return number(field, true);
+    }
+
+private:
+    // A field the reader takes as a number: a text that does not hold the number it would
+    // be sent as is noted, and sent as before.
+    qint16 number(const Field& field, bool checked) {
+        const std::optional<qint16> faithful = numbertext::faithfulValue16(field.text->text());
+        if (faithful)
+            return *faithful;
+        if (checked)
+            out_.unsendable.append({field.text->objectName(), {}, field.text->text(), false});
+        return formfields::value(field.text);
+    }
+    // A time field must be one number of milliseconds that fits 16 bits, rounded down.
+    qint16 time(const Field& field) {
+        const std::optional<qint16> value = formfields::timeValue(field.text);
+        if (!value)
+            out_.unsendable.append({field.text->objectName(),
+                                    QString::fromUtf16(field.parameter->caption),
+                                    field.text->text(), true});
+        return value.value_or(0);
+    }
+
+    const FormModel& ui_;
+    OutgoingRecords& out_;
+};
+
+} // namespace
+
+OutgoingRecords outgoingRecords(const FormCore& f) {
+    const FormModel& ui = f.ui;
+    OutgoingRecords out;
+    out.leadingCount = chosenKeystrokes(ui, RecordId::IdDisp2);
+    out.trailingCount = chosenKeystrokes(ui, RecordId::IdDisp3);
+    // The leading keystrokes are switched on by a flag of their own.
+    out[RecordId::Flags2].set(0, out.leadingCount > 0 ? 1 : 0);
+
+    Builder builder(ui, out);
+    for (const Field& field : ui.parameterFields()) {
+        // The colours are the reader's to set unless the SDK controls the LED.
+        if (field.parameter->rule == Rule::LedColour && !isTicked(ui.bAppCtrlsLED))
+            continue;
+        out[field.parameter->record].set(field.parameter->offset, builder.value(field));
+    }
+    return out;
+}

@@ -1,0 +1,346 @@
+#include "session/reading.h"
+
+#include "form/formcore.h"
+#include "model/fieldcaptions.h"
+#include "model/formfields.h"
+#include "model/formmodel.h"
+#include "model/keystroketables.h"
+#include "model/messages.h"
+#include "reader/readerlibrary.h"
+
+using formfields::setNumber;
+using formfields::value;
+
+namespace {
+constexpr int kTrackedReaders = 16;
+}
+
+void Reading::connectHandlers() {
+    f.ui.Command3->onClick([this] { Command3_Click(); });
+}
+
+void Reading::Command3_Click() {
+    const int activeIndex = f.lib.GetActDev();
+    const QString previousAddress = activeIndex >= 0 && activeIndex < f.ui.LuidList->count()
+                                        ? f.ui.LuidList->itemText(activeIndex)
+                                        : QString();
+    if (!f.isConnected()) {
+        f.dialogs.notice(QStringLiteral("Not connected!"));
+        return;
+    }
+    const int count = enumerateReaders(true);
+    // The reader that was active before stays active. No ReadCfg here: the library keeps
+    // the records the enumeration read for each reader.
+    bool read = false;
+    if (!previousAddress.isEmpty()) {
+        const int index = indexOfReader(numbertext::value16(previousAddress), activeIndex, count);
+        if (index >= 0) {
+            if (!f.lib.SetActDev(static_cast<qint16>(index)))
+                f.errors.ErReason(QStringLiteral("SetActDev"));
+            readcfg2();
+            read = true;
+        }
+    }
+    // Without a previous reader, or when it is no longer attached (another reader, or
+    // another kind of connection), whatever reader is active is read: the form must
+    // never keep showing a reader that is gone.
+    if (!read)
+        readcfg2();
+    formfields::selectPosition(f.ui.LuidList, f.lib.GetActDev());
+    if (f.state.FirstLoad == 1)
+        f.state.FirstLoad = 0;
+}
+
+// Readers may share an address (new readers all have the factory address): the reader at
+// `preferred` keeps its turn when it has the address, so that the reader a person chose by
+// its position stays the one shown; otherwise the first reader with the address. -1: none.
+int Reading::indexOfReader(qint16 address, int preferred, int count) const {
+    const auto hasAddress = [&](int i) {
+        return i >= 0 && i < count && i < kTrackedReaders &&
+               f.state.LuidTable[static_cast<std::size_t>(i + 1)] == address;
+    };
+    if (hasAddress(preferred))
+        return preferred;
+    for (int i = 0; i < count; ++i)
+        if (hasAddress(i))
+            return i;
+    return -1;
+}
+
+// A connection has at least one reader, so a count of 0 is a failure. A reader that
+// cannot be selected or read would be listed with another reader's address: each is
+// reported, so that a wrong list never passes for the attached readers.
+int Reading::enumerateReaders(bool keepListWhenNone) {
+    const qint16 readers = f.lib.GetDevCnt();
+    if (readers == 0)
+        f.errors.ErReason(QStringLiteral("GetDevCnt"));
+    setNumber(f.ui.DevCnt, readers);
+    const int count = value(f.ui.DevCnt);
+    if (count <= 0 && keepListWhenNone)
+        return count;
+    f.ui.LuidList->clear();
+    for (int i = 0; i < count; ++i) {
+        if (!f.lib.SetActDev(static_cast<qint16>(i)))
+            f.errors.ErReason(QStringLiteral("SetActDev"));
+        if (!f.lib.ReadCfg())
+            f.errors.ErReason(QStringLiteral("ReadCfg"));
+        if (i >= kTrackedReaders)
+            continue; // only the first 16 readers are tracked
+        const qint16 address = f.lib.GetLUID();
+        f.state.LuidTable[static_cast<std::size_t>(i + 1)] = address;
+        f.ui.LuidList->addItem(QString::number(address), address);
+    }
+    if (count > 0)
+        f.ui.LuidList->setCurrentIndex(0);
+    return count;
+}
+
+void Reading::readcfg2() {
+    copyRecords();
+}
+
+// A get function that fails is reported, and the copy goes on with the record as it came
+// back: zeros unless the library filled it. The write refuses such a form (UnreadRecord).
+Record Reading::fetch(RecordId id) {
+    const readerparameters::RecordCalls& calls = readerparameters::calls(id);
+    Record record;
+    if (!(f.lib.*calls.get)(record)) {
+        const QString reason = QString::fromUtf16(calls.getReason);
+        if (f.state.UnreadRecord.isEmpty())
+            f.state.UnreadRecord = reason.mid(3); // "GetFlags" fetches "Flags"
+        f.errors.ErReason(reason);
+    }
+    return record;
+}
+
+// A value the form cannot show ends the copy there. The fields after it keep their old
+// contents, so say so: a half-filled form must not pass for the reader's configuration.
+void Reading::reportStop(const QString& field, int number) {
+    f.ui.LastErr->setText(QStringLiteral("Read stopped at %1 %2").arg(field).arg(number));
+    f.dialogs.notice(QStringLiteral("The reader holds %1 for %2, which the form cannot show. "
+                                    "The configuration was read only up to this field.")
+                         .arg(number)
+                         .arg(fieldcaptions::named(field)));
+}
+
+bool Reading::setBox(CheckControl* box, qint16 value) {
+    if (formfields::setState(box, value))
+        return true;
+    reportStop(box->objectName(), value);
+    return false;
+}
+
+bool Reading::selectPosition(ListControl* list, int position) {
+    if (formfields::selectPosition(list, position))
+        return true;
+    reportStop(list->objectName(), position);
+    return false;
+}
+
+// Sets one parameter's field from its record; false when the Read stops there.
+bool Reading::copyField(const FormModel::ParameterField& field, const Record& record) {
+    using readerparameters::Rule;
+    const qint16 value = record.at(field.parameter->offset);
+    if (field.text) {
+        setNumber(field.text, value);
+        return true;
+    }
+    switch (field.parameter->rule) {
+    case Rule::LedColour:
+        if (!formfields::isTicked(f.ui.bAppCtrlsLED)) {
+            field.box->setState(0);
+            return true;
+        }
+        break;
+    case Rule::TicksOnOne:
+        field.box->setState(value == 1 ? 1 : 0);
+        return true;
+    case Rule::SpecialFormatId:
+        if (f.ui.bSndSFON->state() != 2)
+            field.box->setState(0);
+        return true;
+    case Rule::FacHex:
+        if (f.ui.bSndSFON->state() == 0) {
+            field.box->setState(0);
+            return true;
+        }
+        if (f.ui.bSndSFON->state() != 1)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return setBox(field.box, value);
+}
+
+// Copies a record's fields in the table's order; the card-removed characters are copied
+// apart, once the keystroke lists are shown.
+bool Reading::copyRecord(RecordId id, const Record& record) {
+    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+        if (field.parameter->record == id &&
+            field.parameter->rule != readerparameters::Rule::CardRemovedCode &&
+            !copyField(field, record))
+            return false;
+    return true;
+}
+
+// The fields of a record whose codes a keystroke list shows, in the table's order.
+std::vector<const FormModel::ParameterField*> Reading::codeFields(RecordId id, bool cardRemoved) {
+    std::vector<const FormModel::ParameterField*> fields;
+    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+        if (field.parameter->record == id && field.list &&
+            (field.parameter->rule == readerparameters::Rule::CardRemovedCode) == cardRemoved)
+            fields.push_back(&field);
+    return fields;
+}
+
+void Reading::fillLists(bool rs232) {
+    FormModel& ui = f.ui;
+    if (rs232) {
+        for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
+                                  ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
+            keystrokes::FillASCIIComboList(list);
+    } else {
+        // Card-removed characters exist on RS-232 readers only: Combo5 and Combo6 keep
+        // what they held.
+        for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8,
+                                  ui.Combo9, ui.Combo10})
+            keystrokes::FillComboList(list);
+    }
+}
+
+void Reading::showDeviceKind(bool rs232) {
+    f.ui.Option1->setChecked(rs232);
+    f.ui.Option2->setChecked(!rs232);
+    f.ui.DeviceFound->setEnabled(false);
+    if (rs232) {
+        QByteArray name("COMxxxxxxxxxxxxxxx");
+        setNumber(f.ui.CPort, f.lib.GetDevName(name));
+    }
+}
+
+bool Reading::copyRecords() {
+    f.state.UnreadRecord.clear();
+    const bool rs232 = f.lib.rf_GetDevType() != 0;
+    fillLists(rs232);
+    showDeviceKind(rs232);
+
+    copyRecord(RecordId::IdDisp, fetch(RecordId::IdDisp));
+    f.state.LastCodeIndex =
+        rs232 ? keystrokes::lastCodeIndexForAscii() : keystrokes::lastCodeIndexForUsb();
+    for (const FormModel::ParameterField* field : codeFields(RecordId::IdDisp, false))
+        keystrokes::codeLookup(field->list, field->text->text(), f.state.LastCodeIndex);
+
+    // Reported like every other record: zeros shown for the LED control must not pass
+    // for what the reader holds.
+    if (!copyRecord(RecordId::Led, fetch(RecordId::Led)))
+        return false;
+    const Record leading = fetch(RecordId::IdDisp2);
+    copyRecord(RecordId::IdDisp2, leading);
+    copyRecord(RecordId::IdDisp3, fetch(RecordId::IdDisp3));
+    if (!selectKeystrokeGroup(RecordId::IdDisp3))
+        return false;
+    if (f.lib.rf_GetDevType() != 0)
+        for (const FormModel::ParameterField* field : codeFields(RecordId::IdDisp2, true))
+            copyField(*field, leading);
+    if (!selectKeystrokeGroup(RecordId::IdDisp2) || !selectCardRemovedLists(rs232))
+        return false;
+
+    for (const RecordId id : {RecordId::Flags2, RecordId::IdBits, RecordId::Flags, RecordId::Time})
+        if (!copyRecord(id, fetch(id)))
+            return false;
+    enableDependentFields();
+    return copyRecord(RecordId::Flags3, fetch(RecordId::Flags3));
+}
+
+// Selects a group of three keystroke lists by code, as far as the reader's count goes; a
+// count not above 0 shows "NONE" in all three. The count and the codes are the reader's,
+// taken before the first selection: the selection handlers rewrite the count field, and
+// clearing a list to the right writes 0 into that list's code field.
+bool Reading::selectKeystrokeGroup(RecordId id) {
+    const qint16 last = f.state.LastCodeIndex;
+    const std::vector<const FormModel::ParameterField*> group = codeFields(id, false);
+    int count = 0;
+    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+        if (field.parameter->record == id &&
+            field.parameter->rule == readerparameters::Rule::KeystrokeCount)
+            count = value(field.text);
+    std::vector<QString> codes;
+    for (const FormModel::ParameterField* field : group)
+        codes.push_back(field->text->text());
+    if (count <= 0) {
+        for (const FormModel::ParameterField* field : group)
+            if (!selectPosition(field->list, 0))
+                return false;
+        return true;
+    }
+    for (std::size_t i = 0; i < group.size(); ++i)
+        if (count > static_cast<int>(i))
+            keystrokes::codeLookup(group[i]->list, codes[i], last);
+    return true;
+}
+
+bool Reading::selectCardRemovedLists(bool rs232) {
+    FormModel& ui = f.ui;
+    // Card-removed characters exist on RS-232 readers only. A USB reader never fills
+    // Combo5 and Combo6, so codes a file or an earlier RS-232 reader left in the fields
+    // are not looked up there: the fields keep their text.
+    if (!rs232) {
+        ui.Combo5->setEnabled(false);
+        ui.Combo6->setEnabled(false);
+        ui.bPrxProEm->setEnabled(false);
+        return true;
+    }
+    // An earlier USB reader disabled them.
+    ui.Combo5->setEnabled(true);
+    ui.Combo6->setEnabled(true);
+    ui.bPrxProEm->setEnabled(true);
+    if (value(ui.iCrdGnChr0) > 0) {
+        keystrokes::codeLookup(ui.Combo5, ui.iCrdGnChr0->text(), f.state.LastCodeIndex);
+        if (value(ui.iCrdGnChr1) > 0) {
+            if (!selectPosition(ui.Combo6, value(ui.iCrdGnChr1)))
+                return false;
+            keystrokes::codeLookup(ui.Combo6, ui.iCrdGnChr1->text(), f.state.LastCodeIndex);
+            return true;
+        }
+        return selectPosition(ui.Combo6, 0);
+    }
+    if (!selectPosition(ui.Combo5, 0) || !selectPosition(ui.Combo6, 0))
+        return false;
+    ui.bUse64Bit->setEnabled(true);
+    return true;
+}
+
+void Reading::enableDependentFields() {
+    FormModel& ui = f.ui;
+    using formfields::isTicked;
+    if (f.enableDependents)
+        f.enableDependents();
+
+    // Quiet mode: the host fetches card data itself (GET ID).
+    const bool quiet = isTicked(ui.bHaltKBSnd);
+    ui.Command1->setEnabled(quiet);
+    if (quiet)
+        ui.Text2->setEnabled(true);
+    for (Control* w : std::initializer_list<Control*>{ui.bStripFac, ui.bSndFac, ui.bUseDelFac2Id,
+                                                      ui.Combo2, ui.bFixLenDsp})
+        w->setEnabled(!quiet);
+    if (quiet) {
+        // A reader in quiet mode types no keystrokes: the lists stay off, as when the box
+        // is ticked, whatever the selections above enabled.
+        for (Control* w : std::initializer_list<Control*>{ui.Combo3, ui.Combo4, ui.Combo7,
+                                                          ui.Combo8, ui.Combo9, ui.Combo10})
+            w->setEnabled(false);
+        ui.iIDBitCnt->setEnabled(false);
+        ui.bNoUseELChar->setEnabled(true);
+        ui.iIDDispLen->setEnabled(true);
+        ui.iFACDispLen->setEnabled(true);
+        return;
+    }
+    for (Control* w : std::initializer_list<Control*>{ui.iIDBitCnt, ui.iIDDispLen, ui.iFACDispLen,
+                                                      ui.Text4, ui.Text5, ui.Text6})
+        w->setEnabled(false);
+    for (Control* w : std::initializer_list<Control*>{ui.Text4, ui.Text5, ui.Text6, ui.Label33,
+                                                      ui.Label34, ui.Label35})
+        w->setVisible(false);
+}

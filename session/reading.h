@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include "model/formmodel.h"
+
+#include <vector>
+
+class FormCore;
+class Record;
+class CheckControl;
+class ListControl;
+class TextControl;
+class ReaderLibrary;
+
+// Reading the active reader's configuration into the form.
+class Reading {
+public:
+    explicit Reading(FormCore& form) : f(form) {}
+
+    void connectHandlers();
+
+    // The Read: lists the attached readers, keeps the active one, copies its records.
+    void Command3_Click();
+    // Copies the active reader's records into the form; stops at the first value the
+    // form cannot take.
+    void readcfg2();
+    // Rebuilds DevCnt, LuidList and LuidTable. Returns the reader count.
+    // keepListWhenNone: the Read leaves the list alone when no reader is counted.
+    int enumerateReaders(bool keepListWhenNone);
+    // The index of the reader with this address, `preferred` when it has it; -1 for none.
+    int indexOfReader(qint16 address, int preferred, int count) const;
+
+private:
+    using RecordId = readerparameters::RecordId;
+
+    bool copyRecords();
+    Record fetch(RecordId record);
+    bool copyRecord(RecordId id, const Record& record);
+    bool copyField(const FormModel::ParameterField& field, const Record& record);
+    std::vector<const FormModel::ParameterField*> codeFields(RecordId id, bool cardRemoved);
+    bool setBox(CheckControl* box, qint16 value);
+    bool selectPosition(ListControl* list, int position);
+    void fillLists(bool rs232);
+    void showDeviceKind(bool rs232);
+    bool selectKeystrokeGroup(RecordId id);
+    bool selectCardRemovedLists(bool rs232);
+    void enableDependentFields();
+    void reportStop(const QString& field, int value);
+
+    FormCore& f;
+};
