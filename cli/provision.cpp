@@ -181,7 +181,7 @@ public:
             out.reason = failure == kSessionSaysWhy ? failureReason(s_, messages) : failure;
             // A write that failed after the new address was set leaves the reader with it:
             // the next look must know the reader by the address it holds.
-            if (s_.form.isConnected() && s_.lib.SetActDev(qint16(position)))
+            if (s_.form.ui.isConnected() && s_.lib.SetActDev(qint16(position)))
                 out.address = s_.lib.GetLUID();
         }
         // The next run may configure readers while this one waits.
@@ -230,7 +230,7 @@ private:
             fileRefused_ = true;
             return kSessionSaysWhy;
         }
-        switch (s_.form.writing.WriteConfig()) {
+        switch (s_.form.writing.write()) {
         case Writing::Outcome::Unchanged:
             out.fields.clear();
             out.status = QStringLiteral("unchanged");

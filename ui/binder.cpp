@@ -262,8 +262,8 @@ void Binder::installLeavingChecks(Form& form, QMainWindow& window) {
     new LeavingFieldFilter(
         &window,
         {
-            {field("iIDHoldTO"), [&rules] { rules.iIDHoldTO_Validate(); }},
-            {field("iLeadParityBitCnt"), [&rules] { rules.iLeadParityBitCnt_Validate(); }},
-            {field("iTrailParityBitCnt"), [&rules] { rules.iTrailParityBitCnt_Validate(); }},
+            {field("iIDHoldTO"), [&rules] { rules.correctIdHoldTime(); }},
+            {field("iLeadParityBitCnt"), [&rules] { rules.correctLeadingParityBitCount(); }},
+            {field("iTrailParityBitCnt"), [&rules] { rules.correctTrailingParityBitCount(); }},
         });
 }
