@@ -1,21 +1,18 @@
 #include "outputformat/keystrokeselection.h"
 
-#include "model/capabilitygates.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
 #include "model/messages.h"
 #include "model/numbertext.h"
+#include "reader/capabilities.h"
 #include "session/changedetection.h"
 #include "session/connection.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
-// A list counts as chosen while it shows a keystroke. "NONE" is no keystroke, and nor is
-// a freshly filled list without a selection: the write counts keystrokes the same way,
-// so the counts shown always match what is written.
-bool chosen(const ListControl* list) {
-    return list->currentIndex() > 0;
-}
+using keystrokebudget::List;
 
 // The last position the text-change handlers examine; a shorter list just ends sooner.
 constexpr int kLastTextPosition = 131;
@@ -42,53 +39,30 @@ void KeystrokeSelection::connectHandlers() {
     };
     on(ui.Combo1, &KeystrokeSelection::Combo1_Click);
     on(ui.Combo2, &KeystrokeSelection::Combo2_Click);
-    on(ui.Combo3, &KeystrokeSelection::Combo3_Click);
-    on(ui.Combo4, &KeystrokeSelection::Combo4_Click);
     on(ui.Combo5, &KeystrokeSelection::Combo5_Click);
     on(ui.Combo6, &KeystrokeSelection::Combo6_Click);
-    on(ui.Combo7, &KeystrokeSelection::Combo7_Click);
-    on(ui.Combo8, &KeystrokeSelection::Combo8_Click);
-    on(ui.Combo9, &KeystrokeSelection::Combo9_Click);
-    on(ui.Combo10, &KeystrokeSelection::Combo10_Click);
-    for (ListControl* list : {ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
+    const auto lists = budgetLists();
+    for (int i = 0; i < keystrokebudget::kListCount; ++i) {
+        ListControl* list = lists[static_cast<std::size_t>(i)];
+        list->onIndexChanged([this, changed = static_cast<List>(i)] {
+            if (!applying_)
+                keystrokeChosen(changed);
+        });
         list->onTextChanged([list] { selectByText(list, kLastTextPosition); });
+    }
 }
 
-int KeystrokeSelection::writeCode(ListControl* list, TextControl* field) {
-    const int code = list->currentData().toInt();
-    field->setText(numbertext::text(code));
-    return code;
+std::array<ListControl*, keystrokebudget::kListCount> KeystrokeSelection::budgetLists() const {
+    return {ui_.Combo3, ui_.Combo4, ui_.Combo7, ui_.Combo8, ui_.Combo9, ui_.Combo10};
 }
 
-double KeystrokeSelection::leadingCount() const {
-    return formfields::leadingValue(ui_.iLeadChrCnt);
-}
-double KeystrokeSelection::trailingCount() const {
-    return formfields::leadingValue(ui_.iTrailChrCnt);
-}
-void KeystrokeSelection::setLeadingCount(int count) {
-    formfields::setNumber(ui_.iLeadChrCnt, count);
-}
-void KeystrokeSelection::setTrailingCount(int count) {
-    formfields::setNumber(ui_.iTrailChrCnt, count);
+std::array<TextControl*, keystrokebudget::kListCount> KeystrokeSelection::codeFields() const {
+    return {ui_.iLeadChr0,  ui_.iLeadChr1,  ui_.iLeadChr2,
+            ui_.iTrailChr0, ui_.iTrailChr1, ui_.iTrailChr2};
 }
 
-void KeystrokeSelection::setNone(ListControl* list) {
-    formfields::selectPosition(list, 0);
-}
-
-void KeystrokeSelection::setNoneAndDisable(ListControl* list) {
-    setNone(list);
-    list->setEnabled(false);
-}
-
-bool KeystrokeSelection::refuseAboveThree(ListControl* list) {
-    if (leadingCount() + trailingCount() <= 3)
-        return false;
-    list->setEnabled(true);
-    setNone(list);
-    messages_.notice(tooManyMessage());
-    return true;
+void KeystrokeSelection::writeCode(ListControl* list, TextControl* field) {
+    field->setText(numbertext::text(list->currentData().toInt()));
 }
 
 void KeystrokeSelection::selectByText(ListControl* list, int lastPosition) {
@@ -98,6 +72,54 @@ void KeystrokeSelection::selectByText(ListControl* list, int lastPosition) {
     for (int position = 0; position <= lastPosition && position < list->count(); ++position)
         if (list->itemText(position) == text)
             list->setCurrentIndex(position);
+}
+
+keystrokebudget::State KeystrokeSelection::budgetState() const {
+    keystrokebudget::State state;
+    const auto lists = budgetLists();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        state.lists[i] = {.position = lists[i]->currentIndex(),
+                          .code = lists[i]->currentData().toInt(),
+                          .hasItems = lists[i]->count() > 0,
+                          .enabled = lists[i]->isEnabled()};
+    state.leadingCount = ui_.iLeadChrCnt->text();
+    state.trailingCount = ui_.iTrailChrCnt->text();
+    return state;
+}
+
+void KeystrokeSelection::apply(const keystrokebudget::State& state) {
+    QScopedValueRollback<bool> guard(applying_, true);
+    const auto lists = budgetLists();
+    const auto fields = codeFields();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        lists[i]->setCurrentIndex(state.lists[i].position);
+        lists[i]->setEnabled(state.lists[i].enabled);
+        if (state.writtenCodes[i])
+            fields[i]->setText(numbertext::text(*state.writtenCodes[i]));
+    }
+    ui_.iLeadChrCnt->setText(state.leadingCount);
+    ui_.iTrailChrCnt->setText(state.trailingCount);
+}
+
+void KeystrokeSelection::keystrokeChosen(List changed) {
+    const bool trailingAllowed =
+        Capabilities::of(connection_.shownFirmware()).has(Capability::TrailingKeystrokes);
+    const keystrokebudget::Outcome outcome =
+        keystrokebudget::choose(budgetState(), changed, trailingAllowed);
+    apply(outcome.state);
+    for (const keystrokebudget::Effect effect : outcome.effects) {
+        switch (effect) {
+        case keystrokebudget::Effect::TooManyRemoved:
+            messages_.notice(tooManyRemovedMessage());
+            break;
+        case keystrokebudget::Effect::TooMany:
+            messages_.notice(tooManyMessage());
+            break;
+        case keystrokebudget::Effect::Compare:
+            changes_.compare();
+            break;
+        }
+    }
 }
 
 // The field handlers of iFACIDDelim and iELDelim run the change detection.
@@ -127,191 +149,6 @@ void KeystrokeSelection::Combo6_Click() {
     changes_.compare();
 }
 
-void KeystrokeSelection::Combo3_Click() {
-    FormModel& ui = ui_;
-    if (ui.Combo3->currentIndex() < 0)
-        return;
-    if (writeCode(ui.Combo3, ui.iLeadChr0) != 0) {
-        setLeadingCount(1);
-        // A first leading keystroke against three trailing ones: the third goes.
-        if (trailingCount() >= 3) {
-            setNoneAndDisable(ui.Combo10);
-            messages_.notice(tooManyRemovedMessage());
-        }
-        if (chosen(ui.Combo4)) {
-            setLeadingCount(2);
-            if (trailingCount() >= 3) {
-                setNoneAndDisable(ui.Combo10);
-                setNoneAndDisable(ui.Combo9);
-                messages_.notice(tooManyRemovedMessage());
-            }
-        }
-        if (chosen(ui.Combo7))
-            setLeadingCount(3);
-        if (trailingCount() < 3)
-            ui.Combo4->setEnabled(true);
-    } else {
-        setLeadingCount(0);
-        setNoneAndDisable(ui.Combo4);
-        if (trailingCount() == 2) {
-            ui.Combo8->setEnabled(true);
-            ui.Combo9->setEnabled(true);
-            ui.Combo10->setEnabled(true);
-        }
-        if (trailingCount() == 1) {
-            ui.Combo8->setEnabled(true);
-            ui.Combo9->setEnabled(true);
-            ui.Combo10->setEnabled(false);
-        }
-        if (trailingCount() == 0) {
-            ui.Combo8->setEnabled(true);
-            ui.Combo9->setEnabled(false);
-            ui.Combo10->setEnabled(false);
-        }
-    }
-    changes_.compare();
-    disableTrailingWithoutFirmware5();
-}
-
-void KeystrokeSelection::Combo4_Click() {
-    FormModel& ui = ui_;
-    if (ui.Combo4->currentIndex() < 0)
-        return;
-    if (writeCode(ui.Combo4, ui.iLeadChr1) != 0) {
-        setLeadingCount(2);
-        if (chosen(ui.Combo7)) {
-            setLeadingCount(3);
-        } else {
-            ui.Combo7->setEnabled(true);
-            setNone(ui.Combo7);
-            setLeadingCount(2);
-        }
-        // A second leading keystroke against two trailing ones: the second goes.
-        if (trailingCount() >= 2) {
-            setNoneAndDisable(ui.Combo9);
-            messages_.notice(tooManyRemovedMessage());
-        }
-        if (trailingCount() < 2)
-            ui.Combo7->setEnabled(true);
-    } else {
-        if (ui.iLeadChrCnt->text() == QLatin1String("2"))
-            setLeadingCount(1);
-        setNoneAndDisable(ui.Combo7);
-        if (trailingCount() == 1)
-            ui.Combo9->setEnabled(true);
-        if (trailingCount() == 0) {
-            ui.Combo8->setEnabled(true);
-            ui.Combo9->setEnabled(false);
-        }
-        if (trailingCount() == 2) {
-            ui.Combo8->setEnabled(true);
-            ui.Combo9->setEnabled(true);
-        }
-    }
-    changes_.compare();
-    disableTrailingWithoutFirmware5();
-}
-
-void KeystrokeSelection::Combo7_Click() {
-    FormModel& ui = ui_;
-    if (ui.Combo7->currentIndex() < 0)
-        return;
-    if (writeCode(ui.Combo7, ui.iLeadChr2) != 0) {
-        setLeadingCount(3);
-        // A third leading keystroke leaves no room for trailing ones.
-        if (trailingCount() > 0) {
-            setNoneAndDisable(ui.Combo8);
-            setNone(ui.Combo9);
-            setNone(ui.Combo10);
-            ui.Combo9->setEnabled(false);
-            ui.Combo10->setEnabled(false);
-            messages_.notice(tooManyRemovedMessage());
-        }
-        setTrailingCount(0);
-    } else {
-        ui.Combo8->setEnabled(true);
-        if (chosen(ui.Combo4))
-            setLeadingCount(2);
-        else if (chosen(ui.Combo3))
-            setLeadingCount(1);
-    }
-    changes_.compare();
-    disableTrailingWithoutFirmware5();
-}
-
-void KeystrokeSelection::Combo8_Click() {
-    FormModel& ui = ui_;
-    if (ui.Combo8->currentIndex() < 0)
-        return;
-    if (writeCode(ui.Combo8, ui.iTrailChr0) != 0) {
-        setTrailingCount(1);
-        ui.Combo9->setEnabled(true);
-        if (chosen(ui.Combo9)) {
-            setTrailingCount(2);
-            ui.Combo10->setEnabled(true);
-        }
-        if (chosen(ui.Combo10))
-            setTrailingCount(3);
-        ui.Combo9->setEnabled(leadingCount() < 2);
-        refuseAboveThree(ui.Combo8);
-    } else {
-        setTrailingCount(0);
-        ui.Combo9->setEnabled(false);
-        setNone(ui.Combo9);
-        ui.Combo10->setEnabled(false);
-        setNone(ui.Combo10);
-    }
-    changes_.compare();
-}
-
-void KeystrokeSelection::Combo9_Click() {
-    FormModel& ui = ui_;
-    if (ui.Combo9->currentIndex() < 0)
-        return;
-    if (writeCode(ui.Combo9, ui.iTrailChr1) != 0) {
-        setTrailingCount(2);
-        ui.Combo10->setEnabled(leadingCount() < 2);
-        if (chosen(ui.Combo10))
-            setTrailingCount(3);
-        refuseAboveThree(ui.Combo9);
-    } else {
-        if (ui.iTrailChrCnt->text() == QLatin1String("2"))
-            setTrailingCount(1);
-        if (ui.iTrailChrCnt->text() == QLatin1String("0"))
-            setNoneAndDisable(ui.Combo9);
-        setNoneAndDisable(ui.Combo10);
-        if (ui.Combo8->currentIndex() == 0)
-            setTrailingCount(0);
-    }
-    changes_.compare();
-}
-
-// A third trailing keystroke is refused while any leading keystroke is chosen; the
-// refusal runs this handler once more, nested, with "NONE".
-void KeystrokeSelection::Combo10_Click() {
-    FormModel& ui = ui_;
-    if (ui.Combo10->currentIndex() < 0)
-        return;
-    if (writeCode(ui.Combo10, ui.iTrailChr2) != 0) {
-        setTrailingCount(3);
-        refuseAboveThree(ui.Combo10);
-    } else if (chosen(ui.Combo9)) {
-        setTrailingCount(2);
-    } else if (chosen(ui.Combo8)) {
-        setTrailingCount(1);
-    }
-    changes_.compare();
-}
-
 void KeystrokeSelection::clearTrailingKeystrokes() {
-    setNone(ui_.Combo8);
-}
-
-// Trailing keystrokes need firmware 5 or later: the lists stay off for the firmware shown, or
-// while none is.
-void KeystrokeSelection::disableTrailingWithoutFirmware5() {
-    if (Capabilities::of(connection_.shownFirmware()).has(Capability::TrailingKeystrokes))
-        return;
-    for (Control* list : gatedBy(ui_, Capability::TrailingKeystrokes))
-        list->setEnabled(false);
+    formfields::selectPosition(ui_.Combo8, 0);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "outputformat/keystrokebudget.h"
+
 #include <QString>
+
+#include <array>
 
 class FormModel;
 class Messages;
@@ -10,10 +14,8 @@ class ListControl;
 class TextControl;
 
 // The keystroke lists' selection handlers: each writes the chosen code into its hidden
-// field. The leading and trailing lists also keep the keystroke counts (iLeadChrCnt,
-// iTrailChrCnt), hold leading plus trailing keystrokes to three (the leading ones take
-// priority), and enable the second and third list of a group only once the list to its
-// left has a keystroke.
+// field. The leading and trailing lists also keep the three-keystroke budget
+// (keystrokebudget.h).
 class KeystrokeSelection {
 public:
     KeystrokeSelection(FormModel& ui, Messages& messages, ChangeDetection& changes,
@@ -24,43 +26,35 @@ public:
 
     void Combo1_Click();
     void Combo2_Click();
-    void Combo3_Click();
-    void Combo4_Click();
     void Combo5_Click();
     void Combo6_Click();
-    void Combo7_Click();
-    void Combo8_Click();
-    void Combo9_Click();
-    void Combo10_Click();
 
-    // Shows "NONE" in the trailing lists (the first one's handler clears the others).
+    // One of the six leading and trailing lists shows a new item: the budget's outcome goes
+    // to the controls, then its notices show and the change detection runs, in their order.
+    void keystrokeChosen(keystrokebudget::List changed);
+
+    // Shows "NONE" in the trailing lists (the first one's rule clears the others).
     void clearTrailingKeystrokes();
-
-    // Trailing keystrokes need firmware 5 or later: switches the trailing lists off
-    // for an older reader (or none).
-    void disableTrailingWithoutFirmware5();
 
     static QString tooManyRemovedMessage();
     static QString tooManyMessage();
 
 private:
-    // Writes the selected item's code into the field; gives that code (0 for none).
-    int writeCode(ListControl* list, TextControl* field);
-    double leadingCount() const;
-    double trailingCount() const;
-    void setLeadingCount(int count);
-    void setTrailingCount(int count);
-    // Selects "NONE" from code: the list's handler runs at once when it showed another item.
-    static void setNone(ListControl* list);
-    static void setNoneAndDisable(ListControl* list);
-    // A trailing choice that would take leading plus trailing keystrokes above three goes
-    // back to "NONE" with the short message; the list stays enabled.
-    bool refuseAboveThree(ListControl* list);
+    // Writes the selected item's code into the field.
+    static void writeCode(ListControl* list, TextControl* field);
     // The text-change handler of a list: the item with the list's text is selected.
     static void selectByText(ListControl* list, int lastPosition);
+    // The six lists and their code fields, in the budget's order.
+    std::array<ListControl*, keystrokebudget::kListCount> budgetLists() const;
+    std::array<TextControl*, keystrokebudget::kListCount> codeFields() const;
+    keystrokebudget::State budgetState() const;
+    void apply(const keystrokebudget::State& state);
 
     FormModel& ui_;
     Messages& messages_;
     ChangeDetection& changes_;
     Connection& connection_;
+    // Set while an outcome goes to the controls: the lists it sets back to "NONE" had their
+    // rules run inside the budget already.
+    bool applying_ = false;
 };
