@@ -42,7 +42,7 @@ callgrind_annotate --inclusive=yes --auto=no --threshold=100 "$work/unattended.o
         /:QFontconfigDatabase::populateFontDatabase\(/ { keep("6 - of which the font database") }
         /:completeFrmMainLayout\(/ { keep("7 - of which completeFrmMainLayout") }
         /:QWidgetRepaintManager::sync\(QWidget/ { keep("8 painting (QWidgetRepaintManager::sync)") }
-        /:CommandLine::AutoConfig\(/ { keep("9 the run itself (AutoConfig)") }
+        /:CommandLine::configureUnattended\(/ { keep("9 the run itself (configureUnattended)") }
         /:Reading::fillLists\(/ { keep("9a - of which filling the keystroke lists") }
         END { for (k in part) printf "%s %6.1f M %5.1f%%\n", k, part[k] / 1e6, 100 * part[k] / total }' |
     sort | awk '{ v = $(NF - 2) " " $(NF - 1) " " $NF; NF -= 3; $1 = ""; printf "  %-48s %s\n", substr($0, 2), v }'
