@@ -244,15 +244,17 @@ void TestStartValues::refusesAControlTheWindowCannotShow() {
         wrong->setObjectName(control);
 
     FormModel model;
+    const bool listEnabled = laidOut.ui.Combo4->isEnabled();
+    const QString searchFrom = laidOut.ui.ComMin->text();
     const std::optional<UnboundControls> refused = refusal(model, laidOut.window);
     QVERIFY2(refused, "the window was bound");
     QCOMPARE(refused->names(), QStringList{control});
     QVERIFY2(QString::fromUtf8(refused->what()).contains(control), refused->what());
-    // Nothing was bound: the model's changes stay off the window, and the window's off the
-    // model.
-    QVERIFY(laidOut.ui.Combo4->isEnabled());
+    // Nothing was bound: the widgets keep what they showed, the model's changes stay off the
+    // window, and the window's off the model.
+    QCOMPARE(laidOut.ui.Combo4->isEnabled(), listEnabled);
     model.ComMin->setText(QStringLiteral("9"));
-    QCOMPARE(laidOut.ui.ComMin->text(), QString());
+    QCOMPARE(laidOut.ui.ComMin->text(), searchFrom);
     laidOut.ui.ComMax->setText(QStringLiteral("7"));
     QCOMPARE(model.ComMax->text(), QStringLiteral("4"));
 }
