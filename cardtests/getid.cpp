@@ -1,11 +1,12 @@
 #include "cardtests/getid.h"
 
 #include "cardtests/unwrittenchanges.h"
-#include "form/formcore.h"
 #include "model/formhost.h"
 #include "model/formmodel.h"
+#include "model/messages.h"
 #include "model/numbertext.h"
 #include "reader/readerlibrary.h"
+#include "session/writing.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +47,7 @@ QString shortenedHex(QString hex) {
 } // namespace
 
 void GetId::connectHandlers() {
-    f.ui.Command1->onClick([this] { Command1_Click(); });
+    ui_.Command1->onClick([this] { getCardId(); });
 }
 
 QString GetId::defaultMask(int bitCount) {
@@ -58,15 +59,15 @@ QString GetId::defaultMask(int bitCount) {
 
 // Nothing here reports a failure: a step that fails leaves its result empty and the next
 // one runs.
-void GetId::Command1_Click() {
-    FormModel& ui = f.ui;
-    if (!offerToWriteChanges(f))
+void GetId::getCardId() {
+    FormModel& ui = ui_;
+    if (!offerToWriteChanges(ui_, messages_, writing_))
         return;
     ui.Text2->clear();
 
     // One little-endian number: byte 7 the most significant.
     std::array<quint8, 8> id{};
-    const qint16 bitCount = f.lib.GetActiveID(id);
+    const qint16 bitCount = lib_.GetActiveID(id);
     if (bitCount == 0) {
         ui.Text2->setText(invalidIdText());
         return;
@@ -89,7 +90,7 @@ void GetId::Command1_Click() {
     QString facilityBits;
     QString idBits;
     // Quorvex1 lives on the window: without one both stay empty.
-    f.host.doTheSplit(mask, shortenedHex(hex), facilityBits, idBits);
-    ui.Text5->setText(numbertext::variantText(f.host.binaryToDecimal(facilityBits)));
-    ui.Text6->setText(numbertext::variantText(f.host.binaryToDecimal(idBits)));
+    host_.doTheSplit(mask, shortenedHex(hex), facilityBits, idBits);
+    ui.Text5->setText(numbertext::variantText(host_.binaryToDecimal(facilityBits)));
+    ui.Text6->setText(numbertext::variantText(host_.binaryToDecimal(idBits)));
 }

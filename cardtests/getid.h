@@ -2,16 +2,21 @@
 
 #include <QString>
 
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+class Messages;
+class FormHost;
+class Writing;
 
 // GET ID: the last card a reader in quiet mode has seen, raw and split by a mask.
 class GetId {
 public:
-    explicit GetId(FormCore& form) : f(form) {}
+    GetId(FormModel& ui, ReaderLibrary& lib, Messages& messages, FormHost& host, Writing& writing)
+        : ui_(ui), lib_(lib), messages_(messages), host_(host), writing_(writing) {}
 
     void connectHandlers();
 
-    void Command1_Click();
+    void getCardId();
 
     // The mask GET ID writes into a blank "Filter Mask" for a card of bitCount bits;
     // empty when there is none for that count.
@@ -19,5 +24,9 @@ public:
     static QString invalidIdText() { return QStringLiteral("Invalid ID!"); }
 
 private:
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    Messages& messages_;
+    FormHost& host_;
+    Writing& writing_;
 };

@@ -3,13 +3,16 @@
 #include "cardtests/comports.h"
 #include "cardtests/serialline.h"
 #include "cardtests/unwrittenchanges.h"
-#include "form/formcore.h"
 #include "model/formfields.h"
 #include "model/formhost.h"
 #include "model/formmodel.h"
 #include "model/messages.h"
 #include "model/numbertext.h"
 #include "reader/readerlibrary.h"
+#include "session/connection.h"
+#include "session/errorreport.h"
+#include "session/reading.h"
+#include "session/writing.h"
 
 #include <QElapsedTimer>
 
@@ -28,14 +31,14 @@ constexpr int kShowingShare = 5;
 using formfields::isTicked;
 
 void Rs232Test::connectHandlers() {
-    f.ui.Test232->onChange([this] { Test232_Click(); });
+    ui_.Test232->onChange([this] { testBoxChanged(); });
     showTimer_.setSingleShot(true);
     showDelayMs_ = kShowDelayMs;
     QObject::connect(&showTimer_, &QTimer::timeout, [this] { showReceived(); });
-    MSComm1 = f.host.serialLine();
+    MSComm1 = host_.serialLine();
     if (!MSComm1)
         return;
-    MSComm1->onComm = [this] { MSComm1_OnComm(); };
+    MSComm1->onComm = [this] { portEvent(); };
     MSComm1->onLost = [this] { lineLost(); };
 }
 
@@ -46,8 +49,8 @@ Rs232Test::~Rs232Test() {
     MSComm1->onLost = nullptr;
 }
 
-void Rs232Test::Test232_Click() {
-    if (f.ui.Test232->state() == 1)
+void Rs232Test::testBoxChanged() {
+    if (ui_.Test232->state() == 1)
         start();
     else
         stop();
@@ -56,20 +59,20 @@ void Rs232Test::Test232_Click() {
 void Rs232Test::start() {
     // The stop sequence reads the reader again, which would silently replace unwritten
     // changes.
-    if (!offerToWriteChanges(f)) {
-        f.ui.Test232->setState(0); // the test never began: nothing to stop
+    if (!offerToWriteChanges(ui_, messages_, writing_)) {
+        ui_.Test232->setState(0); // the test never began: nothing to stop
         return;
     }
     running_ = true;
-    Restore232Search = isTicked(f.ui.CheckCnct232);
-    restoreUsb_ = isTicked(f.ui.CheckCnct);
-    f.ui.CheckCnct->setState(0);
-    const bool released = f.lib.USBDisconnect();
-    f.ui.Command2->setEnabled(false);
-    f.ui.Command3->setEnabled(false);
+    Restore232Search = isTicked(ui_.CheckCnct232);
+    restoreUsb_ = isTicked(ui_.CheckCnct);
+    ui_.CheckCnct->setState(0);
+    const bool released = lib_.USBDisconnect();
+    ui_.Command2->setEnabled(false);
+    ui_.Command3->setEnabled(false);
     if (!released)
-        f.errors.ErReason(QStringLiteral("USBDisconnect"));
-    f.connection.showFirmware(std::nullopt);
+        errors_.report(QStringLiteral("USBDisconnect"));
+    connection_.showFirmware(std::nullopt);
     if (!openPort())
         fail(failureMessage());
 }
@@ -78,7 +81,7 @@ void Rs232Test::start() {
 bool Rs232Test::openPort() {
     if (!MSComm1)
         return false;
-    const QString device = comports::device(numbertext::value16(f.ui.CPort->text()));
+    const QString device = comports::device(numbertext::value16(ui_.CPort->text()));
     if (device.isEmpty())
         return false;
     return MSComm1->open(device);
@@ -86,9 +89,9 @@ bool Rs232Test::openPort() {
 
 // The box unticks itself, which runs the stop sequence at once.
 void Rs232Test::fail(const QString& message) {
-    f.dialogs.notice(message);
-    if (f.ui.Test232->state() == 1)
-        f.ui.Test232->setState(0);
+    messages_.notice(message);
+    if (ui_.Test232->state() == 1)
+        ui_.Test232->setState(0);
 }
 
 void Rs232Test::stop() {
@@ -101,18 +104,18 @@ void Rs232Test::stop() {
     // Only a connection that existed is restored: ticking Auto-Connect after a test begun
     // without a reader would only cascade into "no device" boxes.
     if (Restore232Search)
-        f.ui.CheckCnct232->setState(1);
+        ui_.CheckCnct232->setState(1);
     else if (restoreUsb_)
-        f.ui.CheckCnct->setState(1);
-    f.ui.Command2->setEnabled(true);
-    f.ui.Command3->setEnabled(true);
+        ui_.CheckCnct->setState(1);
+    ui_.Command2->setEnabled(true);
+    ui_.Command3->setEnabled(true);
     if (Restore232Search || restoreUsb_)
-        f.reading.Command3_Click();
+        reading_.read();
 }
 
 // Every byte is shown as its Latin-1 character. A burst only joins what waits to be shown, so
 // that its cost does not grow with what the field holds.
-void Rs232Test::MSComm1_OnComm() {
+void Rs232Test::portEvent() {
     received_ += QString::fromLatin1(MSComm1->readAll());
     if (!received_.isEmpty() && !showTimer_.isActive())
         showTimer_.start(showDelayMs_);
@@ -125,11 +128,11 @@ void Rs232Test::showReceived() {
         return;
     QElapsedTimer showing;
     showing.start();
-    QString text = f.ui.Text7->text() + received_;
+    QString text = ui_.Text7->text() + received_;
     received_.clear();
     if (text.size() > kCardViewLength)
         text.remove(0, text.size() - kCardViewKeptAfterCut);
-    f.ui.Text7->setText(text);
+    ui_.Text7->setText(text);
     showDelayMs_ = std::max(kShowDelayMs, int(showing.elapsed()) * (kShowingShare - 1));
 }
 

@@ -3,14 +3,24 @@
 #include <QString>
 #include <QTimer>
 
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+class Messages;
+class ErrorReport;
+class FormHost;
+class Connection;
+class Reading;
+class Writing;
 class SerialLine;
 
 // The RS-232 test: the program opens the reader's COM port itself and shows what the
 // reader sends in the card view field Text7.
 class Rs232Test {
 public:
-    explicit Rs232Test(FormCore& form) : f(form) {}
+    Rs232Test(FormModel& ui, ReaderLibrary& lib, Messages& messages, ErrorReport& errors,
+              FormHost& host, Connection& connection, Reading& reading, Writing& writing)
+        : ui_(ui), lib_(lib), messages_(messages), errors_(errors), host_(host),
+          connection_(connection), reading_(reading), writing_(writing) {}
     // The port outlives the form's behaviour: closing it at the end may still raise events.
     ~Rs232Test();
     Rs232Test(const Rs232Test&) = delete;
@@ -18,9 +28,9 @@ public:
 
     void connectHandlers();
 
-    void Test232_Click();
+    void testBoxChanged();
     // Every event of the port, whatever its kind, drains the waiting characters.
-    void MSComm1_OnComm();
+    void portEvent();
 
     // A start that fails: no port of that number, or it cannot be opened.
     static QString failureMessage() {
@@ -46,7 +56,14 @@ private:
     void showReceived();
     void lineLost();
 
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    Messages& messages_;
+    ErrorReport& errors_;
+    FormHost& host_;
+    Connection& connection_;
+    Reading& reading_;
+    Writing& writing_;
     SerialLine* MSComm1 = nullptr;
     // The start sequence has run and the stop sequence has not.
     bool running_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 
-class FormCore;
+class FormModel;
+class Messages;
+class Writing;
 
 // GET ID and the RS-232 test both end up reading from the reader: changes not yet written
 // are offered for writing first. True to go on (nothing unwritten, or the user chose to
 // write them); false when the user answered No and nothing may change.
-bool offerToWriteChanges(FormCore& f);
+bool offerToWriteChanges(FormModel& ui, Messages& messages, Writing& writing);

@@ -198,7 +198,7 @@ QString lastMessage(const ReaderSession& s) {
 // (written now, or equal already); otherwise the reader failed, with why.
 bool wrote(ReaderSession& s, ReaderReport& r, Writing::Outcome& outcome) {
     s.takeFailures();
-    outcome = s.form.writing.WriteConfig();
+    outcome = s.form.writing.write();
     switch (outcome) {
     case Writing::Outcome::Unchanged:
     case Writing::Outcome::Written:
@@ -446,7 +446,7 @@ QJsonValue shownNumber(const QString& text) {
 // reader has none to give (the reason is then in `problem`).
 QJsonObject lastCard(ReaderSession& s, const QString& mask, QString& problem) {
     s.model.Text4->setText(mask);
-    s.form.getId.Command1_Click();
+    s.form.getId.getCardId();
     const QString shown = s.model.Text2->text();
     const qsizetype colon = shown.indexOf(QStringLiteral(" bits: "));
     if (colon < 0) {

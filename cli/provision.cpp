@@ -149,16 +149,16 @@ std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why)
     return why.isEmpty() ? reader : std::nullopt;
 }
 
-// Why the reader session's last step failed: the failing library call and its code as the
-// status field shows them, else the last message printed.
-QString failureReason(const ReaderSession& s, const QList<PrintedMessages::Printed>& messages) {
-    const QStringList status = s.model.LastErr->text().split(u' ', Qt::SkipEmptyParts);
-    if (!status.isEmpty() && status.first() != u"Ok")
-        return QStringLiteral("%1 failed (code %2)").arg(status.first(), status.value(1));
+// Why the reader session's last step failed: its last failed library call (the one that ended
+// it), the code and what the code means, as every other command words it; else the last
+// message printed.
+QString failureReason(ReaderSession& s, const QList<PrintedMessages::Printed>& messages) {
+    if (const QList<LibraryFailure> calls = s.takeFailures(); !calls.isEmpty())
+        return calls.last().text();
     return messages.isEmpty() ? QStringLiteral("failed") : messages.last().text;
 }
 
-// A reader's failure that the reader session reported: its status field or messages say why.
+// A reader's failure that the reader session reported: its failed call or messages say why.
 const QString kSessionSaysWhy = QStringLiteral("?");
 
 class Provisioning {
@@ -174,6 +174,7 @@ public:
         out.index = position;
         out.oldAddress = attached[position].address;
         out.address = out.oldAddress;
+        s_.takeFailures(); // what an earlier reader left is not this one's reason
         const QString failure = run(position, attached, out);
         const auto messages = s_.messages.take();
         if (!failure.isEmpty()) {
@@ -181,7 +182,7 @@ public:
             out.reason = failure == kSessionSaysWhy ? failureReason(s_, messages) : failure;
             // A write that failed after the new address was set leaves the reader with it:
             // the next look must know the reader by the address it holds.
-            if (s_.form.isConnected() && s_.lib.SetActDev(qint16(position)))
+            if (s_.form.ui.isConnected() && s_.lib.SetActDev(qint16(position)))
                 out.address = s_.lib.GetLUID();
         }
         // The next run may configure readers while this one waits.
@@ -230,7 +231,7 @@ private:
             fileRefused_ = true;
             return kSessionSaysWhy;
         }
-        switch (s_.form.writing.WriteConfig()) {
+        switch (s_.form.writing.write()) {
         case Writing::Outcome::Unchanged:
             out.fields.clear();
             out.status = QStringLiteral("unchanged");

@@ -32,7 +32,7 @@ QString ReaderSession::connect(const ConnectionChoice& choice) {
     } else {
         model.CheckCnct->setState(1);
     }
-    if (!form.isConnected())
+    if (!form.ui.isConnected())
         return choice.rs232 ? QStringLiteral("no RS-232 reader found")
                             : QStringLiteral("no USB reader found");
     return {};
@@ -100,7 +100,7 @@ QString ReaderSession::select(const ReaderInfo& reader) {
     if (lib.GetActDev() != reader.index)
         return QStringLiteral("the reader could not be made active");
     if (!readComplete())
-        return QStringLiteral("its %1 record could not be read").arg(form.state.UnreadRecord);
+        return QStringLiteral("its %1 record could not be read").arg(form.state.unreadRecord);
     return {};
 }
 
@@ -125,7 +125,7 @@ QList<Difference> ReaderSession::compareWithFile(const QString& path, bool& load
     if (!loaded)
         return {};
     const QList<FieldValue> fileFields = fields();
-    form.changes.CheckUpdate();
+    form.changes.compare();
     differs = model.ConfigChanged->state() == 1;
 
     QList<Difference> differences;

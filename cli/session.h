@@ -99,7 +99,7 @@ public:
     // The failures of library calls since the last call, which forgets them.
     QList<LibraryFailure> takeFailures() { return form.errors.takeFailures(); }
     // Whether the last copy of the reader's records into the form fetched them all.
-    bool readComplete() const { return form.state.UnreadRecord.isEmpty(); }
+    bool readComplete() const { return form.state.unreadRecord.isEmpty(); }
     // What File > Save writes now.
     QByteArray configText() { return form.files.savedText(); }
     // Each field File > Save writes now, in the file's order (a line the file repeats is

@@ -4,9 +4,16 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 class ConfigFiles;
-class FormCore;
+class FormModel;
+class Messages;
+class FormHost;
+class RunLock;
+class Writing;
+class ConfigFiles;
+struct FormState;
 
 // Started with one argument, the path of a configuration file, the program connects to
 // the USB reader, loads the file, writes it to the reader and ends, without a person.
@@ -23,23 +30,27 @@ public:
 
     // arguments: the program's arguments without its own name, as the system hands them
     // over, already split (the shell has dealt with quotes and blanks).
-    CommandLine(FormCore& form, ConfigFiles& files, QStringList arguments)
-        : f(form), files_(files), arguments_(std::move(arguments)) {}
+    CommandLine(FormModel& ui, Messages& messages, FormHost& host, FormState& state,
+                RunLock& runLock, Writing& writing, ConfigFiles& files,
+                std::function<void(int)>& endProgram, QStringList arguments)
+        : ui_(ui), messages_(messages), host_(host), state_(state), runLock_(runLock),
+          writing_(writing), files_(files), endProgram_(endProgram),
+          arguments_(std::move(arguments)) {}
 
     // The window became the active window of the program.
-    void Form_Activate();
+    void windowActivated();
     // The window has been shown for the first time and the event loop runs. A window
     // system may refuse to activate the window (Wayland does), so the unattended run
     // starts from here too; whichever comes first starts it, the other finds it begun.
-    void Form_FirstShow();
+    void windowShownFirst();
 
     // The argument list: position 0 empty, then the arguments. Blank arguments do not
     // count; blanks and tabs around an argument are dropped. Collects at most MaxArgs.
     // a becomes the single argument, or empty when there is none. More than one argument:
     // the message, then the program ends.
-    QStringList GetCommandLine(QString& a, int MaxArgs = 10);
+    QStringList collectArguments(QString& a, int MaxArgs = 10);
 
-    ExitStatus AutoConfig(const QString& a);
+    ExitStatus configureUnattended(const QString& a);
 
     // How long the run waits for another run that holds the run lock.
     static constexpr std::chrono::seconds kRunLockWait{5};
@@ -49,8 +60,14 @@ public:
     }
 
 private:
-    FormCore& f;
+    FormModel& ui_;
+    Messages& messages_;
+    FormHost& host_;
+    FormState& state_;
+    RunLock& runLock_;
+    Writing& writing_;
     ConfigFiles& files_;
+    std::function<void(int)>& endProgram_;
     QStringList arguments_;
     bool ending_ = false;
 };

@@ -1,8 +1,8 @@
 #include "files/configfile.h"
 
-#include "form/formcore.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
+#include "model/formstate.h"
 #include "model/keystroketables.h"
 #include "model/messages.h"
 #include "model/numbertext.h"
@@ -128,7 +128,7 @@ std::optional<int> stateOf(LineRule rule, const QString& line) {
 // Sets one line's field, running its handler, then shows a keystroke code in its list.
 // Only the keystroke groups' lists show a loaded code: the lists of the FAC/ID keystroke, the
 // appended keystroke and the card-removed characters are left as they were.
-void applyLine(FormCore& f, const FormModel::ParameterField& field, const QString& text) {
+void applyLine(const FormModel::ParameterField& field, const QString& text, qint16& lastCodeIndex) {
     const LineRule rule = field.parameter->lineRule;
     if (field.box) {
         if (const std::optional<int> state = stateOf(rule, text))
@@ -137,26 +137,26 @@ void applyLine(FormCore& f, const FormModel::ParameterField& field, const QStrin
     }
     field.text->setText(rule == LineRule::TolerantText ? tolerant(text) : stripped(text));
     if (rule == LineRule::QuotedCode)
-        keystrokes::codeLookup(field.list, field.text->text(), f.state.LastCodeIndex);
+        keystrokes::codeLookup(field.list, field.text->text(), lastCodeIndex);
 }
 
 } // namespace
 
 void ConfigFiles::connectHandlers() {
-    f.ui.mnuFileOpen->onClick([this] { mnuFileOpen_Click(); });
-    f.ui.mnuFileSave->onClick([this] { mnuFileSave_Click(); });
-    f.ui.mnuFileSaveAs->onClick([this] { mnuFileSaveAs_Click(); });
+    ui_.mnuFileOpen->onClick([this] { open(); });
+    ui_.mnuFileSave->onClick([this] { save(); });
+    ui_.mnuFileSaveAs->onClick([this] { saveAs(); });
 }
 
-void ConfigFiles::mnuFileSave_Click() {
+void ConfigFiles::save() {
     saveTo(defaultFileName(), savedText());
 }
 
 QByteArray ConfigFiles::savedText() {
     // "Text4" is a placeholder, not a keystroke code: Save writes it, and leaves it, as 0.
-    if (f.ui.iLeadChr2->text() == QLatin1String("Text4"))
-        f.ui.iLeadChr2->setText(QStringLiteral("0"));
-    return configText(f.ui);
+    if (ui_.iLeadChr2->text() == QLatin1String("Text4"))
+        ui_.iLeadChr2->setText(QStringLiteral("0"));
+    return configText(ui_);
 }
 
 QString ConfigFiles::lineField(int index) {
@@ -167,19 +167,19 @@ int ConfigFiles::lineCount() {
     return static_cast<int>(kLineCount);
 }
 
-void ConfigFiles::mnuFileSaveAs_Click() {
-    QString path = f.dialogs.saveFileName(QStringLiteral("Save As"), fileFilter());
+void ConfigFiles::saveAs() {
+    QString path = messages_.saveFileName(QStringLiteral("Save As"), fileFilter());
     if (path.isEmpty())
         return;
     // A name typed without a suffix gets ".hwg", or the Open dialog's filter would hide the
     // file; a name with any suffix is kept as typed ("reader." becomes "reader.hwg").
     if (const QFileInfo typed(path); typed.suffix().isEmpty() && !typed.fileName().isEmpty())
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("hwg") : QStringLiteral(".hwg");
-    saveTo(path, configText(f.ui));
+    saveTo(path, configText(ui_));
 }
 
-void ConfigFiles::mnuFileOpen_Click() {
-    const QString path = f.dialogs.openFileName(QStringLiteral("Open"), fileFilter());
+void ConfigFiles::open() {
+    const QString path = messages_.openFileName(QStringLiteral("Open"), fileFilter());
     if (!path.isEmpty())
         loadConfigData(path);
 }
@@ -187,14 +187,14 @@ void ConfigFiles::mnuFileOpen_Click() {
 void ConfigFiles::saveTo(const QString& path, const QByteArray& text) {
     const QString failure = textfile::save(path, text);
     if (!failure.isEmpty())
-        f.dialogs.notice(QStringLiteral("Could not save the configuration to %1: %2")
+        messages_.notice(QStringLiteral("Could not save the configuration to %1: %2")
                              .arg(shownName(path), failure));
 }
 
 bool ConfigFiles::loadConfigData(const QString& sFile) {
     const FileLines file = readLines(sFile);
     if (!file.problem.isEmpty()) {
-        f.dialogs.notice(file.problem);
+        messages_.notice(file.problem);
         return false;
     }
     // The file's leading keystrokes come before its trailing ones: trailing keystrokes
@@ -202,6 +202,6 @@ bool ConfigFiles::loadConfigData(const QString& sFile) {
     // from a file that holds at most three. The file's trailing lines choose them again.
     keystrokes_.clearTrailingKeystrokes();
     for (int i = 0; i < kLineCount; ++i)
-        applyLine(f, fieldOnLine(f.ui, i), file.lines.at(i));
+        applyLine(fieldOnLine(ui_, i), file.lines.at(i), state_.lastCodeIndex);
     return true;
 }

@@ -2,23 +2,26 @@
 
 #include <QString>
 
-class FormCore;
+class FormModel;
+class Messages;
+class KeystrokeSelection;
+struct FormState;
 class KeystrokeSelection;
 
 // Configuration files (*.hwg): 47 lines, one form field a line, in a fixed order.
 class ConfigFiles {
 public:
-    ConfigFiles(FormCore& form, KeystrokeSelection& keystrokes)
-        : f(form), keystrokes_(keystrokes) {}
+    ConfigFiles(FormModel& ui, Messages& messages, FormState& state, KeystrokeSelection& keystrokes)
+        : ui_(ui), messages_(messages), state_(state), keystrokes_(keystrokes) {}
 
     void connectHandlers();
 
     // File > Save: "Default.hwg" in the current directory, no dialog.
-    void mnuFileSave_Click();
+    void save();
     // File > Save As...: the file dialog, then the file chosen.
-    void mnuFileSaveAs_Click();
+    void saveAs();
     // File > Open...: the file dialog, then loadConfigData.
-    void mnuFileOpen_Click();
+    void open();
 
     // Reads a configuration file into the form, field by field in file order (each field's
     // handler runs as for an edit). A file that cannot be read, or has fewer than 47
@@ -41,6 +44,8 @@ private:
     // written: a save that fails leaves the earlier file as it was, and says so.
     void saveTo(const QString& path, const QByteArray& text);
 
-    FormCore& f;
+    FormModel& ui_;
+    Messages& messages_;
+    FormState& state_;
     KeystrokeSelection& keystrokes_;
 };

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A refused file says why, in one notice; a loaded one shows only the rules' messages.
     if (!loaded)
         FUZZ_ASSERT(session->messages.shown == 1);
-    form.files.mnuFileSave_Click();
+    form.files.save();
     FUZZ_ASSERT(QFile::exists(QStringLiteral("Default.hwg")));
     return 0;
 }

@@ -161,3 +161,7 @@ Control* FormModel::find(const QString& name) const {
             return control.get();
     return nullptr;
 }
+
+bool FormModel::isConnected() const {
+    return CheckCnct->state() == 1 || CheckCnct232->state() == 1;
+}

@@ -20,6 +20,9 @@ public:
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     Control* find(const QString& name) const;
 
+    // True when either connection box is ticked.
+    bool isConnected() const;
+
     // A reader parameter's controls on this form, bound once from the parameter table.
     struct ParameterField {
         const readerparameters::Parameter* parameter;

@@ -1,10 +1,12 @@
 #include "outputformat/keystrokeselection.h"
 
-#include "form/formcore.h"
+#include "model/capabilitygates.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
 #include "model/messages.h"
 #include "model/numbertext.h"
+#include "session/changedetection.h"
+#include "session/connection.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ QString KeystrokeSelection::tooManyMessage() {
 }
 
 void KeystrokeSelection::connectHandlers() {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     // Direct connections: a selection made from code inside a handler runs the list's
     // handler at once, before the next step.
     const auto on = [this](ListControl* list, void (KeystrokeSelection::*handler)()) {
@@ -59,16 +61,16 @@ int KeystrokeSelection::writeCode(ListControl* list, TextControl* field) {
 }
 
 double KeystrokeSelection::leadingCount() const {
-    return formfields::leadingValue(f.ui.iLeadChrCnt);
+    return formfields::leadingValue(ui_.iLeadChrCnt);
 }
 double KeystrokeSelection::trailingCount() const {
-    return formfields::leadingValue(f.ui.iTrailChrCnt);
+    return formfields::leadingValue(ui_.iTrailChrCnt);
 }
 void KeystrokeSelection::setLeadingCount(int count) {
-    formfields::setNumber(f.ui.iLeadChrCnt, count);
+    formfields::setNumber(ui_.iLeadChrCnt, count);
 }
 void KeystrokeSelection::setTrailingCount(int count) {
-    formfields::setNumber(f.ui.iTrailChrCnt, count);
+    formfields::setNumber(ui_.iTrailChrCnt, count);
 }
 
 void KeystrokeSelection::setNone(ListControl* list) {
@@ -85,7 +87,7 @@ bool KeystrokeSelection::refuseAboveThree(ListControl* list) {
         return false;
     list->setEnabled(true);
     setNone(list);
-    f.dialogs.notice(tooManyMessage());
+    messages_.notice(tooManyMessage());
     return true;
 }
 
@@ -100,33 +102,33 @@ void KeystrokeSelection::selectByText(ListControl* list, int lastPosition) {
 
 // The field handlers of iFACIDDelim and iELDelim run the change detection.
 void KeystrokeSelection::Combo1_Click() {
-    if (f.ui.Combo1->currentIndex() >= 0)
-        writeCode(f.ui.Combo1, f.ui.iFACIDDelim);
+    if (ui_.Combo1->currentIndex() >= 0)
+        writeCode(ui_.Combo1, ui_.iFACIDDelim);
 }
 
 void KeystrokeSelection::Combo2_Click() {
-    if (f.ui.Combo2->currentIndex() >= 0)
-        writeCode(f.ui.Combo2, f.ui.iELDelim);
+    if (ui_.Combo2->currentIndex() >= 0)
+        writeCode(ui_.Combo2, ui_.iELDelim);
 }
 
 void KeystrokeSelection::Combo5_Click() {
-    if (f.ui.Combo5->currentIndex() < 0)
+    if (ui_.Combo5->currentIndex() < 0)
         return;
-    writeCode(f.ui.Combo5, f.ui.iCrdGnChr0);
+    writeCode(ui_.Combo5, ui_.iCrdGnChr0);
     // The list also takes typed text: the item of that text is the one meant.
-    selectByText(f.ui.Combo5, kLastAsciiPosition);
-    f.changes.CheckUpdate();
+    selectByText(ui_.Combo5, kLastAsciiPosition);
+    changes_.compare();
 }
 
 void KeystrokeSelection::Combo6_Click() {
-    if (f.ui.Combo6->currentIndex() < 0)
+    if (ui_.Combo6->currentIndex() < 0)
         return;
-    writeCode(f.ui.Combo6, f.ui.iCrdGnChr1);
-    f.changes.CheckUpdate();
+    writeCode(ui_.Combo6, ui_.iCrdGnChr1);
+    changes_.compare();
 }
 
 void KeystrokeSelection::Combo3_Click() {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (ui.Combo3->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo3, ui.iLeadChr0) != 0) {
@@ -134,14 +136,14 @@ void KeystrokeSelection::Combo3_Click() {
         // A first leading keystroke against three trailing ones: the third goes.
         if (trailingCount() >= 3) {
             setNoneAndDisable(ui.Combo10);
-            f.dialogs.notice(tooManyRemovedMessage());
+            messages_.notice(tooManyRemovedMessage());
         }
         if (chosen(ui.Combo4)) {
             setLeadingCount(2);
             if (trailingCount() >= 3) {
                 setNoneAndDisable(ui.Combo10);
                 setNoneAndDisable(ui.Combo9);
-                f.dialogs.notice(tooManyRemovedMessage());
+                messages_.notice(tooManyRemovedMessage());
             }
         }
         if (chosen(ui.Combo7))
@@ -167,12 +169,12 @@ void KeystrokeSelection::Combo3_Click() {
             ui.Combo10->setEnabled(false);
         }
     }
-    f.changes.CheckUpdate();
+    changes_.compare();
     disableTrailingWithoutFirmware5();
 }
 
 void KeystrokeSelection::Combo4_Click() {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (ui.Combo4->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo4, ui.iLeadChr1) != 0) {
@@ -187,7 +189,7 @@ void KeystrokeSelection::Combo4_Click() {
         // A second leading keystroke against two trailing ones: the second goes.
         if (trailingCount() >= 2) {
             setNoneAndDisable(ui.Combo9);
-            f.dialogs.notice(tooManyRemovedMessage());
+            messages_.notice(tooManyRemovedMessage());
         }
         if (trailingCount() < 2)
             ui.Combo7->setEnabled(true);
@@ -206,12 +208,12 @@ void KeystrokeSelection::Combo4_Click() {
             ui.Combo9->setEnabled(true);
         }
     }
-    f.changes.CheckUpdate();
+    changes_.compare();
     disableTrailingWithoutFirmware5();
 }
 
 void KeystrokeSelection::Combo7_Click() {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (ui.Combo7->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo7, ui.iLeadChr2) != 0) {
@@ -223,7 +225,7 @@ void KeystrokeSelection::Combo7_Click() {
             setNone(ui.Combo10);
             ui.Combo9->setEnabled(false);
             ui.Combo10->setEnabled(false);
-            f.dialogs.notice(tooManyRemovedMessage());
+            messages_.notice(tooManyRemovedMessage());
         }
         setTrailingCount(0);
     } else {
@@ -233,12 +235,12 @@ void KeystrokeSelection::Combo7_Click() {
         else if (chosen(ui.Combo3))
             setLeadingCount(1);
     }
-    f.changes.CheckUpdate();
+    changes_.compare();
     disableTrailingWithoutFirmware5();
 }
 
 void KeystrokeSelection::Combo8_Click() {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (ui.Combo8->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo8, ui.iTrailChr0) != 0) {
@@ -259,11 +261,11 @@ void KeystrokeSelection::Combo8_Click() {
         ui.Combo10->setEnabled(false);
         setNone(ui.Combo10);
     }
-    f.changes.CheckUpdate();
+    changes_.compare();
 }
 
 void KeystrokeSelection::Combo9_Click() {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (ui.Combo9->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo9, ui.iTrailChr1) != 0) {
@@ -281,13 +283,13 @@ void KeystrokeSelection::Combo9_Click() {
         if (ui.Combo8->currentIndex() == 0)
             setTrailingCount(0);
     }
-    f.changes.CheckUpdate();
+    changes_.compare();
 }
 
 // A third trailing keystroke is refused while any leading keystroke is chosen; the
 // refusal runs this handler once more, nested, with "NONE".
 void KeystrokeSelection::Combo10_Click() {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (ui.Combo10->currentIndex() < 0)
         return;
     if (writeCode(ui.Combo10, ui.iTrailChr2) != 0) {
@@ -298,18 +300,18 @@ void KeystrokeSelection::Combo10_Click() {
     } else if (chosen(ui.Combo8)) {
         setTrailingCount(1);
     }
-    f.changes.CheckUpdate();
+    changes_.compare();
 }
 
 void KeystrokeSelection::clearTrailingKeystrokes() {
-    setNone(f.ui.Combo8);
+    setNone(ui_.Combo8);
 }
 
 // Trailing keystrokes need firmware 5 or later: the lists stay off for the firmware shown, or
 // while none is.
 void KeystrokeSelection::disableTrailingWithoutFirmware5() {
-    if (Capabilities::of(f.connection.shownFirmware()).has(Capability::TrailingKeystrokes))
+    if (Capabilities::of(connection_.shownFirmware()).has(Capability::TrailingKeystrokes))
         return;
-    for (Control* list : gatedBy(f.ui, Capability::TrailingKeystrokes))
+    for (Control* list : gatedBy(ui_, Capability::TrailingKeystrokes))
         list->setEnabled(false);
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
-class FormCore;
+class FormModel;
+class Messages;
+class ChangeDetection;
+class Connection;
 class ListControl;
 class TextControl;
 
@@ -13,7 +16,9 @@ class TextControl;
 // left has a keystroke.
 class KeystrokeSelection {
 public:
-    explicit KeystrokeSelection(FormCore& form) : f(form) {}
+    KeystrokeSelection(FormModel& ui, Messages& messages, ChangeDetection& changes,
+                       Connection& connection)
+        : ui_(ui), messages_(messages), changes_(changes), connection_(connection) {}
 
     void connectHandlers();
 
@@ -54,5 +59,8 @@ private:
     // The text-change handler of a list: the item with the list's text is selected.
     static void selectByText(ListControl* list, int lastPosition);
 
-    FormCore& f;
+    FormModel& ui_;
+    Messages& messages_;
+    ChangeDetection& changes_;
+    Connection& connection_;
 };

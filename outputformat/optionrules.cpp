@@ -1,9 +1,11 @@
 #include "outputformat/optionrules.h"
 
-#include "form/formcore.h"
+#include "model/dependentcontrols.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
 #include "model/messages.h"
+#include "session/changedetection.h"
+#include "session/connection.h"
 
 using formfields::isTicked;
 
@@ -70,108 +72,76 @@ QList<QuietStep> quietModeOff(FormModel& ui) {
 } // namespace
 
 void OptionRules::connectHandlers() {
-    FormModel& ui = f.ui;
-    const auto checkUpdate = [this] { f.changes.CheckUpdate(); };
+    FormModel& ui = ui_;
+    const auto checkUpdate = [this] { changes_.compare(); };
     for (CheckControl* box : {ui.bAppCtrlsLED, ui.bBeepID, ui.bPrxProEm, ui.bRevBytes, ui.bDspHex,
                               ui.bRevWiegBits, ui.bSndSFID, ui.bSndSFON, ui.bUse64Bit, ui.bUseNumKP,
                               ui.bWiegInvData, ui.IgnoreHW, ui.iGrnLEDState, ui.iRedLEDState})
         box->onChange(checkUpdate);
 
-    dependents_ = {
-        {ui.bFrcBitCntEx, {ui.iTotalBitCnt}, true},       {ui.bNoUseELChar, {ui.Combo2}, false},
-        {ui.bSndFac, {ui.bUseDelFac2Id}, true},           {ui.bSndOnRx, {ui.iIDLockOutTm}, false},
-        {ui.bStripFac, {ui.iIDBitCnt, ui.bSndFac}, true}, {ui.bUseDelFac2Id, {ui.Combo1}, true},
-    };
-    for (const DependentControls& rule : dependents_)
+    dependents_ = dependentcontrols::rules(ui);
+    for (const dependentcontrols::Rule& rule : dependents_)
         rule.box->onChange([this, &rule] {
-            applyDependents(rule);
-            f.changes.CheckUpdate();
+            dependentcontrols::apply(rule);
+            changes_.compare();
         });
-    ui.bSndSFFC->onChange([this] { bSndSFFC_Click(); });
-    ui.bFixLenDsp->onChange([this] { bFixLenDsp_Click(); });
-    ui.bHaltKBSnd->onChange([this] { bHaltKBSnd_Click(); });
+    ui.bSndSFFC->onChange([this] { facHexChanged(); });
+    ui.bFixLenDsp->onChange([this] { fixedLengthChanged(); });
+    ui.bHaltKBSnd->onChange([this] { quietModeChanged(); });
 
     for (TextControl* field :
          {ui.iBitStrmTO, ui.iELDelim, ui.iFACDispLen, ui.iFACIDDelim, ui.iIDBitCnt, ui.iIDDispLen,
           ui.iIDHoldTO, ui.iIDLockOutTm, ui.iLeadParityBitCnt, ui.iTotalBitCnt, ui.iTPCfgFlg3,
           ui.iTrailParityBitCnt, ui.iUSBKeyPrsTm, ui.iUSBKeyRlsTm})
         field->onChange(checkUpdate);
-    ui.LuidEntry->onChange([this] { LuidEntry_Change(); });
-}
-
-void OptionRules::applyDependents(const DependentControls& rule) {
-    const bool enabled = isTicked(rule.box) == rule.enabledWhenTicked;
-    for (Control* control : rule.controls)
-        control->setEnabled(enabled);
+    ui.LuidEntry->onChange([this] { addressEntryChanged(); });
 }
 
 // The hidden special-format flag follows "Fac Hex".
-void OptionRules::bSndSFFC_Click() {
-    f.ui.bSndSFON->setState(f.ui.bSndSFFC->state());
-    f.changes.CheckUpdate();
+void OptionRules::facHexChanged() {
+    ui_.bSndSFON->setState(ui_.bSndSFFC->state());
+    changes_.compare();
 }
 
-void OptionRules::enableDependents() {
-    for (const DependentControls& rule : dependents_)
-        applyDependents(rule);
-    applyFixedLength();
+void OptionRules::fixedLengthChanged() {
+    dependentcontrols::applyFixedLength(ui_);
+    changes_.compare();
 }
 
-void OptionRules::bFixLenDsp_Click() {
-    applyFixedLength();
-    f.changes.CheckUpdate();
-}
-
-// The ID bit count also serves "Strip facility code": a greyed bStripFac is not cleared,
-// so the field keeps its state.
-void OptionRules::applyFixedLength() {
-    FormModel& ui = f.ui;
-    if (isTicked(ui.bFixLenDsp)) {
-        ui.iIDDispLen->setEnabled(true);
-        ui.iFACDispLen->setEnabled(true);
-        ui.iIDBitCnt->setEnabled(true);
+void OptionRules::quietModeChanged() {
+    if (isTicked(ui_.bHaltKBSnd)) {
+        apply(quietModeOn(ui_));
     } else {
-        if (ui.bStripFac->state() == 0)
-            ui.iIDBitCnt->setEnabled(false);
-        ui.iIDDispLen->setEnabled(false);
-        ui.iFACDispLen->setEnabled(false);
-    }
-}
-
-void OptionRules::bHaltKBSnd_Click() {
-    if (isTicked(f.ui.bHaltKBSnd)) {
-        apply(quietModeOn(f.ui));
-    } else {
-        apply(quietModeOff(f.ui));
+        apply(quietModeOff(ui_));
         // The fixed states enable options wholesale; what the connected reader's firmware
         // lacks must stay off.
-        f.connection.disableWhatTheReaderLacks();
+        connection_.disableWhatTheReaderLacks();
     }
-    f.changes.CheckUpdate();
+    changes_.compare();
 }
 
-void OptionRules::LuidEntry_Change() {
-    const double address = formfields::leadingValue(f.ui.LuidEntry);
+void OptionRules::addressEntryChanged() {
+    const double address = formfields::leadingValue(ui_.LuidEntry);
     if (address > 127 || address < 0) {
-        f.dialogs.notice(QStringLiteral("Must be between 0 and 128"));
-        f.ui.LuidEntry->setText(QStringLiteral("127"));
+        messages_.notice(QStringLiteral("Must be between 0 and 128"));
+        ui_.LuidEntry->setText(QStringLiteral("127"));
     }
-    f.changes.CheckUpdate();
+    changes_.compare();
 }
 
 // A card ID must stay valid for at least 900 ms; anything else becomes 900, silently.
-void OptionRules::iIDHoldTO_Validate() {
-    const QString text = f.ui.iIDHoldTO->text();
+void OptionRules::correctIdHoldTime() {
+    const QString text = ui_.iIDHoldTO->text();
     if (!numbertext::isNumber(text) || numbertext::leadingValue(text) < 900)
-        f.ui.iIDHoldTO->setText(QStringLiteral("900"));
+        ui_.iIDHoldTO->setText(QStringLiteral("900"));
 }
 
-void OptionRules::iLeadParityBitCnt_Validate() {
-    validateParityBitCount(f.ui.iLeadParityBitCnt);
+void OptionRules::correctLeadingParityBitCount() {
+    validateParityBitCount(ui_.iLeadParityBitCnt);
 }
 
-void OptionRules::iTrailParityBitCnt_Validate() {
-    validateParityBitCount(f.ui.iTrailParityBitCnt);
+void OptionRules::correctTrailingParityBitCount() {
+    validateParityBitCount(ui_.iTrailParityBitCnt);
 }
 
 // The reader strips at most 15 parity bits at either end.

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <QList>
+#include "model/dependentcontrols.h"
 
 #include <vector>
 
-class FormCore;
+class FormModel;
+class Messages;
+class ChangeDetection;
+class Connection;
 class CheckControl;
 class TextControl;
 class Control;
@@ -14,36 +17,28 @@ class Control;
 // reshapes the Advanced tab, and a few fields correct values out of range.
 class OptionRules {
 public:
-    explicit OptionRules(FormCore& form) : f(form) {}
+    OptionRules(FormModel& ui, Messages& messages, ChangeDetection& changes, Connection& connection)
+        : ui_(ui), messages_(messages), changes_(changes), connection_(connection) {}
 
     void connectHandlers();
 
-    void bSndSFFC_Click();
-    void bFixLenDsp_Click();
-    // Enables every control that follows a box as its box now stands (after a read).
-    void enableDependents();
-    void bHaltKBSnd_Click();
-    void LuidEntry_Change();
+    void facHexChanged();
+    void fixedLengthChanged();
+    void quietModeChanged();
+    void addressEntryChanged();
     // Run when a person leaves the field for another control of the window (the window
     // decides when that is).
-    void iIDHoldTO_Validate();
-    void iLeadParityBitCnt_Validate();
-    void iTrailParityBitCnt_Validate();
-
-    // A box and the controls that follow it: enabled while the box is ticked, or while it
-    // is not (enabledWhenTicked false).
-    struct DependentControls {
-        CheckControl* box;
-        QList<Control*> controls;
-        bool enabledWhenTicked;
-    };
-    const std::vector<DependentControls>& dependentControls() const { return dependents_; }
+    void correctIdHoldTime();
+    void correctLeadingParityBitCount();
+    void correctTrailingParityBitCount();
 
 private:
-    void applyDependents(const DependentControls& rule);
-    void applyFixedLength();
     void validateParityBitCount(TextControl* field);
 
-    FormCore& f;
-    std::vector<DependentControls> dependents_;
+    FormModel& ui_;
+    Messages& messages_;
+    ChangeDetection& changes_;
+    Connection& connection_;
+    // Kept for the handlers of the boxes, which run each rule.
+    std::vector<dependentcontrols::Rule> dependents_;
 };

@@ -2,12 +2,7 @@
 
 #include "reader/firmwareversion.h"
 
-#include <array>
 #include <optional>
-#include <vector>
-
-class Control;
-class FormModel;
 
 // What a reader's firmware can do, known once from its version word when it connects.
 enum class Capability {
@@ -36,12 +31,3 @@ private:
     // After a failed connection every digit counts as 0.
     FirmwareVersion version_;
 };
-
-// Every capability with the controls it gates, in the order they are switched.
-struct Gate {
-    Capability capability;
-    std::vector<Control*> controls;
-};
-std::vector<Gate> gates(const FormModel& ui);
-// The controls one capability gates.
-std::vector<Control*> gatedBy(const FormModel& ui, Capability capability);

@@ -1,8 +1,8 @@
 #include "session/changedetection.h"
 
-#include "form/formcore.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
+#include "model/formstate.h"
 #include "reader/readerlibrary.h"
 #include "session/outgoingrecords.h"
 
@@ -28,10 +28,10 @@ bool compared(const readerparameters::Parameter& parameter, bool rs232) {
 
 } // namespace
 
-void ChangeDetection::CheckUpdate() {
-    if (f.state.FirstLoad == 1)
+void ChangeDetection::compare() {
+    if (state_.beforeFirstRead)
         return;
-    bool& matches = f.state.DeviceUpdated;
+    bool& matches = state_.formMatchesReader;
     matches = true;
 
     // Fetched afresh for every comparison. A record that could not be fetched holds zeros,
@@ -39,19 +39,19 @@ void ChangeDetection::CheckUpdate() {
     // differs from the reader only there would pass for written.
     readerparameters::RecordSet reader;
     for (const RecordId id : kFetchOrder)
-        if (!(f.lib.*readerparameters::calls(id).get)(reader[id]))
+        if (!(lib_.*readerparameters::calls(id).get)(reader[id]))
             matches = false;
 
     // The form counts as what the write would send: a successful write then leaves nothing
     // changed, and a file applied twice is written once. A field the write would refuse
     // differs, so that the write runs and says why.
-    const OutgoingRecords sent = outgoingRecords(f);
+    const OutgoingRecords sent = outgoingRecords(ui_);
     if (!sent.unsendable.isEmpty())
         matches = false;
-    const FormModel& ui = f.ui;
+    const FormModel& ui = ui_;
 
     // An empty address field assigns nothing, so it cannot differ from the reader's address.
-    if (!ui.LuidEntry->text().isEmpty() && value(ui.LuidEntry) != f.lib.GetLUID())
+    if (!ui.LuidEntry->text().isEmpty() && value(ui.LuidEntry) != lib_.GetLUID())
         matches = false;
     const bool rs232 = ui.Option1->isChecked();
     for (const FormModel::ParameterField& field : ui.parameterFields()) {

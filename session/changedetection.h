@@ -1,15 +1,20 @@
 #pragma once
 
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+struct FormState;
 
 // Marks ConfigChanged while the form differs from the reader library's records, or while
 // a record cannot be fetched to compare.
 class ChangeDetection {
 public:
-    explicit ChangeDetection(FormCore& form) : f(form) {}
+    ChangeDetection(FormModel& ui, ReaderLibrary& lib, FormState& state)
+        : ui_(ui), lib_(lib), state_(state) {}
 
-    void CheckUpdate();
+    void compare();
 
 private:
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    FormState& state_;
 };

@@ -1,11 +1,13 @@
 #include "session/connection.h"
 
-#include "form/formcore.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
 #include "model/messages.h"
 #include "model/textfile.h"
 #include "reader/readerlibrary.h"
+#include "session/errorreport.h"
+#include "session/reading.h"
+#include "session/runlock.h"
 #include "session/startup.h"
 
 #include <QFileInfo>
@@ -16,162 +18,162 @@
 using formfields::value;
 
 void Connection::connectHandlers() {
-    f.ui.CheckCnct->onChange([this] { CheckCnct_Click(); });
-    f.ui.CheckCnct232->onChange([this] { CheckCnct232_Click(); });
-    f.ui.ChangeReader->onClick([this] { ChangeReader_Click(); });
+    ui_.CheckCnct->onChange([this] { autoConnectChanged(); });
+    ui_.CheckCnct232->onChange([this] { rs232ConnectChanged(); });
+    ui_.ChangeReader->onClick([this] { changeReader(); });
 }
 
 // Shows that no reader answers: neither kind ticked, the frame disabled.
 void Connection::connectionFailed() {
-    f.ui.DeviceFound->setEnabled(false);
-    f.ui.Option1->setAutoExclusive(false);
-    f.ui.Option2->setAutoExclusive(false);
-    f.ui.Option1->setChecked(false);
-    f.ui.Option2->setChecked(false);
-    f.ui.Option1->setAutoExclusive(true);
-    f.ui.Option2->setAutoExclusive(true);
+    ui_.DeviceFound->setEnabled(false);
+    ui_.Option1->setAutoExclusive(false);
+    ui_.Option2->setAutoExclusive(false);
+    ui_.Option1->setChecked(false);
+    ui_.Option2->setChecked(false);
+    ui_.Option1->setAutoExclusive(true);
+    ui_.Option2->setAutoExclusive(true);
 }
 
 // Another run configuring readers makes the connection fail before the reader is asked.
 bool Connection::takeRunLock(CheckControl* box) {
-    const QString refusal = f.runLock.take();
+    const QString refusal = runLock_.take();
     if (refusal.isEmpty())
         return true;
     box->setState(0);
-    f.dialogs.notice(refusal);
+    messages_.notice(refusal);
     return false;
 }
 
 // Ticking one box unticks the other: the lock stays through the change of kind.
 void Connection::releaseRunLockWhenDisconnected() {
-    if (!f.isConnected())
-        f.runLock.release();
+    if (!ui_.isConnected())
+        runLock_.release();
 }
 
-void Connection::CheckCnct_Click() {
-    f.errors.ErReason(QStringLiteral("Ok"));
-    if (!f.ui.CheckCnct->isChecked()) {
-        if (!f.lib.USBDisconnect())
-            f.errors.ErReason(QStringLiteral("USBDisconnect"));
+void Connection::autoConnectChanged() {
+    errors_.report(QStringLiteral("Ok"));
+    if (!ui_.CheckCnct->isChecked()) {
+        if (!lib_.USBDisconnect())
+            errors_.report(QStringLiteral("USBDisconnect"));
         showFirmware(std::nullopt);
         connected_.reset();
         releaseRunLockWhenDisconnected();
         return;
     }
-    if (!takeRunLock(f.ui.CheckCnct))
+    if (!takeRunLock(ui_.CheckCnct))
         return;
-    f.ui.CheckCnct232->setState(0);
+    ui_.CheckCnct232->setState(0);
 
     qint32 versionWord = 0;
-    const bool connected = f.lib.USBConnect(versionWord);
+    const bool connected = lib_.USBConnect(versionWord);
     if (!connected) {
-        f.errors.ErReason(QStringLiteral("USB Connect"));
+        errors_.report(QStringLiteral("USB Connect"));
         connectionFailed();
-        f.ui.CheckCnct->setState(0);
-        f.dialogs.notice(noUsbDeviceMessage());
+        ui_.CheckCnct->setState(0);
+        messages_.notice(noUsbDeviceMessage());
     }
     gateAfterConnecting(connected, versionWord);
 
-    if (!f.lib.ReadCfg())
-        f.errors.ErReason(QStringLiteral("ReadCfg"));
+    if (!lib_.ReadCfg())
+        errors_.report(QStringLiteral("ReadCfg"));
     else
-        f.reading.Command3_Click();
+        reading_.read();
 }
 
 void Connection::saveSearchRange() {
     const QString failure = textfile::save(Startup::searchRangeFileName(),
-                                           QByteArray::number(value(f.ui.ComMin)) + "\r\n" +
-                                               QByteArray::number(value(f.ui.ComMax)) + "\r\n");
+                                           QByteArray::number(value(ui_.ComMin)) + "\r\n" +
+                                               QByteArray::number(value(ui_.ComMax)) + "\r\n");
     // The search goes on; the technician learns that the next start will not know the range.
     if (!failure.isEmpty())
-        f.dialogs.notice(
+        messages_.notice(
             QStringLiteral("Could not save the RS-232 search range to %1: %2")
                 .arg(QFileInfo(Startup::searchRangeFileName()).absoluteFilePath(), failure));
 }
 
 // Searches the COM ports from ComMin to ComMax, or ComMin alone when ComMax is 0.
 bool Connection::searchRs232(qint32& versionWord) {
-    const qint16 first = value(f.ui.ComMin);
-    const qint16 last = value(f.ui.ComMax);
+    const qint16 first = value(ui_.ComMin);
+    const qint16 last = value(ui_.ComMax);
     // A negative port number names no port: nothing is tried.
     if (first < 0 || last < 0)
         return false;
     if (last == 0) {
-        const auto port = numbertext::strictValue16(f.ui.ComMin->text());
-        return port && f.lib.ComConnectPort(*port, versionWord);
+        const auto port = numbertext::strictValue16(ui_.ComMin->text());
+        return port && lib_.ComConnectPort(*port, versionWord);
     }
-    f.lib.SetComSrchRange(first, last);
+    lib_.SetComSrchRange(first, last);
     // A reader that has just been powered may miss the first search.
-    return f.lib.ComConnect(versionWord) || f.lib.ComConnect(versionWord);
+    return lib_.ComConnect(versionWord) || lib_.ComConnect(versionWord);
 }
 
-void Connection::CheckCnct232_Click() {
+void Connection::rs232ConnectChanged() {
     saveSearchRange();
-    f.lib.SetDevTypeSrch(1);
-    f.errors.ErReason(QStringLiteral("Ok"));
-    f.ui.CPort->clear();
-    if (!f.ui.CheckCnct232->isChecked()) {
-        if (!f.lib.ComDisconnect())
-            f.errors.ErReason(QStringLiteral("COMDisconnect"));
-        f.lib.USBDisconnect();
+    lib_.SetDevTypeSrch(1);
+    errors_.report(QStringLiteral("Ok"));
+    ui_.CPort->clear();
+    if (!ui_.CheckCnct232->isChecked()) {
+        if (!lib_.ComDisconnect())
+            errors_.report(QStringLiteral("COMDisconnect"));
+        lib_.USBDisconnect();
         showFirmware(std::nullopt);
         connected_.reset();
         releaseRunLockWhenDisconnected();
         return;
     }
-    if (!takeRunLock(f.ui.CheckCnct232))
+    if (!takeRunLock(ui_.CheckCnct232))
         return;
-    f.ui.CheckCnct->setState(0);
-    f.lib.SetDevTypeSrch(1);
+    ui_.CheckCnct->setState(0);
+    lib_.SetDevTypeSrch(1);
 
-    if (value(f.ui.ComMin) == 0) {
-        f.dialogs.notice(QStringLiteral("Must enter COM port!"));
-        f.ui.CheckCnct232->setState(0);
+    if (value(ui_.ComMin) == 0) {
+        messages_.notice(QStringLiteral("Must enter COM port!"));
+        ui_.CheckCnct232->setState(0);
         return;
     }
     qint32 versionWord = 0;
     const bool connected = searchRs232(versionWord);
     if (!connected) {
-        f.errors.ErReason(QStringLiteral("COM Connect"));
+        errors_.report(QStringLiteral("COM Connect"));
         connectionFailed();
-        if (!f.lib.ComDisconnect())
-            f.errors.ErReason(QStringLiteral("COMDisconnect"));
-        f.ui.CheckCnct232->setState(0);
-        f.dialogs.notice(QStringLiteral(
+        if (!lib_.ComDisconnect())
+            errors_.report(QStringLiteral("COMDisconnect"));
+        ui_.CheckCnct232->setState(0);
+        messages_.notice(QStringLiteral(
             "No RS-232 device found, please make sure reader is attached and powered!"));
     }
     gateAfterConnecting(connected, versionWord);
 
-    if (f.lib.ReadCfg() || f.lib.ReadCfg())
-        f.reading.Command3_Click();
+    if (lib_.ReadCfg() || lib_.ReadCfg())
+        reading_.read();
     else
-        f.errors.ErReason(QStringLiteral("ReadCfg"));
+        errors_.report(QStringLiteral("ReadCfg"));
 }
 
-void Connection::ChangeReader_Click() {
-    if (!f.lib.SetActDev(static_cast<qint16>(f.ui.LuidList->currentIndex()))) {
+void Connection::changeReader() {
+    if (!lib_.SetActDev(static_cast<qint16>(ui_.LuidList->currentIndex()))) {
         // The old reader stays active and the form keeps what it shows, edits included.
-        f.errors.ErReason(QStringLiteral("SetActDev"));
-        formfields::selectPosition(f.ui.LuidList, f.lib.GetActDev());
+        errors_.report(QStringLiteral("SetActDev"));
+        formfields::selectPosition(ui_.LuidList, lib_.GetActDev());
         return;
     }
-    if (!f.lib.ReadCfg())
-        f.errors.ErReason(QStringLiteral("ReadCfg"));
-    if (const qint16 word = f.lib.GetDID(); word != 0) {
+    if (!lib_.ReadCfg())
+        errors_.report(QStringLiteral("ReadCfg"));
+    if (const qint16 word = lib_.GetDID(); word != 0) {
         const FirmwareVersion version = FirmwareVersion::fromWord(word);
         showFirmware(version);
         connected_ = version;
         gateLedForChangedReader(capabilities());
         gateAddressing(capabilities());
         gateNoDevice(version);
-        if (!f.lib.ReadCfg())
-            f.errors.ErReason(QStringLiteral("ReadCfg"));
+        if (!lib_.ReadCfg())
+            errors_.report(QStringLiteral("ReadCfg"));
         else
-            f.reading.Command3_Click();
+            reading_.read();
     }
-    f.reading.readcfg2();
+    reading_.copyReaderIntoForm();
     // A reader just read counts as unchanged.
-    f.ui.ConfigChanged->setState(0);
+    ui_.ConfigChanged->setState(0);
 }
 
 namespace {
@@ -206,14 +208,14 @@ Capabilities Connection::capabilities() const {
 
 void Connection::showFirmware(const std::optional<FirmwareVersion>& version) {
     if (version)
-        f.ui.Text1->setText(version->text());
+        ui_.Text1->setText(version->text());
     else
-        f.ui.Text1->clear();
+        ui_.Text1->clear();
     shown_ = version;
 }
 
 void Connection::switchGates(const Capabilities& reader, std::span<const Capability> capabilities) {
-    for (const Gate& gate : gates(f.ui))
+    for (const Gate& gate : gates(ui_))
         if (std::find(capabilities.begin(), capabilities.end(), gate.capability) !=
             capabilities.end())
             for (Control* control : gate.controls)
@@ -224,8 +226,8 @@ void Connection::switchGates(const Capabilities& reader, std::span<const Capabil
 void Connection::gateAddressing(const Capabilities& reader) {
     switchGates(reader, std::array{Capability::Addressing});
     if (!reader.has(Capability::Addressing)) {
-        f.ui.bWiegInvData->setEnabled(true);
-        f.ui.IgnoreHW->setEnabled(true);
+        ui_.bWiegInvData->setEnabled(true);
+        ui_.IgnoreHW->setEnabled(true);
     }
 }
 
@@ -233,27 +235,27 @@ void Connection::gateAddressing(const Capabilities& reader) {
 void Connection::gateLedForChangedReader(const Capabilities& reader) {
     if (reader.has(Capability::LedControl))
         return;
-    for (Control* control : gatedBy(f.ui, Capability::LedControl))
+    for (Control* control : gatedBy(ui_, Capability::LedControl))
         control->setEnabled(false);
-    f.ui.IgnoreHW->setEnabled(true);
+    ui_.IgnoreHW->setEnabled(true);
 }
 
 void Connection::gateNoDevice(const FirmwareVersion& v) {
     if (v.major() >= 1)
         return;
     connectionFailed();
-    f.dialogs.notice(noUsbDeviceMessage());
+    messages_.notice(noUsbDeviceMessage());
 }
 
 void Connection::disableWhatTheReaderLacks() {
     if (!connected_)
         return;
     const Capabilities reader = capabilities();
-    for (const Gate& gate : gates(f.ui))
+    for (const Gate& gate : gates(ui_))
         if (gate.capability != Capability::Addressing && !reader.has(gate.capability))
             for (Control* control : gate.controls)
                 control->setEnabled(false);
     // ProxPro serial emulation exists on RS-232 readers only.
-    if (f.ui.Option2->isChecked())
-        f.ui.bPrxProEm->setEnabled(false);
+    if (ui_.Option2->isChecked())
+        ui_.bPrxProEm->setEnabled(false);
 }

@@ -1,25 +1,33 @@
 #pragma once
 
-#include "reader/capabilities.h"
+#include "model/capabilitygates.h"
 #include "reader/firmwareversion.h"
 
 #include <optional>
 #include <span>
 
 class CheckControl;
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+class Messages;
+class ErrorReport;
+class RunLock;
+class Reading;
 
 // Connecting to a reader, the RS-232 search, "Change Reader", and which options the
 // reader's firmware supports.
 class Connection {
 public:
-    explicit Connection(FormCore& form) : f(form) {}
+    Connection(FormModel& ui, ReaderLibrary& lib, Messages& messages, ErrorReport& errors,
+               RunLock& runLock, Reading& reading)
+        : ui_(ui), lib_(lib), messages_(messages), errors_(errors), runLock_(runLock),
+          reading_(reading) {}
 
     void connectHandlers();
 
-    void CheckCnct_Click();
-    void CheckCnct232_Click();
-    void ChangeReader_Click();
+    void autoConnectChanged();
+    void rs232ConnectChanged();
+    void changeReader();
 
     // Switches off again, after code that enabled options wholesale (quiet mode off), what
     // the connected reader's firmware lacks. Only switches off: what the reader has keeps
@@ -52,7 +60,12 @@ private:
     void gateLedForChangedReader(const Capabilities& reader);
     void gateNoDevice(const FirmwareVersion& v);
 
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    Messages& messages_;
+    ErrorReport& errors_;
+    RunLock& runLock_;
+    Reading& reading_;
     // The firmware of the reader connected now; nothing while none is.
     std::optional<FirmwareVersion> connected_;
     std::optional<FirmwareVersion> shown_;

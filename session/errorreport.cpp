@@ -1,6 +1,5 @@
 #include "session/errorreport.h"
 
-#include "form/formcore.h"
 #include "model/formmodel.h"
 #include "model/messages.h"
 #include "reader/readerlibrary.h"
@@ -48,10 +47,10 @@ QString ErrorReport::functionOf(const QString& reason) {
     return named.value(reason, reason);
 }
 
-void ErrorReport::ErReason(const QString& reason) {
-    const std::optional<qint32> code = f.lib.GetLastLibErr();
+void ErrorReport::report(const QString& reason) {
+    const std::optional<qint32> code = lib_.GetLastLibErr();
     // Without GetLastLibErr there is no code: the status is the reason and a blank.
-    f.ui.LastErr->setText(reason + u' ' + (code ? QString::number(*code) : QString()));
+    ui_.LastErr->setText(reason + u' ' + (code ? QString::number(*code) : QString()));
     // "Ok" reports no failure of its own, only a code an earlier call left pending.
     const LibraryFailure failure{functionOf(reason), code};
     if (reason != u"Ok")
@@ -59,12 +58,12 @@ void ErrorReport::ErReason(const QString& reason) {
     if (!code)
         return;
     if (*code == kMultipleReadersError && reason == u"GetIDDispParms")
-        f.dialogs.notice(QStringLiteral(" There was an error, you may have attached multiple "
+        messages_.notice(QStringLiteral(" There was an error, you may have attached multiple "
                                         "readers - Hint: ALL readers must be version > 2.0"));
     if (*code != 0)
         // Either button closes the box; the caller carries on the same way.
-        f.dialogs.show({QStringLiteral("Velcon USB Device Error"),
-                        QStringLiteral("An error >") + f.ui.LastErr->text() +
+        messages_.show({QStringLiteral("Velcon USB Device Error"),
+                        QStringLiteral("An error >") + ui_.LastErr->text() +
                             QStringLiteral(" < was encountered.  Do you want to continue ?"),
                         Messages::Icon::Critical, Messages::Ok | Messages::Cancel, Messages::Cancel,
                         (reason == u"Ok" ? QStringLiteral("A reader-library call before this "

@@ -5,7 +5,9 @@
 
 #include <optional>
 
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+class Messages;
 
 // A failed call of the reader library: the function and the code GetLastLibErr gave.
 struct LibraryFailure {
@@ -21,14 +23,15 @@ struct LibraryFailure {
 // The one failure report for reader-library calls.
 class ErrorReport {
 public:
-    explicit ErrorReport(FormCore& form) : f(form) {}
+    ErrorReport(FormModel& ui, ReaderLibrary& lib, Messages& messages)
+        : ui_(ui), lib_(lib), messages_(messages) {}
 
     // The library's error code for a reader with a pre-2.1 firmware in a multi-reader set.
     static constexpr qint32 kMultipleReadersError = 1048578; // 0x100002
 
     // Writes the reason and the library's last error code into LastErr and, when the
     // library has a code, shows it in the error box.
-    void ErReason(const QString& reason);
+    void report(const QString& reason);
 
     // The failures reported since the last call, which forgets them: a run without a window
     // gives each reader the reason it failed, a code of 0 (which shows no box) included.
@@ -38,6 +41,8 @@ public:
     static QString functionOf(const QString& reason);
 
 private:
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    Messages& messages_;
     QList<LibraryFailure> failures_;
 };

@@ -1,10 +1,11 @@
 #include "session/leaving.h"
 
-#include "form/formcore.h"
 #include "model/formhost.h"
 #include "model/formmodel.h"
 #include "model/messages.h"
 #include "reader/readerlibrary.h"
+#include "session/runlock.h"
+#include "session/writing.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,32 +22,32 @@ bool wroteOrNothingToWrite(Writing::Outcome outcome) {
 } // namespace
 
 void Leaving::connectHandlers() {
-    f.ui.OKButton->onClick([this] { OKButton_Click(); });
-    f.ui.CancelButton->onClick([this] { CancelButton_Click(); });
-    f.ui.mnuFileExit->onClick([this] { mnuFileExit_Click(); });
+    ui_.OKButton->onClick([this] { ok(); });
+    ui_.CancelButton->onClick([this] { cancel(); });
+    ui_.mnuFileExit->onClick([this] { exitFromMenu(); });
 }
 
 void Leaving::leaveOfferingToWrite(const QString& questionTitle) {
-    if (f.ui.ConfigChanged->state() == 1) {
-        if (!f.dialogs.askYesNo(QStringLiteral("The changes were not written to the device.  Do "
+    if (ui_.ConfigChanged->state() == 1) {
+        if (!messages_.askYesNo(QStringLiteral("The changes were not written to the device.  Do "
                                                "you want to write the changes and continue ?"),
                                 questionTitle))
             return;
         // A write that was refused or failed has said why; leaving now would lose the
         // edits, so the program stays open with the form as it is.
-        if (!wroteOrNothingToWrite(f.writing.WriteConfig()))
+        if (!wroteOrNothingToWrite(writing_.write()))
             return;
     }
     leave();
 }
 
-void Leaving::CancelButton_Click() {
+void Leaving::cancel() {
     leave();
 }
 
 // Leaving releases the USB connection (the result is not checked) and the run lock.
 void Leaving::leave() {
-    f.lib.USBDisconnect();
-    f.runLock.release();
-    f.host.closeWindow();
+    lib_.USBDisconnect();
+    runLock_.release();
+    host_.closeWindow();
 }

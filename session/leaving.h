@@ -2,7 +2,12 @@
 
 #include <QString>
 
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+class Messages;
+class FormHost;
+class RunLock;
+class Writing;
 
 // Ends the process at once with status, as the unattended run ends: what was written through
 // the C library's streams is flushed (files written with Qt are closed where they are
@@ -13,17 +18,25 @@ class FormCore;
 // connection, unload the window.
 class Leaving {
 public:
-    explicit Leaving(FormCore& form) : f(form) {}
+    Leaving(FormModel& ui, ReaderLibrary& lib, Messages& messages, FormHost& host, RunLock& runLock,
+            Writing& writing)
+        : ui_(ui), lib_(lib), messages_(messages), host_(host), runLock_(runLock),
+          writing_(writing) {}
 
     void connectHandlers();
 
-    void OKButton_Click() { leaveOfferingToWrite(QStringLiteral("Velcon USB Write Parameters")); }
-    void mnuFileExit_Click() { leaveOfferingToWrite(QStringLiteral("Velcon Write Parameters")); }
-    void CancelButton_Click();
+    void ok() { leaveOfferingToWrite(QStringLiteral("Velcon USB Write Parameters")); }
+    void exitFromMenu() { leaveOfferingToWrite(QStringLiteral("Velcon Write Parameters")); }
+    void cancel();
 
 private:
     void leaveOfferingToWrite(const QString& questionTitle);
     void leave();
 
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    Messages& messages_;
+    FormHost& host_;
+    RunLock& runLock_;
+    Writing& writing_;
 };

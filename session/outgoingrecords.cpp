@@ -1,6 +1,5 @@
 #include "session/outgoingrecords.h"
 
-#include "form/formcore.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
 
@@ -94,8 +93,7 @@ private:
 
 } // namespace
 
-OutgoingRecords outgoingRecords(const FormCore& f) {
-    const FormModel& ui = f.ui;
+OutgoingRecords outgoingRecords(const FormModel& ui) {
     OutgoingRecords out;
     out.leadingCount = chosenKeystrokes(ui, RecordId::IdDisp2);
     out.trailingCount = chosenKeystrokes(ui, RecordId::IdDisp3);

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-class FormCore;
+class FormModel;
 
 // A field whose text the write would send as another number: "70000" or "\"45" in a code
 // field would reach the reader as 0.
@@ -27,4 +27,4 @@ struct OutgoingRecords : readerparameters::RecordSet {
     QList<UnsendableField> unsendable;
 };
 
-OutgoingRecords outgoingRecords(const FormCore& f);
+OutgoingRecords outgoingRecords(const FormModel& ui);

@@ -1,31 +1,29 @@
 #include "session/reading.h"
 
-#include "form/formcore.h"
+#include "model/dependentcontrols.h"
 #include "model/fieldcaptions.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
+#include "model/formstate.h"
 #include "model/keystroketables.h"
 #include "model/messages.h"
 #include "reader/readerlibrary.h"
+#include "session/errorreport.h"
 
 using formfields::setNumber;
 using formfields::value;
 
-namespace {
-constexpr int kTrackedReaders = 16;
-}
-
 void Reading::connectHandlers() {
-    f.ui.Command3->onClick([this] { Command3_Click(); });
+    ui_.Command3->onClick([this] { read(); });
 }
 
-void Reading::Command3_Click() {
-    const int activeIndex = f.lib.GetActDev();
-    const QString previousAddress = activeIndex >= 0 && activeIndex < f.ui.LuidList->count()
-                                        ? f.ui.LuidList->itemText(activeIndex)
+void Reading::read() {
+    const int activeIndex = lib_.GetActDev();
+    const QString previousAddress = activeIndex >= 0 && activeIndex < ui_.LuidList->count()
+                                        ? ui_.LuidList->itemText(activeIndex)
                                         : QString();
-    if (!f.isConnected()) {
-        f.dialogs.notice(QStringLiteral("Not connected!"));
+    if (!ui_.isConnected()) {
+        messages_.notice(QStringLiteral("Not connected!"));
         return;
     }
     const int count = enumerateReaders(true);
@@ -35,9 +33,9 @@ void Reading::Command3_Click() {
     if (!previousAddress.isEmpty()) {
         const int index = indexOfReader(numbertext::value16(previousAddress), activeIndex, count);
         if (index >= 0) {
-            if (!f.lib.SetActDev(static_cast<qint16>(index)))
-                f.errors.ErReason(QStringLiteral("SetActDev"));
-            readcfg2();
+            if (!lib_.SetActDev(static_cast<qint16>(index)))
+                errors_.report(QStringLiteral("SetActDev"));
+            copyReaderIntoForm();
             read = true;
         }
     }
@@ -45,10 +43,9 @@ void Reading::Command3_Click() {
     // another kind of connection), whatever reader is active is read: the form must
     // never keep showing a reader that is gone.
     if (!read)
-        readcfg2();
-    formfields::selectPosition(f.ui.LuidList, f.lib.GetActDev());
-    if (f.state.FirstLoad == 1)
-        f.state.FirstLoad = 0;
+        copyReaderIntoForm();
+    formfields::selectPosition(ui_.LuidList, lib_.GetActDev());
+    state_.beforeFirstRead = false;
 }
 
 // Readers may share an address (new readers all have the factory address): the reader at
@@ -56,8 +53,8 @@ void Reading::Command3_Click() {
 // its position stays the one shown; otherwise the first reader with the address. -1: none.
 int Reading::indexOfReader(qint16 address, int preferred, int count) const {
     const auto hasAddress = [&](int i) {
-        return i >= 0 && i < count && i < kTrackedReaders &&
-               f.state.LuidTable[static_cast<std::size_t>(i + 1)] == address;
+        return i >= 0 && i < count && i < FormState::kTrackedReaders &&
+               state_.readerAddresses[static_cast<std::size_t>(i)] == address;
     };
     if (hasAddress(preferred))
         return preferred;
@@ -71,44 +68,44 @@ int Reading::indexOfReader(qint16 address, int preferred, int count) const {
 // cannot be selected or read would be listed with another reader's address: each is
 // reported, so that a wrong list never passes for the attached readers.
 int Reading::enumerateReaders(bool keepListWhenNone) {
-    const qint16 readers = f.lib.GetDevCnt();
+    const qint16 readers = lib_.GetDevCnt();
     if (readers == 0)
-        f.errors.ErReason(QStringLiteral("GetDevCnt"));
-    setNumber(f.ui.DevCnt, readers);
-    const int count = value(f.ui.DevCnt);
+        errors_.report(QStringLiteral("GetDevCnt"));
+    setNumber(ui_.DevCnt, readers);
+    const int count = value(ui_.DevCnt);
     if (count <= 0 && keepListWhenNone)
         return count;
-    f.ui.LuidList->clear();
+    ui_.LuidList->clear();
     for (int i = 0; i < count; ++i) {
-        if (!f.lib.SetActDev(static_cast<qint16>(i)))
-            f.errors.ErReason(QStringLiteral("SetActDev"));
-        if (!f.lib.ReadCfg())
-            f.errors.ErReason(QStringLiteral("ReadCfg"));
-        if (i >= kTrackedReaders)
+        if (!lib_.SetActDev(static_cast<qint16>(i)))
+            errors_.report(QStringLiteral("SetActDev"));
+        if (!lib_.ReadCfg())
+            errors_.report(QStringLiteral("ReadCfg"));
+        if (i >= FormState::kTrackedReaders)
             continue; // only the first 16 readers are tracked
-        const qint16 address = f.lib.GetLUID();
-        f.state.LuidTable[static_cast<std::size_t>(i + 1)] = address;
-        f.ui.LuidList->addItem(QString::number(address), address);
+        const qint16 address = lib_.GetLUID();
+        state_.readerAddresses[static_cast<std::size_t>(i)] = address;
+        ui_.LuidList->addItem(QString::number(address), address);
     }
     if (count > 0)
-        f.ui.LuidList->setCurrentIndex(0);
+        ui_.LuidList->setCurrentIndex(0);
     return count;
 }
 
-void Reading::readcfg2() {
+void Reading::copyReaderIntoForm() {
     copyRecords();
 }
 
 // A get function that fails is reported, and the copy goes on with the record as it came
-// back: zeros unless the library filled it. The write refuses such a form (UnreadRecord).
+// back: zeros unless the library filled it. The write refuses such a form (unreadRecord).
 Record Reading::fetch(RecordId id) {
     const readerparameters::RecordCalls& calls = readerparameters::calls(id);
     Record record;
-    if (!(f.lib.*calls.get)(record)) {
+    if (!(lib_.*calls.get)(record)) {
         const QString reason = QString::fromUtf16(calls.getReason);
-        if (f.state.UnreadRecord.isEmpty())
-            f.state.UnreadRecord = reason.mid(3); // "GetFlags" fetches "Flags"
-        f.errors.ErReason(reason);
+        if (state_.unreadRecord.isEmpty())
+            state_.unreadRecord = reason.mid(3); // "GetFlags" fetches "Flags"
+        errors_.report(reason);
     }
     return record;
 }
@@ -116,8 +113,8 @@ Record Reading::fetch(RecordId id) {
 // A value the form cannot show ends the copy there. The fields after it keep their old
 // contents, so say so: a half-filled form must not pass for the reader's configuration.
 void Reading::reportStop(const QString& field, int number) {
-    f.ui.LastErr->setText(QStringLiteral("Read stopped at %1 %2").arg(field).arg(number));
-    f.dialogs.notice(QStringLiteral("The reader holds %1 for %2, which the form cannot show. "
+    ui_.LastErr->setText(QStringLiteral("Read stopped at %1 %2").arg(field).arg(number));
+    messages_.notice(QStringLiteral("The reader holds %1 for %2, which the form cannot show. "
                                     "The configuration was read only up to this field.")
                          .arg(number)
                          .arg(fieldcaptions::named(field)));
@@ -147,7 +144,7 @@ bool Reading::copyField(const FormModel::ParameterField& field, const Record& re
     }
     switch (field.parameter->rule) {
     case Rule::LedColour:
-        if (!formfields::isTicked(f.ui.bAppCtrlsLED)) {
+        if (!formfields::isTicked(ui_.bAppCtrlsLED)) {
             field.box->setState(0);
             return true;
         }
@@ -156,15 +153,15 @@ bool Reading::copyField(const FormModel::ParameterField& field, const Record& re
         field.box->setState(value == 1 ? 1 : 0);
         return true;
     case Rule::SpecialFormatId:
-        if (f.ui.bSndSFON->state() != 2)
+        if (ui_.bSndSFON->state() != 2)
             field.box->setState(0);
         return true;
     case Rule::FacHex:
-        if (f.ui.bSndSFON->state() == 0) {
+        if (ui_.bSndSFON->state() == 0) {
             field.box->setState(0);
             return true;
         }
-        if (f.ui.bSndSFON->state() != 1)
+        if (ui_.bSndSFON->state() != 1)
             return true;
         break;
     default:
@@ -176,7 +173,7 @@ bool Reading::copyField(const FormModel::ParameterField& field, const Record& re
 // Copies a record's fields in the table's order; the card-removed characters are copied
 // apart, once the keystroke lists are shown.
 bool Reading::copyRecord(RecordId id, const Record& record) {
-    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+    for (const FormModel::ParameterField& field : ui_.parameterFields())
         if (field.parameter->record == id &&
             field.parameter->rule != readerparameters::Rule::CardRemovedCode &&
             !copyField(field, record))
@@ -187,7 +184,7 @@ bool Reading::copyRecord(RecordId id, const Record& record) {
 // The fields of a record whose codes a keystroke list shows, in the table's order.
 std::vector<const FormModel::ParameterField*> Reading::codeFields(RecordId id, bool cardRemoved) {
     std::vector<const FormModel::ParameterField*> fields;
-    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+    for (const FormModel::ParameterField& field : ui_.parameterFields())
         if (field.parameter->record == id && field.list &&
             (field.parameter->rule == readerparameters::Rule::CardRemovedCode) == cardRemoved)
             fields.push_back(&field);
@@ -195,7 +192,7 @@ std::vector<const FormModel::ParameterField*> Reading::codeFields(RecordId id, b
 }
 
 void Reading::fillLists(bool rs232) {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (rs232) {
         for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
                                   ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
@@ -210,26 +207,26 @@ void Reading::fillLists(bool rs232) {
 }
 
 void Reading::showDeviceKind(bool rs232) {
-    f.ui.Option1->setChecked(rs232);
-    f.ui.Option2->setChecked(!rs232);
-    f.ui.DeviceFound->setEnabled(false);
+    ui_.Option1->setChecked(rs232);
+    ui_.Option2->setChecked(!rs232);
+    ui_.DeviceFound->setEnabled(false);
     if (rs232) {
         QByteArray name("COMxxxxxxxxxxxxxxx");
-        setNumber(f.ui.CPort, f.lib.GetDevName(name));
+        setNumber(ui_.CPort, lib_.GetDevName(name));
     }
 }
 
 bool Reading::copyRecords() {
-    f.state.UnreadRecord.clear();
-    const bool rs232 = f.lib.rf_GetDevType() != 0;
+    state_.unreadRecord.clear();
+    const bool rs232 = lib_.rf_GetDevType() != 0;
     fillLists(rs232);
     showDeviceKind(rs232);
 
     copyRecord(RecordId::IdDisp, fetch(RecordId::IdDisp));
-    f.state.LastCodeIndex =
+    state_.lastCodeIndex =
         rs232 ? keystrokes::lastCodeIndexForAscii() : keystrokes::lastCodeIndexForUsb();
     for (const FormModel::ParameterField* field : codeFields(RecordId::IdDisp, false))
-        keystrokes::codeLookup(field->list, field->text->text(), f.state.LastCodeIndex);
+        keystrokes::codeLookup(field->list, field->text->text(), state_.lastCodeIndex);
 
     // Reported like every other record: zeros shown for the LED control must not pass
     // for what the reader holds.
@@ -240,7 +237,7 @@ bool Reading::copyRecords() {
     copyRecord(RecordId::IdDisp3, fetch(RecordId::IdDisp3));
     if (!selectKeystrokeGroup(RecordId::IdDisp3))
         return false;
-    if (f.lib.rf_GetDevType() != 0)
+    if (lib_.rf_GetDevType() != 0)
         for (const FormModel::ParameterField* field : codeFields(RecordId::IdDisp2, true))
             copyField(*field, leading);
     if (!selectKeystrokeGroup(RecordId::IdDisp2) || !selectCardRemovedLists(rs232))
@@ -258,10 +255,10 @@ bool Reading::copyRecords() {
 // taken before the first selection: the selection handlers rewrite the count field, and
 // clearing a list to the right writes 0 into that list's code field.
 bool Reading::selectKeystrokeGroup(RecordId id) {
-    const qint16 last = f.state.LastCodeIndex;
+    const qint16 last = state_.lastCodeIndex;
     const std::vector<const FormModel::ParameterField*> group = codeFields(id, false);
     int count = 0;
-    for (const FormModel::ParameterField& field : f.ui.parameterFields())
+    for (const FormModel::ParameterField& field : ui_.parameterFields())
         if (field.parameter->record == id &&
             field.parameter->rule == readerparameters::Rule::KeystrokeCount)
             count = value(field.text);
@@ -281,7 +278,7 @@ bool Reading::selectKeystrokeGroup(RecordId id) {
 }
 
 bool Reading::selectCardRemovedLists(bool rs232) {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     // Card-removed characters exist on RS-232 readers only. A USB reader never fills
     // Combo5 and Combo6, so codes a file or an earlier RS-232 reader left in the fields
     // are not looked up there: the fields keep their text.
@@ -296,11 +293,11 @@ bool Reading::selectCardRemovedLists(bool rs232) {
     ui.Combo6->setEnabled(true);
     ui.bPrxProEm->setEnabled(true);
     if (value(ui.iCrdGnChr0) > 0) {
-        keystrokes::codeLookup(ui.Combo5, ui.iCrdGnChr0->text(), f.state.LastCodeIndex);
+        keystrokes::codeLookup(ui.Combo5, ui.iCrdGnChr0->text(), state_.lastCodeIndex);
         if (value(ui.iCrdGnChr1) > 0) {
             if (!selectPosition(ui.Combo6, value(ui.iCrdGnChr1)))
                 return false;
-            keystrokes::codeLookup(ui.Combo6, ui.iCrdGnChr1->text(), f.state.LastCodeIndex);
+            keystrokes::codeLookup(ui.Combo6, ui.iCrdGnChr1->text(), state_.lastCodeIndex);
             return true;
         }
         return selectPosition(ui.Combo6, 0);
@@ -312,10 +309,9 @@ bool Reading::selectCardRemovedLists(bool rs232) {
 }
 
 void Reading::enableDependentFields() {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     using formfields::isTicked;
-    if (f.enableDependents)
-        f.enableDependents();
+    dependentcontrols::applyAll(ui);
 
     // Quiet mode: the host fetches card data itself (GET ID).
     const bool quiet = isTicked(ui.bHaltKBSnd);

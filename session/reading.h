@@ -6,7 +6,11 @@
 
 #include <vector>
 
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+class Messages;
+class ErrorReport;
+struct FormState;
 class Record;
 class CheckControl;
 class ListControl;
@@ -16,15 +20,17 @@ class ReaderLibrary;
 // Reading the active reader's configuration into the form.
 class Reading {
 public:
-    explicit Reading(FormCore& form) : f(form) {}
+    Reading(FormModel& ui, ReaderLibrary& lib, Messages& messages, FormState& state,
+            ErrorReport& errors)
+        : ui_(ui), lib_(lib), messages_(messages), state_(state), errors_(errors) {}
 
     void connectHandlers();
 
     // The Read: lists the attached readers, keeps the active one, copies its records.
-    void Command3_Click();
+    void read();
     // Copies the active reader's records into the form; stops at the first value the
     // form cannot take.
-    void readcfg2();
+    void copyReaderIntoForm();
     // Rebuilds DevCnt, LuidList and LuidTable. Returns the reader count.
     // keepListWhenNone: the Read leaves the list alone when no reader is counted.
     int enumerateReaders(bool keepListWhenNone);
@@ -48,5 +54,9 @@ private:
     void enableDependentFields();
     void reportStop(const QString& field, int value);
 
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    Messages& messages_;
+    FormState& state_;
+    ErrorReport& errors_;
 };

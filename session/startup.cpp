@@ -1,10 +1,11 @@
 #include "session/startup.h"
 
-#include "form/formcore.h"
 #include "model/formmodel.h"
+#include "model/formstate.h"
 #include "model/numbertext.h"
 #include "model/textfile.h"
 #include "reader/readerlibrary.h"
+#include "session/errorreport.h"
 
 #include <QCoreApplication>
 
@@ -17,16 +18,16 @@ QString Startup::softwareVersion() {
 
 void Startup::Load() {
     QCoreApplication::setApplicationName(applicationTitle());
-    f.ui.sbStatusBar->hide();
-    f.ui.lblVersion->setText(softwareVersion());
+    ui_.sbStatusBar->hide();
+    ui_.lblVersion->setText(softwareVersion());
     qint16 major = 0, minor = 0, revision = 0;
-    if (f.lib.GetLibVersion(major, minor, revision))
-        f.ui.Text3->setText(QString::number(major) + QString::number(minor) +
-                            QString::number(revision));
+    if (lib_.GetLibVersion(major, minor, revision))
+        ui_.Text3->setText(QString::number(major) + QString::number(minor) +
+                           QString::number(revision));
     else
-        f.errors.ErReason(QStringLiteral("GetLibVersion"));
-    f.ui.Command1->setEnabled(false);
-    f.state.FirstLoad = 1;
+        errors_.report(QStringLiteral("GetLibVersion"));
+    ui_.Command1->setEnabled(false);
+    state_.beforeFirstRead = true;
     readSearchRange();
 }
 
@@ -34,7 +35,7 @@ void Startup::Load() {
 // with their initial texts, so that a search still has a sensible range.
 void Startup::readSearchRange() {
     const textfile::Lines file = textfile::readLines(searchRangeFileName(), 2);
-    TextControl* const fields[] = {f.ui.ComMin, f.ui.ComMax};
+    TextControl* const fields[] = {ui_.ComMin, ui_.ComMax};
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         const QString line = QString::fromLatin1(file.lines.at(i)).trimmed();
         fields[i]->setText(numbertext::text(numbertext::value16(line)));

@@ -2,12 +2,16 @@
 
 #include <QString>
 
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+class ErrorReport;
+struct FormState;
 
 // Loading the form: title and version texts, the reader library's version, the search range.
 class Startup {
 public:
-    explicit Startup(FormCore& form) : f(form) {}
+    Startup(FormModel& ui, ReaderLibrary& lib, FormState& state, ErrorReport& errors)
+        : ui_(ui), lib_(lib), state_(state), errors_(errors) {}
 
     static QString applicationTitle() { return QStringLiteral("Velcon Configuration Utility"); }
     static QString softwareVersion();
@@ -18,5 +22,8 @@ public:
 
 private:
     void readSearchRange();
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    FormState& state_;
+    ErrorReport& errors_;
 };

@@ -1,12 +1,16 @@
 #include "session/writing.h"
 
-#include "form/formcore.h"
 #include "model/fieldcaptions.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
+#include "model/formstate.h"
 #include "model/messages.h"
 #include "reader/readerlibrary.h"
+#include "session/changedetection.h"
+#include "session/connection.h"
+#include "session/errorreport.h"
 #include "session/outgoingrecords.h"
+#include "session/reading.h"
 
 using formfields::value;
 
@@ -17,8 +21,8 @@ const QString kResetTitle = QStringLiteral("Reset Velcon USB Device Parameters")
 } // namespace
 
 void Writing::connectHandlers() {
-    f.ui.Command2->onClick([this] { Command2_Click(); });
-    f.ui.Command4->onClick([this] { Command4_Click(); });
+    ui_.Command2->onClick([this] { write(); });
+    ui_.Command4->onClick([this] { resetToFactorySettings(); });
 }
 
 // A field the write would send as another number is refused, and named: the time fields
@@ -30,11 +34,11 @@ bool Writing::fieldsAreSendable(const OutgoingRecords& records) {
     const UnsendableField& field = records.unsendable.first();
     const QString name = fieldcaptions::named(field.name, field.caption);
     if (field.isTime)
-        f.dialogs.notice(QStringLiteral("%1 holds \"%2\", which is not a time in milliseconds "
+        messages_.notice(QStringLiteral("%1 holds \"%2\", which is not a time in milliseconds "
                                         "from -32768 to 32767. Nothing was written to the reader.")
                              .arg(name, field.text));
     else
-        f.dialogs.notice(QStringLiteral("%1 holds \"%2\", which is not a number from -32768 to "
+        messages_.notice(QStringLiteral("%1 holds \"%2\", which is not a number from -32768 to "
                                         "32767: the reader would store another number. Nothing "
                                         "was written to the reader.")
                              .arg(name, field.text));
@@ -44,10 +48,10 @@ bool Writing::fieldsAreSendable(const OutgoingRecords& records) {
 // After a Read in which a record could not be fetched, the form shows zeros for it:
 // writing them would replace the reader's own values.
 bool Writing::formShowsTheReader() {
-    const QString& record = f.state.UnreadRecord;
+    const QString& record = state_.unreadRecord;
     if (record.isEmpty())
         return true;
-    f.dialogs.notice(QStringLiteral("The reader's %1 record could not be read, so the form does "
+    messages_.notice(QStringLiteral("The reader's %1 record could not be read, so the form does "
                                     "not show what the reader holds. Nothing was written to the "
                                     "reader. Read the reader again before writing.")
                          .arg(record));
@@ -56,8 +60,8 @@ bool Writing::formShowsTheReader() {
 
 // The active reader's address: its LuidList item, or its index when it has none.
 qint16 Writing::activeAddress(qint16 index) {
-    if (index >= 0 && index < f.ui.LuidList->count())
-        if (const auto address = numbertext::strictValue16(f.ui.LuidList->itemText(index)))
+    if (index >= 0 && index < ui_.LuidList->count())
+        if (const auto address = numbertext::strictValue16(ui_.LuidList->itemText(index)))
             return *address;
     return index;
 }
@@ -66,21 +70,21 @@ qint16 Writing::activeAddress(qint16 index) {
 // in the field, unwritten.
 bool Writing::assignNewAddress(int readerCount, qint16& address) {
     for (int i = 0; i < readerCount; ++i) {
-        if (i >= f.ui.LuidList->count())
+        if (i >= ui_.LuidList->count())
             break;
-        const QString entry = f.ui.LuidEntry->text();
-        if (value(f.ui.LuidEntry) == f.ui.LuidList->itemData(i).toInt())
+        const QString entry = ui_.LuidEntry->text();
+        if (value(ui_.LuidEntry) == ui_.LuidList->itemData(i).toInt())
             continue;
         // Rounded before the range check: "15.6" is address 16, which is not written.
         const double wanted = numbertext::roundHalfEven(numbertext::leadingValue(entry));
         if (entry.isEmpty() || wanted < 0 || wanted > 15)
             continue;
-        if (!f.lib.SetLUID(static_cast<qint16>(wanted))) {
-            f.errors.ErReason(QStringLiteral("SetLocalAddress"));
+        if (!lib_.SetLUID(static_cast<qint16>(wanted))) {
+            errors_.report(QStringLiteral("SetLocalAddress"));
             return false;
         }
         address = static_cast<qint16>(wanted);
-        f.ui.LuidEntry->clear();
+        ui_.LuidEntry->clear();
     }
     return true;
 }
@@ -88,15 +92,15 @@ bool Writing::assignNewAddress(int readerCount, qint16& address) {
 // A failing set call is reported with its reason and ends the write.
 bool Writing::send(RecordId id, OutgoingRecords& records) {
     const readerparameters::RecordCalls& calls = readerparameters::calls(id);
-    if ((f.lib.*calls.set)(records[id]))
+    if ((lib_.*calls.set)(records[id]))
         return true;
-    f.errors.ErReason(QString::fromUtf16(calls.setReason));
+    errors_.report(QString::fromUtf16(calls.setReason));
     return false;
 }
 
 // The records in the order the reader library expects them; a failing call ends it.
 bool Writing::sendRecords(OutgoingRecords& records) {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (!send(RecordId::Led, records) || !send(RecordId::Flags2, records))
         return false;
     formfields::setNumber(ui.iLeadChrCnt, records.leadingCount);
@@ -113,15 +117,15 @@ bool Writing::sendRecords(OutgoingRecords& records) {
 // Everything the write sends, in the order the reader library expects it, then the store
 // into permanent memory; false at the first failure, which has been reported.
 bool Writing::sendAndStore(OutgoingRecords& records, qint16& address) {
-    FormModel& ui = f.ui;
+    FormModel& ui = ui_;
     if (!send(RecordId::IdDisp, records))
         return false;
-    const qint16 readers = f.lib.GetDevCnt();
+    const qint16 readers = lib_.GetDevCnt();
     formfields::setNumber(ui.DevCnt, readers);
     // A connection has at least one reader, so a count of 0 is a failure. Without the count
     // a new address would silently not be assigned while the rest is stored: end instead.
     if (readers == 0) {
-        f.errors.ErReason(QStringLiteral("GetDevCnt"));
+        errors_.report(QStringLiteral("GetDevCnt"));
         if (!ui.LuidEntry->text().isEmpty())
             return false;
     }
@@ -133,14 +137,14 @@ bool Writing::sendAndStore(OutgoingRecords& records, qint16& address) {
 // that: otherwise the edits already set would count as written, and the next Write would
 // find nothing to write.
 void Writing::discardUnstoredRecords() {
-    if (!f.lib.ReadCfg())
-        f.errors.ErReason(QStringLiteral("ReadCfg"));
+    if (!lib_.ReadCfg())
+        errors_.report(QStringLiteral("ReadCfg"));
 }
 
 bool Writing::store() {
-    if (f.lib.WriteCfg())
+    if (lib_.WriteCfg())
         return true;
-    f.errors.ErReason(QStringLiteral("WriteCfg"));
+    errors_.report(QStringLiteral("WriteCfg"));
     return false;
 }
 
@@ -148,35 +152,35 @@ bool Writing::store() {
 // gives the reader its old address back, so that it keeps its old configuration whole,
 // and the field offers the new address again.
 void Writing::restoreAddress(qint16 previousAddress, const QString& addressEntry) {
-    if (!f.lib.SetLUID(previousAddress))
-        f.errors.ErReason(QStringLiteral("SetLocalAddress"));
-    f.ui.LuidEntry->setText(addressEntry);
+    if (!lib_.SetLUID(previousAddress))
+        errors_.report(QStringLiteral("SetLocalAddress"));
+    ui_.LuidEntry->setText(addressEntry);
 }
 
 // The reader written stays active, also when another reader shares its address.
 void Writing::rereadActiveReader(qint16 address, int writtenIndex) {
-    const int count = f.reading.enumerateReaders(false);
-    const int i = f.reading.indexOfReader(address, writtenIndex, count);
-    if (i < 0 || i >= f.ui.LuidList->count())
+    const int count = reading_.enumerateReaders(false);
+    const int i = reading_.indexOfReader(address, writtenIndex, count);
+    if (i < 0 || i >= ui_.LuidList->count())
         return;
-    f.lib.SetActDev(static_cast<qint16>(i));
-    f.lib.ReadCfg();
-    f.reading.readcfg2();
-    f.ui.LuidList->setCurrentIndex(i);
+    lib_.SetActDev(static_cast<qint16>(i));
+    lib_.ReadCfg();
+    reading_.copyReaderIntoForm();
+    ui_.LuidList->setCurrentIndex(i);
 }
 
-Writing::Outcome Writing::WriteConfig() {
-    FormModel& ui = f.ui;
-    f.changes.CheckUpdate();
-    if (!f.isConnected()) {
-        f.dialogs.notice(QStringLiteral("Not connected!"));
+Writing::Outcome Writing::write() {
+    FormModel& ui = ui_;
+    changes_.compare();
+    if (!ui_.isConnected()) {
+        messages_.notice(QStringLiteral("Not connected!"));
         return Outcome::NotConnected;
     }
-    const int writtenIndex = f.lib.GetActDev();
+    const int writtenIndex = lib_.GetActDev();
     qint16 address = activeAddress(writtenIndex);
     if (ui.ConfigChanged->state() != 1)
         return Outcome::Unchanged;
-    OutgoingRecords records = outgoingRecords(f);
+    OutgoingRecords records = outgoingRecords(ui_);
     if (!formShowsTheReader() || !fieldsAreSendable(records))
         return Outcome::Refused;
 
@@ -193,24 +197,24 @@ Writing::Outcome Writing::WriteConfig() {
     return Outcome::Written;
 }
 
-void Writing::Command4_Click() {
-    if (!f.dialogs.askYesNo(QStringLiteral("This will reset all parameters in the device to their "
+void Writing::resetToFactorySettings() {
+    if (!messages_.askYesNo(QStringLiteral("This will reset all parameters in the device to their "
                                            "factory default settings.  Do you want to continue ?"),
                             kResetTitle))
         return;
     // A reset that did not happen must not pass for one: the reader still holds its own
     // settings, which the Read then shows, and the model question has nothing to mend.
-    const bool reset = f.lib.ResetFactoryDflts() != 0;
+    const bool reset = lib_.ResetFactoryDflts() != 0;
     if (!reset)
-        f.errors.ErReason(QStringLiteral("ResetFactoryDflts"));
-    f.reading.Command3_Click();
+        errors_.report(QStringLiteral("ResetFactoryDflts"));
+    reading_.read();
     if (!reset)
         return;
     // Readers of these models, firmware 2, ship with inverted Wiegand data.
-    const std::optional<FirmwareVersion> firmware = f.connection.shownFirmware();
+    const std::optional<FirmwareVersion> firmware = connection_.shownFirmware();
     if (firmware && firmware->major() == 2 &&
-        f.dialogs.askYesNo(QStringLiteral("Please see label on bottom of reader. Please answer YES "
+        messages_.askYesNo(QStringLiteral("Please see label on bottom of reader. Please answer YES "
                                           "if you are using a TQ-9xxx or HVN-LMQT-U reader."),
                            kResetTitle))
-        f.ui.bWiegInvData->setState(1);
+        ui_.bWiegInvData->setState(1);
 }

@@ -4,14 +4,24 @@
 
 #include <QString>
 
-class FormCore;
+class FormModel;
+class ReaderLibrary;
+class Messages;
+class ErrorReport;
+class ChangeDetection;
+class Connection;
+class Reading;
+struct FormState;
 class TextControl;
 struct OutgoingRecords;
 
 // Writing the form to the reader's permanent memory, and the factory reset.
 class Writing {
 public:
-    explicit Writing(FormCore& form) : f(form) {}
+    Writing(FormModel& ui, ReaderLibrary& lib, Messages& messages, FormState& state,
+            ErrorReport& errors, ChangeDetection& changes, Connection& connection, Reading& reading)
+        : ui_(ui), lib_(lib), messages_(messages), state_(state), errors_(errors),
+          changes_(changes), connection_(connection), reading_(reading) {}
 
     enum class Outcome {
         NotConnected, // neither connection box ticked
@@ -23,9 +33,8 @@ public:
 
     void connectHandlers();
 
-    void Command2_Click() { WriteConfig(); }
-    void Command4_Click();
-    Outcome WriteConfig();
+    void resetToFactorySettings();
+    Outcome write();
 
 private:
     bool formShowsTheReader();
@@ -42,5 +51,12 @@ private:
     void restoreAddress(qint16 previousAddress, const QString& addressEntry);
     void rereadActiveReader(qint16 activeAddress, int writtenIndex);
 
-    FormCore& f;
+    FormModel& ui_;
+    ReaderLibrary& lib_;
+    Messages& messages_;
+    FormState& state_;
+    ErrorReport& errors_;
+    ChangeDetection& changes_;
+    Connection& connection_;
+    Reading& reading_;
 };

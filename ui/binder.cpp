@@ -319,8 +319,8 @@ void installLeavingChecks(OptionRules& rules, QMainWindow& window) {
     new LeavingFieldFilter(
         &window,
         {
-            {field("iIDHoldTO"), [&rules] { rules.iIDHoldTO_Validate(); }},
-            {field("iLeadParityBitCnt"), [&rules] { rules.iLeadParityBitCnt_Validate(); }},
-            {field("iTrailParityBitCnt"), [&rules] { rules.iTrailParityBitCnt_Validate(); }},
+            {field("iIDHoldTO"), [&rules] { rules.correctIdHoldTime(); }},
+            {field("iLeadParityBitCnt"), [&rules] { rules.correctLeadingParityBitCount(); }},
+            {field("iTrailParityBitCnt"), [&rules] { rules.correctTrailingParityBitCount(); }},
         });
 }

@@ -76,11 +76,11 @@ FrmMain::~FrmMain() {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
-    Form_Unload();
+    unload();
     event->accept();
 }
 
-void FrmMain::Form_Unload() {
+void FrmMain::unload() {
     // Other windows of the program go first, the most recently opened first.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
@@ -101,7 +101,7 @@ void FrmMain::Form_Unload() {
 void FrmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && form_)
-        form_->commandLine.Form_Activate();
+        form_->commandLine.windowActivated();
 }
 
 void FrmMain::showEvent(QShowEvent* event) {
@@ -112,5 +112,5 @@ void FrmMain::showEvent(QShowEvent* event) {
     // Queued: the run ends the program, which needs the event loop running, and the show
     // must finish before the run minimizes the window.
     QMetaObject::invokeMethod(
-        this, [this] { form_->commandLine.Form_FirstShow(); }, Qt::QueuedConnection);
+        this, [this] { form_->commandLine.windowShownFirst(); }, Qt::QueuedConnection);
 }

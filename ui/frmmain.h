@@ -46,7 +46,7 @@ protected:
 private:
     // The window's unload: other windows of the program close, and the window's place is
     // kept in the settings (written, never read back).
-    void Form_Unload();
+    void unload();
 
     std::unique_ptr<SerialPortLine> serialLine_;
     std::unique_ptr<WindowHost> host_;

@@ -21,10 +21,9 @@ void MainMenus::connectHandlers() {
     QObject::connect(w.ui.tbToolBar, &QToolBar::actionTriggered, [this](QAction* button) {
         tbToolBar_ButtonClick(button->property(kToolbarKeyProperty).toString());
     });
-    QObject::connect(w.ui.mnuHelpContents, &QAction::triggered,
-                     [this] { mnuHelpContents_Click(); });
-    QObject::connect(w.ui.mnuHelpAbout, &QAction::triggered, [this] { mnuHelpAbout_Click(); });
-    ClickFilter::install(w.ui.Image2, [this] { Image2_Click(); });
+    QObject::connect(w.ui.mnuHelpContents, &QAction::triggered, [this] { showHelpContents(); });
+    QObject::connect(w.ui.mnuHelpAbout, &QAction::triggered, [this] { showAbout(); });
+    ClickFilter::install(w.ui.Image2, [this] { openMakerWeb(); });
     assignShortcuts();
 }
 
@@ -39,20 +38,20 @@ void MainMenus::assignShortcuts() {
 
 void MainMenus::tbToolBar_ButtonClick(const QString& key) {
     if (key == u"Open")
-        w.form().files.mnuFileOpen_Click();
+        w.form().files.open();
     else if (key == u"Save")
-        w.form().files.mnuFileSave_Click();
+        w.form().files.save();
 }
 
 // No help file is installed with the program.
-void MainMenus::mnuHelpContents_Click() {
+void MainMenus::showHelpContents() {
     w.form().dialogs.show({w.windowTitle(), QStringLiteral("Please review the VelconUSB.pdf."),
                            Messages::Icon::Information, Messages::Ok, Messages::Ok});
 }
 
 // While the box opened from the logo is open, Help > About brings that one to the front
 // rather than stacking a second, modal box on the window.
-void MainMenus::mnuHelpAbout_Click() {
+void MainMenus::showAbout() {
     if (raiseOpenAbout())
         return;
     const std::unique_ptr<FrmAbout> about(newAbout(&w));
@@ -61,7 +60,7 @@ void MainMenus::mnuHelpAbout_Click() {
 
 // The main window stays usable: the box has no owner and nothing waits for it. A tool
 // window keeps it out of the task bar.
-void MainMenus::Image2_Click() {
+void MainMenus::openMakerWeb() {
     if (raiseOpenAbout())
         return;
     unownedAbout_ = newAbout(nullptr);

@@ -19,10 +19,10 @@ public:
 
     // The toolbar's buttons run the File menu's commands by their key.
     void tbToolBar_ButtonClick(const QString& key);
-    void mnuHelpContents_Click();
-    void mnuHelpAbout_Click();
+    void showHelpContents();
+    void showAbout();
     // The logo on the About tab.
-    void Image2_Click();
+    void openMakerWeb();
 
 private:
     void assignShortcuts();

@@ -131,7 +131,7 @@ QString modelRun(const Row& row) {
     FormHost host;
     Form form(model, lib, messages, host);
     form.startup.Load();
-    const int exitCode = form.commandLine.AutoConfig(file);
+    const int exitCode = form.commandLine.configureUnattended(file);
     return unattendedOutcome(sim, true, exitCode, readAll(log).split(u'\n', Qt::SkipEmptyParts));
 }
 
@@ -146,7 +146,7 @@ QString outcome(const Row& row) {
         writeHwgFile(file, row.file);
         t.ui().CheckCnct->setState(1);
         t.form().files.loadConfigData(file);
-        t.form().files.mnuFileSave_Click();
+        t.form().files.save();
         text += "== window: connect, load, save\n-- messages\n";
         for (const ScriptedDialogs::Shown& shown : t.dialogs.shown())
             text += shown.box.title + '\t' + shown.box.text + '\n';

@@ -86,7 +86,7 @@ void TestCommandLine::arguments() {
     Ends ends;
     ends.watch(t);
     QString a = QStringLiteral("previous");
-    t.form().commandLine.GetCommandLine(a, 2);
+    t.form().commandLine.collectArguments(a, 2);
     QCOMPARE(a, single);
     QCOMPARE(t.dialogs.texts(), wrongNumber
                                     ? QStringList{"Wrong number of arguments, only 1 accepted"}
@@ -100,8 +100,8 @@ void TestCommandLine::listHasAtMostMaxArgs() {
     Ends ends;
     ends.watch(t);
     QString a;
-    QCOMPARE(t.form().commandLine.GetCommandLine(a, 2), (QStringList{"", "a", "b"}));
-    QCOMPARE(t.form().commandLine.GetCommandLine(a), (QStringList{"", "a", "b", "c", "d"}));
+    QCOMPARE(t.form().commandLine.collectArguments(a, 2), (QStringList{"", "a", "b"}));
+    QCOMPARE(t.form().commandLine.collectArguments(a), (QStringList{"", "a", "b", "c", "d"}));
 }
 
 void TestCommandLine::activateWithoutArgumentDoesNothing() {
@@ -109,8 +109,8 @@ void TestCommandLine::activateWithoutArgumentDoesNothing() {
     t.start(plainReader());
     Ends ends;
     ends.watch(t);
-    t.form().commandLine.Form_Activate();
-    t.form().commandLine.Form_Activate();
+    t.form().commandLine.windowActivated();
+    t.form().commandLine.windowActivated();
     QVERIFY(ends.statuses.isEmpty());
     QVERIFY(!t.ui().CheckCnct->isChecked());
     QVERIFY(t.dialogs.shown().isEmpty());
@@ -122,11 +122,11 @@ void TestCommandLine::twoArgumentsEndWithoutConnecting() {
     Ends ends;
     ends.watch(t);
     t.sim.clearCalls();
-    t.form().commandLine.Form_Activate();
+    t.form().commandLine.windowActivated();
     QCOMPARE(ends.statuses, QList<int>{Status::WrongArguments});
     QCOMPARE(t.dialogs.texts(), QStringList{"Wrong number of arguments, only 1 accepted"});
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("USBConnect")));
-    t.form().commandLine.Form_Activate();
+    t.form().commandLine.windowActivated();
     QCOMPARE(ends.statuses.size(), 1);
 }
 
@@ -138,8 +138,8 @@ void TestCommandLine::activateRunsOnceAndEnds() {
     Ends ends;
     ends.watch(t);
     t.window->show();
-    t.form().commandLine.Form_Activate();
-    t.form().commandLine.Form_Activate(); // activated again while ending: nothing more
+    t.form().commandLine.windowActivated();
+    t.form().commandLine.windowActivated(); // activated again while ending: nothing more
     QCOMPARE(ends.statuses, QList<int>{Status::Configured});
     QVERIFY(t.window->isMinimized());
     QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
@@ -195,7 +195,7 @@ void TestCommandLine::statuses() {
     t.start(scenario, faults);
     for (int i = 0; i < 8; ++i) // error boxes met on the way, closed with OK
         t.dialogs.answerNext(QMessageBox::Ok);
-    QCOMPARE(int(t.form().commandLine.AutoConfig(path)), status);
+    QCOMPARE(int(t.form().commandLine.configureUnattended(path)), status);
     if (fifo)
         QVERIFY2(!fifo->opened(), "the pipe was opened: without a writer that blocks");
     if (lastMessage.isEmpty())
@@ -211,10 +211,11 @@ void TestCommandLine::equalFileIsNotWrittenAgain() {
     FormFixture t;
     t.start(plainReader());
     t.connectUsb();
-    t.form().files.mnuFileSave_Click();
+    t.form().files.save();
     t.ui().CheckCnct->setState(0);
     t.sim.clearCalls();
-    QCOMPARE(t.form().commandLine.AutoConfig(t.dir() + "/Default.hwg"), Status::Configured);
+    QCOMPARE(t.form().commandLine.configureUnattended(t.dir() + "/Default.hwg"),
+             Status::Configured);
     QVERIFY(t.sim.callNames().contains(QStringLiteral("ReadCfg")));
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
 }
@@ -243,7 +244,7 @@ void TestCommandLine::firstShowStartsTheRun() {
     if (!activationRefused) {
         t.window->activateWindow();
         runPendingEvents();
-        t.form().commandLine.Form_Activate();
+        t.form().commandLine.windowActivated();
     }
     t.window->showNormal();
     runPendingEvents();
@@ -260,7 +261,7 @@ void TestCommandLine::wrongArgumentsAtFirstShowAskOnce() {
     ends.watch(t);
     t.window->show();
     runPendingEvents();
-    t.form().commandLine.Form_Activate();
+    t.form().commandLine.windowActivated();
     QCOMPARE(ends.statuses, QList<int>{Status::WrongArguments});
     QCOMPARE(t.dialogs.texts(), QStringList{"Wrong number of arguments, only 1 accepted"});
 }
@@ -272,7 +273,7 @@ void TestCommandLine::fileWithCardRemovedCodesOnUsbReader() {
     const QString file = t.dir() + "/removed.hwg";
     QVERIFY(writeHwgFile(file, hwgFile({{33, "\"13\""}, {34, "\"10\""}})));
     t.start(plainReader());
-    QCOMPARE(t.form().commandLine.AutoConfig(file), Status::Configured);
+    QCOMPARE(t.form().commandLine.configureUnattended(file), Status::Configured);
     QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(" | ")));
     QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1234);
     QCOMPARE(t.sim.storedRecord(0, "IDDispParms2")[4], 13);

@@ -151,8 +151,8 @@ void TestReading::usbReaderFillsEveryField() {
     QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("2"));
     QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("1"));
     QCOMPARE(ui.Combo5->count(), 0);
-    QCOMPARE(t.form().state.LastCodeIndex, 132);
-    QCOMPARE(t.form().state.FirstLoad, 0);
+    QCOMPARE(t.form().state.lastCodeIndex, 132);
+    QCOMPARE(t.form().state.beforeFirstRead, false);
     QCOMPARE(ui.ConfigChanged->state(), 0);
     QVERIFY(t.dialogs.shown().isEmpty());
 }
@@ -207,7 +207,7 @@ void TestReading::rs232ReaderShowsPortAndCardRemovedCharacters() {
     QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
     QCOMPARE(ui.Combo5->currentText(), QStringLiteral("CR Carriage Return"));
     QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
-    QCOMPARE(t.form().state.LastCodeIndex, 127);
+    QCOMPARE(t.form().state.lastCodeIndex, 127);
     QVERIFY(t.sim.calls().contains(QStringLiteral("ComConnectPort 3 -> 1")));
 }
 
@@ -323,8 +323,8 @@ void TestReading::severalReadersAreListed() {
     // The enumeration leaves the last reader active, and the list shows it.
     QCOMPARE(t.lib->GetActDev(), 2);
     QCOMPARE(ui.LuidList->currentIndex(), 2);
-    QCOMPARE(t.form().state.LuidTable[1], 2);
-    QCOMPARE(t.form().state.LuidTable[3], 9);
+    QCOMPARE(t.form().state.readerAddresses[0], 2);
+    QCOMPARE(t.form().state.readerAddresses[2], 9);
 }
 
 void TestReading::activeReaderStaysActiveAfterRead() {
@@ -356,7 +356,7 @@ void TestReading::atMostSixteenReadersAreTracked() {
     QCOMPARE(t.ui().DevCnt->text(), QStringLiteral("18"));
     QCOMPARE(t.ui().LuidList->count(), 16);
     QCOMPARE(t.ui().LuidList->itemText(15), QStringLiteral("15"));
-    QCOMPARE(t.form().state.LuidTable[16], 15);
+    QCOMPARE(t.form().state.readerAddresses[15], 15);
 }
 
 void TestReading::notConnectedReadsNothing() {

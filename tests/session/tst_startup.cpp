@@ -34,7 +34,7 @@ void TestStartup::loadShowsVersionsAndDisablesGetId() {
     QCOMPARE(t.ui().Text3->text(), QStringLiteral("1210"));
     QVERIFY(!t.ui().Command1->isEnabled());
     QVERIFY(t.ui().sbStatusBar->isHidden());
-    QCOMPARE(t.form().state.FirstLoad, 1);
+    QCOMPARE(t.form().state.beforeFirstRead, true);
     QVERIFY(t.dialogs.shown().isEmpty());
 }
 
@@ -115,7 +115,7 @@ void TestStartup::missingLibraryReportsWithoutCode() {
 void TestStartup::codeZeroOnlyRewritesStatus() {
     FormFixture t;
     t.start();
-    t.form().errors.ErReason(QStringLiteral("ReadCfg"));
+    t.form().errors.report(QStringLiteral("ReadCfg"));
     QCOMPARE(t.ui().LastErr->text(), QStringLiteral("ReadCfg 0"));
     QVERIFY(t.dialogs.shown().isEmpty());
 }
@@ -124,7 +124,7 @@ void TestStartup::multipleReadersHintComesFirst() {
     FormFixture t;
     t.start(SimulatorFixture::usbReader(), QStringLiteral("GetLibVersion:1048578"));
     t.dialogs.clear();
-    t.form().errors.ErReason(QStringLiteral("GetIDDispParms"));
+    t.form().errors.report(QStringLiteral("GetIDDispParms"));
     QCOMPARE(t.dialogs.shown().size(), 2);
     const MessageBoxContent hint = t.dialogs.shown().at(0).box;
     QCOMPARE(hint.text,
@@ -135,7 +135,7 @@ void TestStartup::multipleReadersHintComesFirst() {
     QCOMPARE(t.dialogs.shown().at(1).box.title, QStringLiteral("Velcon USB Device Error"));
     // Another reason with the same code shows only the error box.
     t.dialogs.clear();
-    t.form().errors.ErReason(QStringLiteral("GetFlags"));
+    t.form().errors.report(QStringLiteral("GetFlags"));
     QCOMPARE(t.dialogs.titles(), QStringList{"Velcon USB Device Error"});
 }
 
@@ -143,7 +143,7 @@ void TestStartup::pendingErrorShowsAtNextOk() {
     FormFixture t;
     t.start(SimulatorFixture::usbReader(), QStringLiteral("GetLibVersion:1048581"));
     t.dialogs.clear();
-    t.form().errors.ErReason(QStringLiteral("Ok"));
+    t.form().errors.report(QStringLiteral("Ok"));
     QCOMPARE(t.ui().LastErr->text(), QStringLiteral("Ok 1048581"));
     QCOMPARE(t.dialogs.titles(), QStringList{"Velcon USB Device Error"});
 }

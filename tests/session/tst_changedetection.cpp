@@ -38,7 +38,7 @@ void TestChangeDetection::inactiveUntilTheFirstReadEnds() {
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("GetFlags")));
     // The first Read's cascades compare a half-copied form, yet nothing is marked.
     t.connectUsb();
-    QCOMPARE(t.form().state.FirstLoad, 0);
+    QCOMPARE(t.form().state.beforeFirstRead, false);
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
 }
 
