@@ -35,7 +35,8 @@ public:
 
     void addObserver(Observer observer) { observers_.push_back(std::move(observer)); }
 
-    // Start values, as the window's layout gives them: no view is told, no rule runs.
+    // Start values, set as the form is made: no view is told, no rule runs. A window takes
+    // them from here when it binds its widgets; its layout holds none of them.
     void initEnabled(bool enabled) { enabled_ = enabled; }
     void initVisible(bool visible) { visible_ = visible; }
 

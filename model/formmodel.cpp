@@ -7,7 +7,7 @@ template <typename T> T* FormModel::add(const char16_t* name) {
     return added;
 }
 
-// The start values are the window's layout's: a test compares the two.
+// The form's start values, stated here alone: the window shows them when it binds.
 FormModel::FormModel() {
     Option1 = add<OptionControl>(u"Option1");
     Option2 = add<OptionControl>(u"Option2");

@@ -1,7 +1,7 @@
 #include "ui/binder.h"
 
-#include "form/form.h"
 #include "model/formmodel.h"
+#include "outputformat/optionrules.h"
 #include "ui/flagcheckbox.h"
 
 #include <QAction>
@@ -16,8 +16,8 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 
-#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -41,11 +41,15 @@ void showEnabled(const Control& control, QObject* widget) {
         action->setEnabled(control.isEnabled());
 }
 
+// Only a widget whose hidden state differs is told: a widget that is not hidden shows with its
+// window, and showing it before its window would polish it before its time.
 void showVisible(const Control& control, QObject* widget) {
-    if (auto* w = qobject_cast<QWidget*>(widget))
-        w->setVisible(control.isVisible());
-    else if (auto* action = qobject_cast<QAction*>(widget))
+    if (auto* w = qobject_cast<QWidget*>(widget)) {
+        if (w->isHidden() == control.isVisible())
+            w->setVisible(control.isVisible());
+    } else if (auto* action = qobject_cast<QAction*>(widget)) {
         action->setVisible(control.isVisible());
+    }
 }
 
 // An option button of an exclusive group cannot be cleared by itself; the model has already
@@ -55,6 +59,24 @@ void showChecked(QRadioButton* button, bool checked) {
     button->setAutoExclusive(false);
     button->setChecked(checked);
     button->setAutoExclusive(exclusive);
+}
+
+// An editable list takes typed text as the model's does: the text selects the item of exactly
+// that text and never adds one. (The toolkit's own completer would finish a typed "a" as "ACK
+// Acknowledgment" and match on Return without regard to case; "a" and "A" are different
+// characters.)
+void showEditable(const ListControl& items, QComboBox* list) {
+    list->setEditable(items.isEditable());
+    if (!items.isEditable())
+        return;
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->setCompleter(nullptr);
+    // A typed text that names no item gives way to the selected item's text again, so that
+    // the box never shows a value it does not hold.
+    QObject::connect(list->lineEdit(), &QLineEdit::editingFinished, list, [list] {
+        if (list->findText(list->currentText()) < 0)
+            list->setEditText(list->itemText(list->currentIndex()));
+    });
 }
 
 // Runs a field's check when a person leaves it for another control of the window. Another
@@ -91,13 +113,27 @@ private:
 
 } // namespace
 
-Binder::Binder(FormModel& model, Form& form, QMainWindow& window) {
+UnboundControls::UnboundControls(const QStringList& names)
+    : std::runtime_error(
+          QStringLiteral("The window has no widget that can show these controls of the form: %1")
+              .arg(names.join(QStringLiteral(", ")))
+              .toStdString()),
+      names_(names) {}
+
+Binder::Binder(FormModel& model, QMainWindow& window) {
+    std::vector<std::function<void()>> bindings;
+    QStringList unbound;
     for (const auto& control : model.controls()) {
-        QObject* widget = window.findChild<QObject*>(control->objectName());
-        if (widget)
-            bind(*control, widget);
+        auto bind = binding(*control, window.findChild<QObject*>(control->objectName()));
+        if (bind)
+            bindings.push_back(std::move(bind));
+        else
+            unbound << control->objectName();
     }
-    installLeavingChecks(form, window);
+    if (!unbound.isEmpty())
+        throw UnboundControls(unbound);
+    for (const auto& bind : bindings)
+        bind();
 }
 
 Binder::~Binder() {
@@ -105,102 +141,124 @@ Binder::~Binder() {
         QObject::disconnect(connection);
 }
 
-void Binder::bind(Control& control, QObject* widget) {
-    const auto shown = [this, &control, widget](auto show) {
-        control.addObserver([this, &control, widget, show](Control::Change change) {
-            const Showing guard(showing_);
-            switch (change) {
-            case Control::Change::Enabled:
-                showEnabled(control, widget);
-                break;
-            case Control::Change::Visible:
-                showVisible(control, widget);
-                break;
-            default:
-                show(change);
-                break;
-            }
-        });
-    };
-
-    if (auto* text = dynamic_cast<TextControl*>(&control)) {
-        if (auto* field = qobject_cast<QLineEdit*>(widget)) {
-            shown([text, field](Control::Change) { field->setText(text->text()); });
-            connections_ << QObject::connect(field, &QLineEdit::textChanged,
-                                             [this, text](const QString& now) {
-                                                 if (!showing_)
-                                                     text->setText(now);
-                                             });
-            const Showing guard(showing_);
-            field->setText(text->text());
-        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-            shown([text, label](Control::Change) { label->setText(text->text()); });
+// The widget takes the control's whole state now (the window's layout holds none of it), and
+// every change the model tells from then on.
+void Binder::show(Control& control, QObject* widget, ShowValue showValue) {
+    const auto showChange = [this, &control, widget,
+                             showValue = std::move(showValue)](Control::Change change) {
+        const Showing guard(showing_);
+        switch (change) {
+        case Control::Change::Enabled:
+            showEnabled(control, widget);
+            break;
+        case Control::Change::Visible:
+            showVisible(control, widget);
+            break;
+        default:
+            showValue(change);
+            break;
         }
-        return;
+    };
+    for (const Control::Change part :
+         {Control::Change::Enabled, Control::Change::Visible, Control::Change::Items})
+        showChange(part);
+    control.addObserver(showChange);
+}
+
+std::function<void()> Binder::binding(Control& control, QObject* widget) {
+    if (auto* text = dynamic_cast<TextControl*>(&control)) {
+        if (auto* field = qobject_cast<QLineEdit*>(widget))
+            return [this, text, field] {
+                connections_ << QObject::connect(field, &QLineEdit::textChanged,
+                                                 [this, text](const QString& now) {
+                                                     if (!showing_)
+                                                         text->setText(now);
+                                                 });
+                show(*text, field,
+                     [text, field](Control::Change) { field->setText(text->text()); });
+            };
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            return [this, text, label] {
+                show(*text, label,
+                     [text, label](Control::Change) { label->setText(text->text()); });
+            };
+        return {};
     }
     if (auto* check = dynamic_cast<CheckControl*>(&control)) {
         auto* box = qobject_cast<FlagCheckBox*>(widget);
         if (!box)
-            return;
-        shown([check, box](Control::Change) { box->setState(check->state()); });
-        connections_ << QObject::connect(box, &QCheckBox::stateChanged, [this, check, box] {
-            if (!showing_)
-                check->setState(box->state());
-        });
-        const Showing guard(showing_);
-        box->setState(check->state());
-        return;
+            return {};
+        return [this, check, box] {
+            connections_ << QObject::connect(box, &QCheckBox::stateChanged, [this, check, box] {
+                if (!showing_)
+                    check->setState(box->state());
+            });
+            show(*check, box, [check, box](Control::Change) { box->setState(check->state()); });
+        };
     }
     if (auto* option = dynamic_cast<OptionControl*>(&control)) {
         auto* button = qobject_cast<QRadioButton*>(widget);
         if (!button)
-            return;
-        shown([option, button](Control::Change) { showChecked(button, option->isChecked()); });
-        connections_ << QObject::connect(button, &QRadioButton::toggled,
-                                         [this, option](bool checked) {
-                                             if (!showing_)
-                                                 option->setChecked(checked);
-                                         });
-        return;
+            return {};
+        return [this, option, button] {
+            connections_ << QObject::connect(button, &QRadioButton::toggled,
+                                             [this, option](bool checked) {
+                                                 if (!showing_)
+                                                     option->setChecked(checked);
+                                             });
+            show(*option, button,
+                 [option, button](Control::Change) { showChecked(button, option->isChecked()); });
+        };
     }
     if (auto* command = dynamic_cast<ButtonControl*>(&control)) {
-        shown([](Control::Change) {});
         if (auto* button = qobject_cast<QAbstractButton*>(widget))
-            connections_ << QObject::connect(button, &QAbstractButton::clicked,
-                                             [command] { command->click(); });
-        else if (auto* action = qobject_cast<QAction*>(widget))
-            connections_ << QObject::connect(action, &QAction::triggered,
-                                             [command] { command->click(); });
-        return;
+            return [this, command, button] {
+                connections_ << QObject::connect(button, &QAbstractButton::clicked,
+                                                 [command] { command->click(); });
+                show(*command, button, [](Control::Change) {});
+            };
+        if (auto* action = qobject_cast<QAction*>(widget))
+            return [this, command, action] {
+                connections_ << QObject::connect(action, &QAction::triggered,
+                                                 [command] { command->click(); });
+                show(*command, action, [](Control::Change) {});
+            };
+        return {};
     }
     if (auto* items = dynamic_cast<ListControl*>(&control)) {
         auto* list = qobject_cast<QComboBox*>(widget);
         if (!list)
-            return;
-        shown([this, items, list](Control::Change change) {
-            if (change == Control::Change::Items)
-                showItems(*items, list);
-            // Typed text alone leaves the position as the list has it.
-            if (change != Control::Change::EditText)
-                list->setCurrentIndex(items->currentIndex());
-            if (items->isEditable() && list->currentText() != items->currentText())
-                list->setEditText(items->currentText());
-        });
-        connections_ << QObject::connect(list, &QComboBox::currentIndexChanged,
-                                         [this, items](int position) {
-                                             if (!showing_)
-                                                 items->setCurrentIndex(position);
-                                         });
-        // A list that cannot be edited shows the text of its item: the model follows the
-        // position alone. An editable one takes typed text.
-        connections_ << QObject::connect(list, &QComboBox::currentTextChanged,
-                                         [this, items](const QString& now) {
-                                             if (!showing_ && items->isEditable())
-                                                 items->setEditText(now);
-                                         });
-        return;
+            return {};
+        return [this, items, list] {
+            showEditable(*items, list);
+            connections_ << QObject::connect(list, &QComboBox::currentIndexChanged,
+                                             [this, items](int position) {
+                                                 if (!showing_)
+                                                     items->setCurrentIndex(position);
+                                             });
+            // A list that cannot be edited shows the text of its item: the model follows the
+            // position alone. An editable one takes typed text.
+            connections_ << QObject::connect(list, &QComboBox::currentTextChanged,
+                                             [this, items](const QString& now) {
+                                                 if (!showing_ && items->isEditable())
+                                                     items->setEditText(now);
+                                             });
+            show(*items, list, [items, list](Control::Change change) {
+                if (change == Control::Change::Items)
+                    showItems(*items, list);
+                // Typed text alone leaves the position as the list has it.
+                if (change != Control::Change::EditText)
+                    list->setCurrentIndex(items->currentIndex());
+                if (items->isEditable() && list->currentText() != items->currentText())
+                    list->setEditText(items->currentText());
+            });
+        };
     }
-    shown([](Control::Change) {});
+    // A control with no value of its own (a frame, a label, the status bar): enabled and
+    // shown alone.
+    if (qobject_cast<QWidget*>(widget) || qobject_cast<QAction*>(widget))
+        return [this, &control, widget] { show(control, widget, [](Control::Change) {}); };
+    return {};
 }
 
 namespace {
@@ -254,8 +312,7 @@ void Binder::showItems(const ListControl& items, QComboBox* list) {
         list->addItem(item.text, item.data);
 }
 
-void Binder::installLeavingChecks(Form& form, QMainWindow& window) {
-    OptionRules& rules = form.options;
+void installLeavingChecks(OptionRules& rules, QMainWindow& window) {
     const auto field = [&window](const char* name) {
         return window.findChild<QObject*>(QLatin1String(name));
     };

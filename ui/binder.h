@@ -1,35 +1,61 @@
 #pragma once
 
+#include "model/controls.h"
+
 #include <QList>
 #include <QMetaObject>
+#include <QStringList>
 
-class Control;
-class Form;
+#include <functional>
+#include <stdexcept>
+
 class FormModel;
-class ListControl;
+class OptionRules;
 class QComboBox;
 class QMainWindow;
 class QObject;
 
+// The form's controls that a window cannot show: it has no widget of their name, or one of a
+// kind that cannot show them (a text field's name on a push button). Such a window is a fault
+// of the program, refused whole before anything is bound.
+class UnboundControls : public std::runtime_error {
+public:
+    explicit UnboundControls(const QStringList& names);
+    const QStringList& names() const { return names_; }
+
+private:
+    QStringList names_;
+};
+
 // Binds the window's widgets to the form's model, each by its name: what a person does goes
 // to the model (whose rules then run), and what the rules change is shown in the widgets.
-// Showing a change never hands it back to the model, so no rule runs twice. The window also
-// tells the model's rules when a person leaves one of the checked fields.
+// Showing a change never hands it back to the model, so no rule runs twice.
 class Binder {
 public:
-    Binder(FormModel& model, Form& form, QMainWindow& window);
+    // Each widget starts as its control in the model stands: text, state, list, enabled and
+    // shown come from the model alone, none from the window's layout. Throws UnboundControls,
+    // naming every control the window cannot show, and then binds nothing.
+    Binder(FormModel& model, QMainWindow& window);
     // The widgets outlive the binder (the window deletes them last): their signals stop here.
     ~Binder();
     Binder(const Binder&) = delete;
     Binder& operator=(const Binder&) = delete;
 
 private:
-    void bind(Control& control, QObject* widget);
+    // Shows a control's value in its widget; Control::Change::Items asks for all of it.
+    using ShowValue = std::function<void(Control::Change)>;
+
+    // What binds a control to a widget; empty when the widget cannot show the control.
+    std::function<void()> binding(Control& control, QObject* widget);
+    void show(Control& control, QObject* widget, ShowValue showValue);
     static void showItems(const ListControl& items, QComboBox* list);
-    void installLeavingChecks(Form& form, QMainWindow& window);
 
     // While a change of the model is being shown: the widgets' own signals are not the
     // person's input then.
     bool showing_ = false;
     QList<QMetaObject::Connection> connections_;
 };
+
+// Runs a checked field's rule when a person leaves the field for another control of the
+// window.
+void installLeavingChecks(OptionRules& rules, QMainWindow& window);

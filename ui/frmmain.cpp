@@ -60,7 +60,8 @@ FrmMain::FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& argum
     host_ = std::make_unique<WindowHost>(*this, *serialLine_);
     model_ = std::make_unique<FormModel>();
     form_ = std::make_unique<Form>(*model_, lib, dialogs, *host_, arguments);
-    binder_ = std::make_unique<Binder>(*model_, *form_, *this);
+    binder_ = std::make_unique<Binder>(*model_, *this);
+    installLeavingChecks(form_->options, *this);
     menus_ = std::make_unique<MainMenus>(*this);
     menus_->connectHandlers();
     form_->startup.Load();

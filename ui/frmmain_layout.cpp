@@ -73,7 +73,8 @@ void setUpToolbar(QMainWindow* window, Ui::frmMain& ui) {
     }
 }
 
-// The hidden holder fields: those marked invisible and those placed below the client area.
+// The hidden holder fields: those the form's model hides and those placed below the client
+// area.
 QList<QWidget*> holderFields(const Ui::frmMain& ui) {
     return {ui.iLeadChr0,  ui.iLeadChr1,  ui.iLeadChr2,  ui.iLeadChrCnt,
             ui.iTrailChr0, ui.iTrailChr1, ui.iTrailChr2, ui.iTrailChrCnt,
@@ -123,26 +124,13 @@ void limitTypingOnly(QMainWindow* window) {
 }
 
 // Lists show about 20 items with a scroll bar rather than filling the screen with 133
-// keystrokes; a typed text selects the item of exactly that text and never adds one. The
-// pop-ups themselves are made when first opened, under the list style.
+// keystrokes. The pop-ups themselves are made when first opened, under the list style. (Which
+// lists take typed text is the form's model's to say: the binder makes them editable.)
 void setUpLists(QMainWindow* window) {
     constexpr int kVisibleItems = 20;
     const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
-    for (QComboBox* list : lists) {
+    for (QComboBox* list : lists)
         list->setMaxVisibleItems(kVisibleItems);
-        if (!list->isEditable())
-            continue;
-        list->setInsertPolicy(QComboBox::NoInsert);
-        // The toolkit's own completer would finish a typed "a" as "ACK Acknowledgment" and
-        // match on Return without regard to case; "a" and "A" are different characters.
-        list->setCompleter(nullptr);
-        // A typed text that names no item gives way to the selected item's text again, so
-        // that the box never shows a value it does not hold.
-        QObject::connect(list->lineEdit(), &QLineEdit::editingFinished, list, [list] {
-            if (list->findText(list->currentText()) < 0)
-                list->setEditText(list->itemText(list->currentIndex()));
-        });
-    }
 }
 
 // The colour of a tab page as the style draws it: pages are lighter than the window in light
@@ -231,16 +219,13 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
     for (QLabel* label : {ui.Label42, ui.Label40, ui.Label36})
         label->setText(label->text().arg(web));
 
-    // Holder fields marked invisible, and the three labels parked under the toolbar.
-    for (QLineEdit* holder : {ui.iLeadChr2, ui.iLeadChrCnt, ui.iCrdGnChr0, ui.iCrdGnChr1,
-                              ui.iBitStrmTO, ui.iELDelim, ui.iFACIDDelim})
-        holder->hide();
     // No one is meant to edit a holder: neither the invisible ones nor those placed below the
     // window take the focus, so the Tab key never walks into codes nobody can see.
     for (QWidget* holder : holderFields(ui))
         holder->setFocusPolicy(Qt::NoFocus);
     limitTypingOnly(window);
     setUpLists(window);
+    // The three labels parked under the toolbar.
     for (QLabel* parked : {ui.Label31, ui.Label17, ui.Label51}) {
         parked->lower();
         parked->hide();

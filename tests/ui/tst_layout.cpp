@@ -9,7 +9,9 @@
 // With TORMELIN_SCREENSHOT_DIR set, screenshots() writes one PNG per tab and one of the
 // About box to that directory.
 
+#include "model/formmodel.h"
 #include "ui/accessibility.h"
+#include "ui/binder.h"
 #include "ui/flagcheckbox.h"
 #include "ui/frmabout.h"
 #include "ui/frmmain_layout.h"
@@ -153,8 +155,10 @@ private:
     void checkControl(QWidget* root);
     void checkTyping(QLineEdit* field, int limit);
 
+    FormModel model_;
     std::unique_ptr<QMainWindow> window_;
     Ui::frmMain ui_;
+    std::unique_ptr<Binder> binder_;
     std::unique_ptr<FrmAbout> about_;
 };
 
@@ -164,6 +168,8 @@ void TestLayout::initTestCase() {
     window_ = std::make_unique<QMainWindow>();
     setUpFrmMainForm(window_.get(), ui_);
     completeFrmMainLayout(window_.get(), ui_);
+    // The texts and states at start are the form's model's, shown when it is bound.
+    binder_ = std::make_unique<Binder>(model_, *window_);
     // As at the program's start: the status bar is hidden and never shown.
     ui_.sbStatusBar->hide();
     window_->show();
@@ -176,6 +182,7 @@ void TestLayout::initTestCase() {
 
 void TestLayout::cleanupTestCase() {
     about_.reset();
+    binder_.reset();
     window_.reset();
 }
 
