@@ -262,9 +262,9 @@ void TestRs232Test::emptyPortNumberFails() {
     QVERIFY(t.person().clickButton(ui.Test232));
 
     QCOMPARE(t.dialogs.texts(), QStringList{Rs232Test::failureMessage()});
-    const MessageBoxContent& box = t.dialogs.shown().first().box;
+    const Messages::Box& box = t.dialogs.shown().first().box;
     QCOMPARE(box.title, QStringLiteral("Velcon Configuration Utility"));
-    QCOMPARE(box.buttons, QMessageBox::Ok);
+    QCOMPARE(box.buttons, Messages::Ok);
     QVERIFY(!ui.Test232->isChecked());
     QVERIFY(!portOpen(t));
     QVERIFY(ui.Command2->isEnabled());
@@ -333,7 +333,7 @@ void TestRs232Test::otherEndClosingEndsTheTest() {
     QCOMPARE(t.dialogs.texts(),
              QStringList{QStringLiteral(" The connection to the RS-232 reader was lost")});
     QCOMPARE(t.dialogs.shown().first().box.title, QStringLiteral("Velcon Configuration Utility"));
-    QCOMPARE(t.dialogs.shown().first().box.buttons, QMessageBox::Ok);
+    QCOMPARE(t.dialogs.shown().first().box.buttons, Messages::Ok);
     QVERIFY(ui.CheckCnct->isChecked());
     QVERIFY(ui.Command2->isEnabled());
     QCOMPARE(ui.Text7->text(), QStringLiteral("4711\r\n"));
@@ -411,14 +411,14 @@ void TestRs232Test::unwrittenChangesAskFirst() {
     QCOMPARE(ui.ConfigChanged->state(), 1);
 
     int before = t.sim.callNames().size();
-    t.dialogs.answerNext(QMessageBox::No);
+    t.dialogs.answerNext(Messages::No);
     QVERIFY(t.person().clickButton(ui.Test232));
     QCOMPARE(t.dialogs.shown().size(), 1);
-    const MessageBoxContent& box = t.dialogs.shown().first().box;
+    const Messages::Box& box = t.dialogs.shown().first().box;
     QCOMPARE(box.text, QStringLiteral("The changes were not written to the device.  Do you want "
                                       "to write the changes and continue?"));
     QCOMPARE(box.title, QStringLiteral("Velcon USB Write Parameters"));
-    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QCOMPARE(box.defaultButton, Messages::No);
     // No: the test does not begin, the change stays in the form.
     QVERIFY(!ui.Test232->isChecked());
     QVERIFY(!portOpen(t));
@@ -429,7 +429,7 @@ void TestRs232Test::unwrittenChangesAskFirst() {
     QVERIFY(!callsSince(t, before).contains(QStringLiteral("WriteCfg")));
 
     // Yes: written first, then the test runs.
-    t.dialogs.answerNext(QMessageBox::Yes);
+    t.dialogs.answerNext(Messages::Yes);
     QVERIFY(t.person().clickButton(ui.Test232));
     QCOMPARE(t.dialogs.shown().size(), 2);
     QCOMPARE(t.sim.storedRecord(0, QStringLiteral("TimeParms"))[1], 1200);
