@@ -57,8 +57,8 @@ void TestCommandLine::arguments() {
     t.form->commandLine.collectArguments(a, 2);
     QCOMPARE(a, single);
     QCOMPARE(t.messages.texts(), wrongNumber
-                                    ? QStringList{"Wrong number of arguments, only 1 accepted"}
-                                    : QStringList{});
+                                     ? QStringList{"Wrong number of arguments, only 1 accepted"}
+                                     : QStringList{});
     QCOMPARE(ends.statuses, wrongNumber ? QList<int>{Status::WrongArguments} : QList<int>{});
 }
 

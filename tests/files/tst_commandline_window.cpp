@@ -97,6 +97,5 @@ void TestCommandLineWindow::wrongArgumentsAtFirstShowAskOnce() {
     QCOMPARE(t.dialogs.texts(), QStringList{"Wrong number of arguments, only 1 accepted"});
 }
 
-
 QTEST_MAIN(TestCommandLineWindow)
 #include "tst_commandline_window.moc"

@@ -1,8 +1,8 @@
 // Configuration files: the 47-line format byte for byte, Save, Save As and Open through the
 // dialog service, the reading rule of every line, the keystroke lookups, and the loads and
 // saves that fail without harming the form or an earlier file.
-#include "modelfixture.h"
 #include "model/textfile.h"
+#include "modelfixture.h"
 #include "oddfiles.h"
 
 #include <QDir>
@@ -709,7 +709,7 @@ void TestConfigFile::beforeAnyReaderTheListsStayEmpty() {
     open(t, kFixture);
     FormModel& ui = *t.model;
     for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
-                            ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10}) {
+                              ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10}) {
         QVERIFY2(list->count() == 0, qPrintable(list->objectName()));
         QVERIFY2(list->currentIndex() == -1, qPrintable(list->objectName()));
     }

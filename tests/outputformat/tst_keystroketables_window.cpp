@@ -36,6 +36,5 @@ void TestKeystrokeTablesWindow::typingIntoAnEditableListAddsNothing() {
     QCOMPARE(t.form().ui.Combo5->count(), 128);
 }
 
-
 QTEST_MAIN(TestKeystrokeTablesWindow)
 #include "tst_keystroketables_window.moc"

@@ -1,7 +1,9 @@
-// The output options: the controls that follow their check boxes, quiet mode on and off,
-// the reader address check, and the fields corrected when a person leaves them. Boxes are
-// clicked and fields typed into; what a write stores in the simulated reader is checked.
+// The output options on the window: the controls that follow their check boxes, quiet mode on
+// and off, the reader address check, and the fields corrected when a person leaves them.
+// Boxes are clicked and fields typed into; what a write stores in the simulated reader is
+// checked.
 #include "formfixture.h"
+#include "optionsreader.h"
 #include "persondriver.h"
 
 #include <QMenuBar>
@@ -10,21 +12,6 @@
 namespace {
 
 using R = SimulatorFixture;
-
-// Strip facility code, send facility code and the delimiter all ticked, so that every box
-// of the dependent-controls table can be clicked.
-QString optionsReader(int version = 0x0561, const QString& flags = "0 0 1 1 1 0 0 0") {
-    std::array<int16_t, 8> values{};
-    const QStringList numbers = flags.split(u' ');
-    for (int i = 0; i < 8; ++i)
-        values[static_cast<std::size_t>(i)] = static_cast<int16_t>(numbers[i].toInt());
-    return R::usbReader(0, version,
-                        R::record("Flags", values) +
-                            R::record("IDDispParms2", {1, 4, 0, 0, 0, 0, 0, 0}) +
-                            R::record("IDDispParms3", {1, 30, 0, 0, 0, 0, 0, 0}) +
-                            R::record("IDBitCnts", {1, 1, 16, 26, 0, 0, 0, 0}) +
-                            R::record("TimeParms", {0, 1000, 0, 0, 0, 0, 0, 0}));
-}
 
 void connectReader(FormFixture& t) {
     QVERIFY(t.person().show());
@@ -53,13 +40,11 @@ const QStringList kMaskFields{"Text4", "Text5", "Text6", "Label33", "Label34", "
 
 } // namespace
 
-class TestOptionRules : public QObject {
+class TestOptionRulesWindow : public QObject {
     Q_OBJECT
 private slots:
     void dependentControlsFollowTheirBox_data();
     void dependentControlsFollowTheirBox();
-    void greyedBoxIsNotTicked_data();
-    void greyedBoxIsNotTicked();
     void facHexCarriesTheIoProxFormat();
     void fixedLengthsKeepTheBitCountOfStripFacility_data();
     void fixedLengthsKeepTheBitCountOfStripFacility();
@@ -73,20 +58,11 @@ private slots:
     void onlyLeavingAFieldCorrectsIt();
 };
 
-void TestOptionRules::dependentControlsFollowTheirBox_data() {
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QStringList>("controls");
-    QTest::addColumn<bool>("enabledWhenTicked");
-    QTest::newRow("bFrcBitCntEx") << "bFrcBitCntEx" << QStringList{"iTotalBitCnt"} << true;
-    QTest::newRow("bNoUseELChar") << "bNoUseELChar" << QStringList{"Combo2"} << false;
-    QTest::newRow("bSndFac") << "bSndFac" << QStringList{"bUseDelFac2Id"} << true;
-    QTest::newRow("bSndOnRx") << "bSndOnRx" << QStringList{"iIDLockOutTm"} << false;
-    QTest::newRow("bStripFac") << "bStripFac" << QStringList{"iIDBitCnt", "bSndFac"} << true;
-    QTest::newRow("bUseDelFac2Id") << "bUseDelFac2Id" << QStringList{"Combo1"} << true;
-    QTest::newRow("bFixLenDsp") << "bFixLenDsp" << QStringList{"iIDDispLen", "iFACDispLen"} << true;
+void TestOptionRulesWindow::dependentControlsFollowTheirBox_data() {
+    addDependentControlRows();
 }
 
-void TestOptionRules::dependentControlsFollowTheirBox() {
+void TestOptionRulesWindow::dependentControlsFollowTheirBox() {
     QFETCH(QString, box);
     QFETCH(QStringList, controls);
     QFETCH(bool, enabledWhenTicked);
@@ -104,25 +80,8 @@ void TestOptionRules::dependentControlsFollowTheirBox() {
     }
 }
 
-void TestOptionRules::greyedBoxIsNotTicked_data() {
-    dependentControlsFollowTheirBox_data();
-}
-
-void TestOptionRules::greyedBoxIsNotTicked() {
-    QFETCH(QString, box);
-    QFETCH(QStringList, controls);
-    QFETCH(bool, enabledWhenTicked);
-    FormFixture t;
-    t.start(optionsReader());
-    connectReader(t);
-    auto* checkBox = named<FlagCheckBox>(t, box);
-    checkBox->setState(checkBox->state() == 1 ? 0 : 1);
-    checkBox->setState(2);
-    QCOMPARE(notEnabled(t, controls, !enabledWhenTicked), QStringList());
-}
-
 // "Fac Hex" carries the hidden ioProx format flag with it, into the reader.
-void TestOptionRules::facHexCarriesTheIoProxFormat() {
+void TestOptionRulesWindow::facHexCarriesTheIoProxFormat() {
     FormFixture t;
     t.start(optionsReader());
     connectReader(t);
@@ -139,7 +98,7 @@ void TestOptionRules::facHexCarriesTheIoProxFormat() {
     QCOMPARE(t.dialogs.texts(), QStringList());
 }
 
-void TestOptionRules::fixedLengthsKeepTheBitCountOfStripFacility_data() {
+void TestOptionRulesWindow::fixedLengthsKeepTheBitCountOfStripFacility_data() {
     QTest::addColumn<int>("stripFacility");
     QTest::addColumn<bool>("bitCountOpen");
     QTest::newRow("cleared") << 0 << false;
@@ -148,7 +107,7 @@ void TestOptionRules::fixedLengthsKeepTheBitCountOfStripFacility_data() {
     QTest::newRow("greyed") << 2 << true;
 }
 
-void TestOptionRules::fixedLengthsKeepTheBitCountOfStripFacility() {
+void TestOptionRulesWindow::fixedLengthsKeepTheBitCountOfStripFacility() {
     QFETCH(int, stripFacility);
     QFETCH(bool, bitCountOpen);
     FormFixture t;
@@ -166,7 +125,7 @@ void TestOptionRules::fixedLengthsKeepTheBitCountOfStripFacility() {
     QVERIFY(!ui.iFACDispLen->isEnabled());
 }
 
-void TestOptionRules::quietModeOnAndOff_data() {
+void TestOptionRulesWindow::quietModeOnAndOff_data() {
     QTest::addColumn<int>("version");
     // Options of version 5 (and 5.6 for 64-bit numbers) that quiet mode off must not open
     // on an older reader.
@@ -181,7 +140,7 @@ void TestOptionRules::quietModeOnAndOff_data() {
                          << QStringList{};
 }
 
-void TestOptionRules::quietModeOnAndOff() {
+void TestOptionRulesWindow::quietModeOnAndOff() {
     QFETCH(int, version);
     QFETCH(QStringList, open);
     QFETCH(QStringList, closed);
@@ -233,7 +192,7 @@ void TestOptionRules::quietModeOnAndOff() {
 
 // A Read of a reader in quiet mode leaves the keystroke lists closed, also when the box
 // was ticked already and so runs nothing.
-void TestOptionRules::readerInQuietModeKeepsTheListsClosed() {
+void TestOptionRulesWindow::readerInQuietModeKeepsTheListsClosed() {
     FormFixture t;
     t.start(optionsReader(0x0561, "0 0 1 1 1 0 0 1"));
     connectReader(t);
@@ -247,7 +206,7 @@ void TestOptionRules::readerInQuietModeKeepsTheListsClosed() {
     QVERIFY(ui.Command1->isEnabled());
 }
 
-void TestOptionRules::readerAddressOutOfRange_data() {
+void TestOptionRulesWindow::readerAddressOutOfRange_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("messages");
@@ -264,7 +223,7 @@ void TestOptionRules::readerAddressOutOfRange_data() {
                            << "" << 0;
 }
 
-void TestOptionRules::readerAddressOutOfRange() {
+void TestOptionRulesWindow::readerAddressOutOfRange() {
     QFETCH(QString, typed);
     QFETCH(QString, result);
     QFETCH(int, messages);
@@ -286,7 +245,7 @@ void TestOptionRules::readerAddressOutOfRange() {
         QCOMPARE(t.sim.callNames().count(QStringLiteral("GetLUID")), 2);
 }
 
-void TestOptionRules::leavingAFieldCorrectsIt_data() {
+void TestOptionRulesWindow::leavingAFieldCorrectsIt_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("next");
@@ -311,7 +270,7 @@ void TestOptionRules::leavingAFieldCorrectsIt_data() {
 
 // The person types into the field and clicks into the next one; the write then stores the
 // corrected value.
-void TestOptionRules::leavingAFieldCorrectsIt() {
+void TestOptionRulesWindow::leavingAFieldCorrectsIt() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, next);
@@ -334,7 +293,7 @@ void TestOptionRules::leavingAFieldCorrectsIt() {
 
 // Return, another window and the menu leave the text as typed; every real departure
 // from the field corrects it, the second one too.
-void TestOptionRules::onlyLeavingAFieldCorrectsIt() {
+void TestOptionRulesWindow::onlyLeavingAFieldCorrectsIt() {
     FormFixture t;
     t.start(optionsReader());
     connectReader(t);
@@ -367,5 +326,5 @@ void TestOptionRules::onlyLeavingAFieldCorrectsIt() {
     QCOMPARE(t.dialogs.texts(), QStringList());
 }
 
-QTEST_MAIN(TestOptionRules)
-#include "tst_optionrules.moc"
+QTEST_MAIN(TestOptionRulesWindow)
+#include "tst_optionrules_window.moc"

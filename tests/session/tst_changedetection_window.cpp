@@ -68,6 +68,5 @@ void TestChangeDetectionWindow::timeFieldsCountAsTheWriteSendsThem() {
     QCOMPARE(t.sim.hasStoredState(), false);
 }
 
-
 QTEST_MAIN(TestChangeDetectionWindow)
 #include "tst_changedetection_window.moc"

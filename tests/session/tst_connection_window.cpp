@@ -282,6 +282,5 @@ void TestConnectionWindow::searchRangeOnAFullDisk() {
     QCOMPARE(t.ui().CPort->text(), QStringLiteral("13"));
 }
 
-
 QTEST_MAIN(TestConnectionWindow)
 #include "tst_connection_window.moc"

@@ -1,6 +1,6 @@
 // "OK", "E&xit" and "Cancel": the offer to write, and what is released on the way out.
-#include "modelfixture.h"
 #include "leavingquestion.h"
+#include "modelfixture.h"
 
 #include <QtTest>
 

@@ -65,6 +65,5 @@ void TestLeavingWindow::refusedOrFailedWriteStaysOpen() {
         QCOMPARE(ui.iUSBKeyRlsTm->text(), releaseTime);
 }
 
-
 QTEST_MAIN(TestLeavingWindow)
 #include "tst_leaving_window.moc"

@@ -22,7 +22,6 @@ void connectRs232ByHand(FormFixture& t, const QString& port) {
     QCOMPARE(t.ui().CheckCnct232->state(), 1);
 }
 
-
 } // namespace
 
 class TestReadingWindow : public QObject {
@@ -129,7 +128,6 @@ void TestReadingWindow::rs232ReaderAfterUsbReaderEnablesCardRemovedLists() {
     QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
     QVERIFY(t.dialogs.shown().isEmpty());
 }
-
 
 QTEST_MAIN(TestReadingWindow)
 #include "tst_reading_window.moc"

@@ -107,6 +107,5 @@ void TestStartupWindow::closingTheWindowClosesTheModalAboutBox() {
     QVERIFY(!t.window->isVisible());
 }
 
-
 QTEST_MAIN(TestStartupWindow)
 #include "tst_startup_window.moc"

@@ -297,6 +297,5 @@ void TestWritingWindow::failingReaderCountLeavesTheNewAddressUnwritten() {
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
 }
 
-
 QTEST_MAIN(TestWritingWindow)
 #include "tst_writing_window.moc"
