@@ -149,16 +149,16 @@ std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why)
     return why.isEmpty() ? reader : std::nullopt;
 }
 
-// Why the reader session's last step failed: the failing library call and its code as the
-// status field shows them, else the last message printed.
-QString failureReason(const ReaderSession& s, const QList<PrintedMessages::Printed>& messages) {
-    const QStringList status = s.model.LastErr->text().split(u' ', Qt::SkipEmptyParts);
-    if (!status.isEmpty() && status.first() != u"Ok")
-        return QStringLiteral("%1 failed (code %2)").arg(status.first(), status.value(1));
+// Why the reader session's last step failed: its last failed library call (the one that ended
+// it), the code and what the code means, as every other command words it; else the last
+// message printed.
+QString failureReason(ReaderSession& s, const QList<PrintedMessages::Printed>& messages) {
+    if (const QList<LibraryFailure> calls = s.takeFailures(); !calls.isEmpty())
+        return calls.last().text();
     return messages.isEmpty() ? QStringLiteral("failed") : messages.last().text;
 }
 
-// A reader's failure that the reader session reported: its status field or messages say why.
+// A reader's failure that the reader session reported: its failed call or messages say why.
 const QString kSessionSaysWhy = QStringLiteral("?");
 
 class Provisioning {
@@ -174,6 +174,7 @@ public:
         out.index = position;
         out.oldAddress = attached[position].address;
         out.address = out.oldAddress;
+        s_.takeFailures(); // what an earlier reader left is not this one's reason
         const QString failure = run(position, attached, out);
         const auto messages = s_.messages.take();
         if (!failure.isEmpty()) {

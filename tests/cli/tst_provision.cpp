@@ -202,7 +202,8 @@ void TestProvision::benchOfReaders() {
                  QStringLiteral("address %1 hold %2")
                      .arg(row.value(3), statuses.at(i) == u"written" ? "1234" : "900"));
     }
-    QVERIFY2(lines.at(1).value("reason").toString().contains("WriteCfg"),
+    // Worded as every command words a failed call: the call, its code and what it means.
+    QVERIFY2(lines.at(1).value("reason").toString().startsWith("WriteCfg failed with code 5: "),
              qPrintable(lines.at(1).value("reason").toString()));
     QVERIFY(lines.at(0).value("fields").toArray().contains("iIDHoldTO"));
 }
