@@ -159,17 +159,17 @@ void TestGetId::askedToWriteChangesAnsweredNo() {
     QVERIFY(t.person().clickButton(t.ui().bBeepID)); // an unwritten change
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
     t.sim.clearCalls();
-    t.dialogs.answerNext(QMessageBox::No);
+    t.dialogs.answerNext(Messages::No);
     QVERIFY(getId(t, {34, 0x1'0000'0003}));
 
     QCOMPARE(t.dialogs.shown().size(), 1);
-    const MessageBoxContent& box = t.dialogs.shown().first().box;
+    const Messages::Box& box = t.dialogs.shown().first().box;
     QCOMPARE(box.text, QStringLiteral("The changes were not written to the device.  Do you want "
                                       "to write the changes and continue?"));
     QCOMPARE(box.title, QStringLiteral("Velcon USB Write Parameters"));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QCOMPARE(box.icon, Messages::Icon::Critical);
+    QCOMPARE(box.buttons, Messages::Yes | Messages::No);
+    QCOMPARE(box.defaultButton, Messages::No);
 
     const Shown after = shown(t);
     QCOMPARE(after.text2, before.text2);
@@ -188,7 +188,7 @@ void TestGetId::askedToWriteChangesAnsweredYes() {
     const int beepBefore = t.sim.storedRecord(0, QStringLiteral("Flags2"))[5];
     QVERIFY(t.person().clickButton(t.ui().bBeepID));
     t.sim.clearCalls();
-    t.dialogs.answerNext(QMessageBox::Yes);
+    t.dialogs.answerNext(Messages::Yes);
     QVERIFY(getId(t, DemoCard));
 
     QCOMPARE(t.dialogs.shown().size(), 1);

@@ -1,8 +1,8 @@
 // The RS-232 test: the program opens the reader's COM port itself and shows what arrives in
 // the card view field. Each test plays the reader at one end of a socat pseudo-terminal pair
 // while the program opens the other end as its COM port.
-#include "cardtests/comports.h"
 #include "cardtests/rs232test.h"
+#include "comportmaps.h"
 #include "formfixture.h"
 
 #include <QProcess>
@@ -85,10 +85,6 @@ public:
     ~Com3Mapping() { qunsetenv(comports::environmentVariable()); }
 };
 
-QSettings programSettings() {
-    return QSettings(QStringLiteral("Velcon"), QStringLiteral("Velcon Configuration Utility"));
-}
-
 bool showWindow(FormFixture& t) {
     t.window->show();
     return QTest::qWaitForWindowExposed(t.window.get());
@@ -118,8 +114,6 @@ private slots:
     void hundredKilobytesInOneGo();
     void cardViewKeepsTheNewestWithinItsCap();
     void unwrittenChangesAskFirst();
-    void comPortDevice_data();
-    void comPortDevice();
 
 private:
     QTemporaryDir settingsHome_;
@@ -262,9 +256,9 @@ void TestRs232Test::emptyPortNumberFails() {
     QVERIFY(t.person().clickButton(ui.Test232));
 
     QCOMPARE(t.dialogs.texts(), QStringList{Rs232Test::failureMessage()});
-    const MessageBoxContent& box = t.dialogs.shown().first().box;
+    const Messages::Box& box = t.dialogs.shown().first().box;
     QCOMPARE(box.title, QStringLiteral("Velcon Configuration Utility"));
-    QCOMPARE(box.buttons, QMessageBox::Ok);
+    QCOMPARE(box.buttons, Messages::Ok);
     QVERIFY(!ui.Test232->isChecked());
     QVERIFY(!portOpen(t));
     QVERIFY(ui.Command2->isEnabled());
@@ -333,7 +327,7 @@ void TestRs232Test::otherEndClosingEndsTheTest() {
     QCOMPARE(t.dialogs.texts(),
              QStringList{QStringLiteral(" The connection to the RS-232 reader was lost")});
     QCOMPARE(t.dialogs.shown().first().box.title, QStringLiteral("Velcon Configuration Utility"));
-    QCOMPARE(t.dialogs.shown().first().box.buttons, QMessageBox::Ok);
+    QCOMPARE(t.dialogs.shown().first().box.buttons, Messages::Ok);
     QVERIFY(ui.CheckCnct->isChecked());
     QVERIFY(ui.Command2->isEnabled());
     QCOMPARE(ui.Text7->text(), QStringLiteral("4711\r\n"));
@@ -411,14 +405,14 @@ void TestRs232Test::unwrittenChangesAskFirst() {
     QCOMPARE(ui.ConfigChanged->state(), 1);
 
     int before = t.sim.callNames().size();
-    t.dialogs.answerNext(QMessageBox::No);
+    t.dialogs.answerNext(Messages::No);
     QVERIFY(t.person().clickButton(ui.Test232));
     QCOMPARE(t.dialogs.shown().size(), 1);
-    const MessageBoxContent& box = t.dialogs.shown().first().box;
+    const Messages::Box& box = t.dialogs.shown().first().box;
     QCOMPARE(box.text, QStringLiteral("The changes were not written to the device.  Do you want "
                                       "to write the changes and continue?"));
     QCOMPARE(box.title, QStringLiteral("Velcon USB Write Parameters"));
-    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QCOMPARE(box.defaultButton, Messages::No);
     // No: the test does not begin, the change stays in the form.
     QVERIFY(!ui.Test232->isChecked());
     QVERIFY(!portOpen(t));
@@ -429,7 +423,7 @@ void TestRs232Test::unwrittenChangesAskFirst() {
     QVERIFY(!callsSince(t, before).contains(QStringLiteral("WriteCfg")));
 
     // Yes: written first, then the test runs.
-    t.dialogs.answerNext(QMessageBox::Yes);
+    t.dialogs.answerNext(Messages::Yes);
     QVERIFY(t.person().clickButton(ui.Test232));
     QCOMPARE(t.dialogs.shown().size(), 2);
     QCOMPARE(t.sim.storedRecord(0, QStringLiteral("TimeParms"))[1], 1200);
@@ -440,61 +434,6 @@ void TestRs232Test::unwrittenChangesAskFirst() {
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("1200"));
     QCOMPARE(ui.ConfigChanged->state(), 0);
     QCOMPARE(t.dialogs.shown().size(), 2);
-}
-
-void TestRs232Test::comPortDevice_data() {
-    QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("environment");
-    QTest::addColumn<QString>("setting"); // for COM3
-    QTest::addColumn<QString>("device");
-    QTest::newRow("COM1") << 1 << ""
-                          << ""
-                          << "/dev/ttyS0";
-    QTest::newRow("COM3") << 3 << ""
-                          << ""
-                          << "/dev/ttyS2";
-    QTest::newRow("COM0 names no port") << 0 << ""
-                                        << ""
-                                        << "";
-    QTest::newRow("negative names no port") << -2 << "COM-2=/dev/x"
-                                            << ""
-                                            << "";
-    QTest::newRow("setting") << 3 << ""
-                             << "/dev/ttyUSB0"
-                             << "/dev/ttyUSB0";
-    QTest::newRow("setting of another number") << 4 << ""
-                                               << "/dev/ttyUSB0"
-                                               << "/dev/ttyS3";
-    QTest::newRow("environment before setting") << 3 << "COM3=/dev/pts/9"
-                                                << "/dev/ttyUSB0"
-                                                << "/dev/pts/9";
-    QTest::newRow("environment list, any case, blanks")
-        << 7 << "com3=/dev/a; COM7 = /dev/serial/by-id/usb-FTDI-if00-port0 ;"
-        << ""
-        << "/dev/serial/by-id/usb-FTDI-if00-port0";
-    QTest::newRow("environment without this number") << 3 << "COM33=/dev/pts/1;junk"
-                                                     << "/dev/ttyUSB1"
-                                                     << "/dev/ttyUSB1";
-}
-
-void TestRs232Test::comPortDevice() {
-    QFETCH(int, number);
-    QFETCH(QString, environment);
-    QFETCH(QString, setting);
-    {
-        QSettings settings = programSettings();
-        settings.remove(QStringLiteral("ComPorts"));
-        if (!setting.isEmpty())
-            settings.setValue(QStringLiteral("ComPorts/COM3"), setting);
-    }
-    if (environment.isEmpty())
-        qunsetenv(comports::environmentVariable());
-    else
-        qputenv(comports::environmentVariable(), environment.toLocal8Bit());
-    const QString device = comports::device(number);
-    qunsetenv(comports::environmentVariable());
-    programSettings().remove(QStringLiteral("ComPorts"));
-    QTEST(device, "device");
 }
 
 QTEST_MAIN(TestRs232Test)

@@ -148,7 +148,7 @@ QString outcome(const Row& row) {
         t.form().files.loadConfigData(file);
         t.form().files.save();
         text += "== window: connect, load, save\n-- messages\n";
-        for (const ScriptedDialogs::Shown& shown : t.dialogs.shown())
+        for (const ScriptedMessages::Shown& shown : t.dialogs.shown())
             text += shown.box.title + '\t' + shown.box.text + '\n';
         text += "-- Default.hwg\n" + readAll(t.dir() + "/Default.hwg");
         text.replace(t.dir(), "<dir>");

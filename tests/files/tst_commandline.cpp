@@ -1,43 +1,15 @@
 // The command line and the unattended run, in process: the argument rules, and the exit
 // status that tells a script how the run went.
+#include "commandlinesupport.h"
 #include "e2e/hwgfile.h"
-#include "formfixture.h"
+#include "modelfixture.h"
 #include "oddfiles.h"
 
 #include <QtTest>
 
 namespace {
 
-using R = SimulatorFixture;
 using Status = CommandLine::ExitStatus;
-
-QString plainReader() {
-    return R::usbReader(0, 0x0561,
-                        R::record("TimeParms", {50, 900, 2000, 4, 4, 0, 0, 0}) +
-                            R::record("Flags", {0, 0, 0, 1, 0, 0, 0, 0}));
-}
-
-// A window system that never activates the window (a Wayland compositor may refuse).
-class RefusedActivation : public QObject {
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowActivate;
-    }
-};
-
-// Lets the event loop run what the show queued.
-void runPendingEvents() {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-// Records every end of the program instead of ending the test.
-struct Ends {
-    QList<int> statuses;
-    void watch(FormFixture& t) {
-        t.form().endProgram = [this](int status) { statuses << status; };
-    }
-};
 
 } // namespace
 
@@ -49,13 +21,9 @@ private slots:
     void listHasAtMostMaxArgs();
     void activateWithoutArgumentDoesNothing();
     void twoArgumentsEndWithoutConnecting();
-    void activateRunsOnceAndEnds();
     void statuses_data();
     void statuses();
     void equalFileIsNotWrittenAgain();
-    void firstShowStartsTheRun_data();
-    void firstShowStartsTheRun();
-    void wrongArgumentsAtFirstShowAskOnce();
     void fileWithCardRemovedCodesOnUsbReader();
 };
 
@@ -81,69 +49,53 @@ void TestCommandLine::arguments() {
     QFETCH(QStringList, given);
     QFETCH(QString, single);
     QFETCH(bool, wrongNumber);
-    FormFixture t;
+    ModelFixture t;
     t.start(plainReader(), {}, given);
     Ends ends;
-    ends.watch(t);
+    ends.watch(*t.form);
     QString a = QStringLiteral("previous");
-    t.form().commandLine.collectArguments(a, 2);
+    t.form->commandLine.collectArguments(a, 2);
     QCOMPARE(a, single);
-    QCOMPARE(t.dialogs.texts(), wrongNumber
-                                    ? QStringList{"Wrong number of arguments, only 1 accepted"}
-                                    : QStringList{});
+    QCOMPARE(t.messages.texts(), wrongNumber
+                                     ? QStringList{"Wrong number of arguments, only 1 accepted"}
+                                     : QStringList{});
     QCOMPARE(ends.statuses, wrongNumber ? QList<int>{Status::WrongArguments} : QList<int>{});
 }
 
 void TestCommandLine::listHasAtMostMaxArgs() {
-    FormFixture t;
+    ModelFixture t;
     t.start(plainReader(), {}, {"a", "b", "c", "d"});
     Ends ends;
-    ends.watch(t);
+    ends.watch(*t.form);
     QString a;
-    QCOMPARE(t.form().commandLine.collectArguments(a, 2), (QStringList{"", "a", "b"}));
-    QCOMPARE(t.form().commandLine.collectArguments(a), (QStringList{"", "a", "b", "c", "d"}));
+    QCOMPARE(t.form->commandLine.collectArguments(a, 2), (QStringList{"", "a", "b"}));
+    QCOMPARE(t.form->commandLine.collectArguments(a), (QStringList{"", "a", "b", "c", "d"}));
 }
 
 void TestCommandLine::activateWithoutArgumentDoesNothing() {
-    FormFixture t;
+    ModelFixture t;
     t.start(plainReader());
     Ends ends;
-    ends.watch(t);
-    t.form().commandLine.windowActivated();
-    t.form().commandLine.windowActivated();
+    ends.watch(*t.form);
+    t.form->commandLine.windowActivated();
+    t.form->commandLine.windowActivated();
     QVERIFY(ends.statuses.isEmpty());
-    QVERIFY(!t.ui().CheckCnct->isChecked());
-    QVERIFY(t.dialogs.shown().isEmpty());
+    QVERIFY(!t.model->CheckCnct->isChecked());
+    QVERIFY(t.messages.shown().isEmpty());
 }
 
 void TestCommandLine::twoArgumentsEndWithoutConnecting() {
-    FormFixture t;
+    ModelFixture t;
     t.start(plainReader(), {}, {"my", "reader.hwg"});
     Ends ends;
-    ends.watch(t);
+    ends.watch(*t.form);
     t.sim.clearCalls();
-    t.form().commandLine.windowActivated();
+    t.form->commandLine.windowActivated();
     QCOMPARE(ends.statuses, QList<int>{Status::WrongArguments});
-    QCOMPARE(t.dialogs.texts(), QStringList{"Wrong number of arguments, only 1 accepted"});
+    QCOMPARE(t.messages.texts(), QStringList{"Wrong number of arguments, only 1 accepted"});
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("USBConnect")));
-    t.form().commandLine.windowActivated();
+    t.form->commandLine.windowActivated();
     QCOMPARE(ends.statuses.size(), 1);
-}
-
-void TestCommandLine::activateRunsOnceAndEnds() {
-    FormFixture t;
-    const QString file = t.dir() + "/reader.hwg";
-    QVERIFY(writeHwgFile(file, hwgFile()));
-    t.start(plainReader(), {}, {file});
-    Ends ends;
-    ends.watch(t);
-    t.window->show();
-    t.form().commandLine.windowActivated();
-    t.form().commandLine.windowActivated(); // activated again while ending: nothing more
-    QCOMPARE(ends.statuses, QList<int>{Status::Configured});
-    QVERIFY(t.window->isMinimized());
-    QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
-    QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1234);
 }
 
 void TestCommandLine::statuses_data() {
@@ -181,8 +133,8 @@ void TestCommandLine::statuses() {
     QFETCH(QString, file);
     QFETCH(int, status);
     QFETCH(QString, lastMessage);
-    FormFixture t;
-    const QString path = t.dir() + "/" + (file == "hwg" ? "reader" : file) + ".hwg";
+    ModelFixture t;
+    const QString path = t.sim.dir() + "/" + (file == "hwg" ? "reader" : file) + ".hwg";
     std::unique_ptr<FifoWatch> fifo;
     if (file == "hwg")
         QVERIFY(writeHwgFile(path, hwgFile()));
@@ -194,91 +146,45 @@ void TestCommandLine::statuses() {
         QVERIFY(writeHwgFile(path, paddedTo(hwgFile(), 2 * 1024 * 1024)));
     t.start(scenario, faults);
     for (int i = 0; i < 8; ++i) // error boxes met on the way, closed with OK
-        t.dialogs.answerNext(QMessageBox::Ok);
-    QCOMPARE(int(t.form().commandLine.configureUnattended(path)), status);
+        t.messages.answerNext(Messages::Ok);
+    QCOMPARE(int(t.form->commandLine.configureUnattended(path)), status);
     if (fifo)
         QVERIFY2(!fifo->opened(), "the pipe was opened: without a writer that blocks");
     if (lastMessage.isEmpty())
-        QVERIFY(t.dialogs.shown().isEmpty());
+        QVERIFY(t.messages.shown().isEmpty());
     else
-        QVERIFY2(t.dialogs.texts().last().contains(lastMessage),
-                 qPrintable(t.dialogs.texts().join(" | ")));
+        QVERIFY2(t.messages.texts().last().contains(lastMessage),
+                 qPrintable(t.messages.texts().join(" | ")));
     if (status != Status::Configured)
         QVERIFY(!t.sim.hasStoredState());
 }
 
 void TestCommandLine::equalFileIsNotWrittenAgain() {
-    FormFixture t;
+    ModelFixture t;
     t.start(plainReader());
     t.connectUsb();
-    t.form().files.save();
-    t.ui().CheckCnct->setState(0);
+    t.form->files.save();
+    t.model->CheckCnct->setState(0);
     t.sim.clearCalls();
-    QCOMPARE(t.form().commandLine.configureUnattended(t.dir() + "/Default.hwg"),
+    QCOMPARE(t.form->commandLine.configureUnattended(t.sim.dir() + "/Default.hwg"),
              Status::Configured);
     QVERIFY(t.sim.callNames().contains(QStringLiteral("ReadCfg")));
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
 }
 
-void TestCommandLine::firstShowStartsTheRun_data() {
-    QTest::addColumn<bool>("activationRefused");
-    QTest::newRow("window never activated") << true;
-    QTest::newRow("window activated as well") << false;
-}
-
-// The run starts from the first show or the first activation, whichever comes first, and
-// only once.
-void TestCommandLine::firstShowStartsTheRun() {
-    QFETCH(bool, activationRefused);
-    FormFixture t;
-    const QString file = t.dir() + "/reader.hwg";
-    QVERIFY(writeHwgFile(file, hwgFile()));
-    t.start(plainReader(), {}, {file});
-    Ends ends;
-    ends.watch(t);
-    RefusedActivation refusal;
-    if (activationRefused)
-        t.window->installEventFilter(&refusal);
-    t.window->show();
-    runPendingEvents();
-    if (!activationRefused) {
-        t.window->activateWindow();
-        runPendingEvents();
-        t.form().commandLine.windowActivated();
-    }
-    t.window->showNormal();
-    runPendingEvents();
-    QCOMPARE(ends.statuses, QList<int>{Status::Configured});
-    QCOMPARE(t.sim.callNames().count(QStringLiteral("USBConnect")), 1);
-    QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
-    QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1234);
-}
-
-void TestCommandLine::wrongArgumentsAtFirstShowAskOnce() {
-    FormFixture t;
-    t.start(plainReader(), {}, {"my", "reader.hwg"});
-    Ends ends;
-    ends.watch(t);
-    t.window->show();
-    runPendingEvents();
-    t.form().commandLine.windowActivated();
-    QCOMPARE(ends.statuses, QList<int>{Status::WrongArguments});
-    QCOMPARE(t.dialogs.texts(), QStringList{"Wrong number of arguments, only 1 accepted"});
-}
-
 // Card-removed characters in the file mean nothing to a USB reader: the run writes the
 // file and ends without waiting at any message.
 void TestCommandLine::fileWithCardRemovedCodesOnUsbReader() {
-    FormFixture t;
-    const QString file = t.dir() + "/removed.hwg";
+    ModelFixture t;
+    const QString file = t.sim.dir() + "/removed.hwg";
     QVERIFY(writeHwgFile(file, hwgFile({{33, "\"13\""}, {34, "\"10\""}})));
     t.start(plainReader());
-    QCOMPARE(t.form().commandLine.configureUnattended(file), Status::Configured);
-    QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(" | ")));
+    QCOMPARE(t.form->commandLine.configureUnattended(file), Status::Configured);
+    QVERIFY2(t.messages.shown().isEmpty(), qPrintable(t.messages.texts().join(" | ")));
     QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1234);
     QCOMPARE(t.sim.storedRecord(0, "IDDispParms2")[4], 13);
     QCOMPARE(t.sim.storedRecord(0, "IDDispParms2")[5], 10);
 }
 
-QTEST_MAIN(TestCommandLine)
+QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

@@ -1,11 +1,10 @@
 // Configuration files: the 47-line format byte for byte, Save, Save As and Open through the
 // dialog service, the reading rule of every line, the keystroke lookups, and the loads and
 // saves that fail without harming the form or an earlier file.
-#include "formfixture.h"
 #include "model/textfile.h"
+#include "modelfixture.h"
 #include "oddfiles.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,18 +83,18 @@ QByteArray fixtureWith(const QList<std::pair<int, QByteArray>>& changes) {
     return hwg(lines);
 }
 
-QLineEdit* textField(FormFixture& t, const QString& name) {
-    return t.window->findChild<QLineEdit*>(name);
+TextControl* textField(ModelFixture& t, const QString& name) {
+    return t.control<TextControl>(name);
 }
-FlagCheckBox* checkBox(FormFixture& t, const QString& name) {
-    return t.window->findChild<FlagCheckBox*>(name);
+CheckControl* checkBox(ModelFixture& t, const QString& name) {
+    return t.control<CheckControl>(name);
 }
 
 // Each file field's text, or its check box's state.
-QMap<QString, QString> fields(FormFixture& t) {
+QMap<QString, QString> fields(ModelFixture& t) {
     QMap<QString, QString> values;
     for (const QString& name : fileFields()) {
-        if (QLineEdit* field = textField(t, name))
+        if (TextControl* field = textField(t, name))
             values[name] = field->text();
         else
             values[name] = QString::number(checkBox(t, name)->state());
@@ -105,19 +104,19 @@ QMap<QString, QString> fields(FormFixture& t) {
 
 // The file fields and whatever else a load could touch: the lists, the change flag, the
 // fields a file does not carry.
-QMap<QString, QString> everything(FormFixture& t) {
+QMap<QString, QString> everything(ModelFixture& t) {
     QMap<QString, QString> values = fields(t);
     for (int i = 1; i <= 10; ++i) {
         const QString name = QStringLiteral("Combo%1").arg(i);
-        const QComboBox* list = t.window->findChild<QComboBox*>(name);
+        const ListControl* list = t.control<ListControl>(name);
         values[name] = QStringLiteral("%1 of %2, %3")
                            .arg(list->currentIndex())
                            .arg(list->count())
                            .arg(list->isEnabled() ? "enabled" : "disabled");
     }
-    values["ConfigChanged"] = QString::number(t.ui().ConfigChanged->state());
-    values["iTPCfgFlg3"] = t.ui().iTPCfgFlg3->text();
-    values["LuidEntry"] = t.ui().LuidEntry->text();
+    values["ConfigChanged"] = QString::number(t.model->ConfigChanged->state());
+    values["iTPCfgFlg3"] = t.model->iTPCfgFlg3->text();
+    values["LuidEntry"] = t.model->LuidEntry->text();
     return values;
 }
 
@@ -135,26 +134,26 @@ QStringList folderEntries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-QString inDir(FormFixture& t, const QString& name) {
-    return QDir(t.dir()).filePath(name);
+QString inDir(ModelFixture& t, const QString& name) {
+    return QDir(t.sim.dir()).filePath(name);
 }
 
-bool load(FormFixture& t, const QByteArray& bytes) {
+bool load(ModelFixture& t, const QByteArray& bytes) {
     const QString path = inDir(t, QStringLiteral("load.hwg"));
     writeBytes(path, bytes);
-    return t.form().files.loadConfigData(path);
+    return t.form->files.loadConfigData(path);
 }
 
-QByteArray saveAs(FormFixture& t) {
+QByteArray saveAs(ModelFixture& t) {
     const QString path = inDir(t, QStringLiteral("saved.hwg"));
-    t.dialogs.chooseFile(path);
-    t.ui().mnuFileSaveAs->trigger();
+    t.messages.chooseFile(path);
+    t.model->mnuFileSaveAs->click();
     return readBytes(path);
 }
 
-void open(FormFixture& t, const QString& path) {
-    t.dialogs.chooseFile(path);
-    t.ui().mnuFileOpen->trigger();
+void open(ModelFixture& t, const QString& path) {
+    t.messages.chooseFile(path);
+    t.model->mnuFileOpen->click();
 }
 
 const QString kSaveFailure = QStringLiteral("Could not save the configuration to %1: ");
@@ -162,16 +161,16 @@ const QString kSaveFailure = QStringLiteral("Could not save the configuration to
 // Exactly one notice, with the application's title and only an OK button. Its text is
 // expected with the file's absolute path for %1; when expected ends in ": ", the text begins
 // so and goes on with the system's reason.
-void verifyOneNotice(FormFixture& t, const QString& expected, const QString& path) {
-    QCOMPARE(t.dialogs.texts().size(), 1);
+void verifyOneNotice(ModelFixture& t, const QString& expected, const QString& path) {
+    QCOMPARE(t.messages.texts().size(), 1);
     const QString start = expected.arg(QFileInfo(path).absoluteFilePath());
-    const QString shown = t.dialogs.texts().constFirst();
+    const QString shown = t.messages.texts().constFirst();
     if (start.endsWith(": "))
         QVERIFY2(shown.startsWith(start) && shown.size() > start.size(), qPrintable(shown));
     else
         QCOMPARE(shown, start);
-    QCOMPARE(t.dialogs.titles(), QStringList{DialogService::applicationTitle()});
-    QCOMPARE(t.dialogs.shown().constFirst().box.buttons, QMessageBox::Ok);
+    QCOMPARE(t.messages.titles(), QStringList{Messages::applicationTitle()});
+    QCOMPARE(t.messages.shown().constFirst().box.buttons, Messages::Ok);
 }
 
 QString rs232Reader(int port) {
@@ -241,32 +240,32 @@ void TestConfigFile::fixtureLoadsAndSavesByteForByte() {
     QFETCH(QString, target);
     QFETCH(QByteArray, earlier);
     QFETCH(QString, chosen);
-    FormFixture t;
+    ModelFixture t;
     t.start();
     const QString path = inDir(t, target);
     if (!earlier.isNull())
         writeBytes(path, earlier);
-    QStringList expectedEntries = folderEntries(t.dir());
+    QStringList expectedEntries = folderEntries(t.sim.dir());
     if (earlier.isNull())
         expectedEntries << target;
     expectedEntries.sort();
 
     open(t, kFixture);
-    QCOMPARE(t.ui().iFACIDDelim->text(), QStringLiteral("45"));
-    QCOMPARE(t.ui().IgnoreHW->state(), 2);
+    QCOMPARE(t.model->iFACIDDelim->text(), QStringLiteral("45"));
+    QCOMPARE(t.model->IgnoreHW->state(), 2);
     if (useSaveAs) {
-        t.dialogs.chooseFile(chosen.isEmpty() ? path : inDir(t, chosen));
-        t.ui().mnuFileSaveAs->trigger();
+        t.messages.chooseFile(chosen.isEmpty() ? path : inDir(t, chosen));
+        t.model->mnuFileSaveAs->click();
     } else {
-        t.ui().mnuFileSave->trigger();
+        t.model->mnuFileSave->click();
     }
 
     QCOMPARE(readBytes(path), readBytes(kFixture));
-    QCOMPARE(folderEntries(t.dir()), expectedEntries);
+    QCOMPARE(folderEntries(t.sim.dir()), expectedEntries);
     const QStringList titles = useSaveAs ? QStringList{"Open", "Save As"} : QStringList{"Open"};
-    QCOMPARE(t.dialogs.fileDialogTitles(), titles);
-    QCOMPARE(t.dialogs.texts(), QStringList());
-    QCOMPARE(t.dialogs.unexpected(), QStringList());
+    QCOMPARE(t.messages.fileDialogTitles(), titles);
+    QCOMPARE(t.messages.texts(), QStringList());
+    QCOMPARE(t.messages.unexpected(), QStringList());
 }
 
 void TestConfigFile::lineEndsAndLinesBeyond47_data() {
@@ -287,17 +286,17 @@ void TestConfigFile::lineEndsAndLinesBeyond47_data() {
 
 void TestConfigFile::lineEndsAndLinesBeyond47() {
     QFETCH(QByteArray, bytes);
-    FormFixture t;
+    ModelFixture t;
     t.start();
     QVERIFY(load(t, bytes));
     QCOMPARE(saveAs(t), readBytes(kFixture));
-    QCOMPARE(t.dialogs.texts(), QStringList());
+    QCOMPARE(t.messages.texts(), QStringList());
 }
 
 void TestConfigFile::writtenFileHasItsForm() {
-    FormFixture t;
+    ModelFixture t;
     t.start();
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     ui.iIDLockOutTm->setText("1234");
     ui.iIDDispLen->setText("");
     ui.iUSBKeyPrsTm->setText(" 4 \"5\" ");
@@ -356,7 +355,7 @@ void TestConfigFile::eachLineSetsItsField() {
     QFETCH(int, line);
     QFETCH(QByteArray, text);
     QFETCH(QStringList, changed);
-    FormFixture t;
+    ModelFixture t;
     t.start();
     QVERIFY(load(t, readBytes(kFixture)));
     const QMap<QString, QString> before = fields(t);
@@ -365,10 +364,10 @@ void TestConfigFile::eachLineSetsItsField() {
 }
 
 void TestConfigFile::lockOutTimeComesFromLine20() {
-    FormFixture t;
+    ModelFixture t;
     t.start();
     QVERIFY(load(t, fixtureWith({{18, "\"1000\""}, {20, "\"3000\""}})));
-    QCOMPARE(t.ui().iIDLockOutTm->text(), QStringLiteral("3000"));
+    QCOMPARE(t.model->iIDLockOutTm->text(), QStringLiteral("3000"));
 }
 
 void TestConfigFile::readingRules_data() {
@@ -475,11 +474,11 @@ void TestConfigFile::readingRules() {
     QFETCH(QByteArray, text);
     QFETCH(QString, before);
     QFETCH(QString, after);
-    FormFixture t;
+    ModelFixture t;
     t.start();
     const QString name = fileOrder().at(line - 1);
-    QLineEdit* field = textField(t, name);
-    FlagCheckBox* box = checkBox(t, name);
+    TextControl* field = textField(t, name);
+    CheckControl* box = checkBox(t, name);
     if (field)
         field->setText(before);
     else
@@ -487,24 +486,24 @@ void TestConfigFile::readingRules() {
 
     QVERIFY(load(t, fixtureWith({{line, text}})));
     QCOMPARE(field ? field->text() : QString::number(box->state()), after);
-    QCOMPARE(t.dialogs.texts(), QStringList());
+    QCOMPARE(t.messages.texts(), QStringList());
 }
 
 void TestConfigFile::saveThenOpenGivesTheSameForm() {
-    FormFixture t;
+    ModelFixture t;
     t.start();
     t.connectUsb();
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     // Two leading keystrokes and one trailing one, chosen in the lists.
-    ui.Combo3->setCurrentIndex(ui.Combo3->findText("a"));
-    ui.Combo4->setCurrentIndex(ui.Combo4->findText("A"));
+    ui.Combo3->setCurrentIndex(findText(*ui.Combo3, "a"));
+    ui.Combo4->setCurrentIndex(findText(*ui.Combo4, "A"));
     ui.Combo7->setCurrentIndex(0);
-    ui.Combo8->setCurrentIndex(ui.Combo8->findText("ENTER"));
+    ui.Combo8->setCurrentIndex(findText(*ui.Combo8, "ENTER"));
     ui.Combo9->setCurrentIndex(0);
     ui.Combo10->setCurrentIndex(0);
     ui.iLeadChrCnt->setText("2");
     ui.iTrailChrCnt->setText("1");
-    const QList<std::pair<QLineEdit*, QString>> texts{
+    const QList<std::pair<TextControl*, QString>> texts{
         {ui.iFACIDDelim, "54"},      {ui.iELDelim, "43"},         {ui.iIDDispLen, "8"},
         {ui.iFACDispLen, ""},        {ui.iLeadParityBitCnt, "2"}, {ui.iTrailParityBitCnt, "3"},
         {ui.iIDBitCnt, "24"},        {ui.iTotalBitCnt, "35"},     {ui.iBitStrmTO, "60"},
@@ -512,7 +511,7 @@ void TestConfigFile::saveThenOpenGivesTheSameForm() {
         {ui.iUSBKeyRlsTm, " 7 "}};
     for (const auto& [field, text] : texts)
         field->setText(text);
-    const QList<std::pair<FlagCheckBox*, int>> boxes{
+    const QList<std::pair<CheckControl*, int>> boxes{
         {ui.bFixLenDsp, 2},    {ui.bFrcBitCntEx, 1}, {ui.bStripFac, 1},    {ui.bSndFac, 0},
         {ui.bUseDelFac2Id, 1}, {ui.bNoUseELChar, 0}, {ui.bSndOnRx, 1},     {ui.bHaltKBSnd, 0},
         {ui.bDspHex, 1},       {ui.bWiegInvData, 2}, {ui.bAppCtrlsLED, 1}, {ui.iRedLEDState, 2},
@@ -527,12 +526,12 @@ void TestConfigFile::saveThenOpenGivesTheSameForm() {
     QCOMPARE(saved.value("iTrailChr0"), QStringLiteral("40"));
     QCOMPARE(saved.value("bSndSFON"), QStringLiteral("1"));
     const QString path = inDir(t, "roundtrip.hwg");
-    t.dialogs.chooseFile(path);
-    ui.mnuFileSaveAs->trigger();
+    t.messages.chooseFile(path);
+    ui.mnuFileSaveAs->click();
 
     // Every field to something else, then the file back.
     for (const QString& name : fileFields()) {
-        if (QLineEdit* field = textField(t, name))
+        if (TextControl* field = textField(t, name))
             field->setText("x");
         else
             checkBox(t, name)->setState((checkBox(t, name)->state() + 1) % 3);
@@ -540,7 +539,7 @@ void TestConfigFile::saveThenOpenGivesTheSameForm() {
     QCOMPARE(differences(saved, fields(t)).size(), 46);
     open(t, path);
     QCOMPARE(differences(saved, fields(t)), QStringList());
-    QCOMPARE(t.dialogs.texts(), QStringList());
+    QCOMPARE(t.messages.texts(), QStringList());
 }
 
 void TestConfigFile::placeholderThirdLeadingKeystroke_data() {
@@ -562,34 +561,34 @@ void TestConfigFile::placeholderThirdLeadingKeystroke() {
     QFETCH(QString, text);
     QFETCH(QByteArray, line26);
     QFETCH(QString, after);
-    FormFixture t;
+    ModelFixture t;
     t.start();
-    t.ui().iLeadChr2->setText(text);
+    t.model->iLeadChr2->setText(text);
     QByteArray bytes;
     if (useSaveAs) {
         bytes = saveAs(t);
     } else {
-        t.ui().mnuFileSave->trigger();
+        t.model->mnuFileSave->click();
         bytes = readBytes(inDir(t, "Default.hwg"));
     }
     QCOMPARE(bytes.split('\n').at(25), line26 + '\r');
-    QCOMPARE(t.ui().iLeadChr2->text(), after);
+    QCOMPARE(t.model->iLeadChr2->text(), after);
 }
 
 void TestConfigFile::cardRemovedPlaceholderRoundTrips() {
-    FormFixture t;
+    ModelFixture t;
     t.start();
-    QCOMPARE(t.ui().iCrdGnChr0->text(), QStringLiteral("Text8"));
-    t.ui().mnuFileSave->trigger();
+    QCOMPARE(t.model->iCrdGnChr0->text(), QStringLiteral("Text8"));
+    t.model->mnuFileSave->click();
     const QList<QByteArray> lines = readBytes(inDir(t, "Default.hwg")).split('\n');
     QCOMPARE(lines.at(32), QByteArray("\"Text8\"\r"));
     QCOMPARE(lines.at(33), QByteArray("\"Text8\"\r"));
 
-    t.ui().iCrdGnChr0->setText("13");
-    t.ui().iCrdGnChr1->setText("10");
+    t.model->iCrdGnChr0->setText("13");
+    t.model->iCrdGnChr1->setText("10");
     open(t, inDir(t, "Default.hwg"));
-    QCOMPARE(t.ui().iCrdGnChr0->text(), QStringLiteral("Text8"));
-    QCOMPARE(t.ui().iCrdGnChr1->text(), QStringLiteral("Text8"));
+    QCOMPARE(t.model->iCrdGnChr0->text(), QStringLiteral("Text8"));
+    QCOMPARE(t.model->iCrdGnChr1->text(), QStringLiteral("Text8"));
 }
 
 void TestConfigFile::keystrokeCodeSelectsItsItem_data() {
@@ -637,7 +636,7 @@ void TestConfigFile::keystrokeCodeSelectsItsItem() {
     QFETCH(QString, list);
     QFETCH(QString, code);
     QFETCH(QString, item);
-    FormFixture t;
+    ModelFixture t;
     t.start();
     t.connectUsb();
     QList<std::pair<int, QByteArray>> lines{{23, "\"0\""}, {24, "\"0\""}, {25, "\"0\""},
@@ -646,23 +645,23 @@ void TestConfigFile::keystrokeCodeSelectsItsItem() {
     lines << std::pair{line, '"' + code.toLatin1() + '"'};
     QVERIFY(load(t, fixtureWith(lines)));
 
-    const QComboBox* chosen = t.window->findChild<QComboBox*>(list);
+    const ListControl* chosen = t.control<ListControl>(list);
     QCOMPARE(chosen->currentText(), item);
     QCOMPARE(chosen->count(), 133);
     QCOMPARE(textField(t, field)->text(), QString::number(chosen->currentData().toInt()));
     for (const char* other : {"Combo3", "Combo4", "Combo7", "Combo8", "Combo9", "Combo10"})
         if (list != QLatin1String(other))
-            QVERIFY2(t.window->findChild<QComboBox*>(other)->currentIndex() == 0, other);
-    QCOMPARE(t.dialogs.texts(), QStringList());
+            QVERIFY2(t.control<ListControl>(other)->currentIndex() == 0, other);
+    QCOMPARE(t.messages.texts(), QStringList());
 }
 
 // The FAC/ID keystroke and the appended keystroke are not looked up: the lists keep their
 // items while the fields hold the loaded codes.
 void TestConfigFile::delimiterListsKeepTheirItems() {
-    FormFixture t;
+    ModelFixture t;
     t.start();
     t.connectUsb();
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     QCOMPARE(ui.Combo1->currentText(), QStringLiteral("NONE"));
     QCOMPARE(ui.Combo2->currentText(), QStringLiteral("ENTER"));
 
@@ -680,15 +679,15 @@ void TestConfigFile::delimiterListsKeepTheirItems() {
     QCOMPARE(ui.Combo10->currentText(), QStringLiteral("NONE"));
     QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("2"));
     QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("1"));
-    QCOMPARE(t.dialogs.texts(), QStringList());
+    QCOMPARE(t.messages.texts(), QStringList());
 }
 
 // After an RS-232 reader: the leading keystroke is looked up in the ASCII list, the
 // card-removed characters are not looked up at all.
 void TestConfigFile::cardRemovedListsKeepTheirItems() {
-    FormFixture t;
+    ModelFixture t;
     t.start(rs232Reader(3));
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     ui.ComMin->setText("3");
     ui.ComMax->setText("0");
     ui.CheckCnct232->setState(1);
@@ -705,12 +704,12 @@ void TestConfigFile::cardRemovedListsKeepTheirItems() {
 }
 
 void TestConfigFile::beforeAnyReaderTheListsStayEmpty() {
-    FormFixture t;
+    ModelFixture t;
     t.start();
     open(t, kFixture);
-    Ui::frmMain& ui = t.ui();
-    for (QComboBox* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
-                            ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10}) {
+    FormModel& ui = *t.model;
+    for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
+                              ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10}) {
         QVERIFY2(list->count() == 0, qPrintable(list->objectName()));
         QVERIFY2(list->currentIndex() == -1, qPrintable(list->objectName()));
     }
@@ -724,10 +723,10 @@ void TestConfigFile::beforeAnyReaderTheListsStayEmpty() {
 }
 
 void TestConfigFile::loadingNeverWritesToTheReader() {
-    FormFixture t;
+    ModelFixture t;
     t.start();
     t.connectUsb();
-    QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QCOMPARE(t.model->ConfigChanged->state(), 0);
     t.sim.clearCalls();
 
     open(t, kFixture);
@@ -736,7 +735,7 @@ void TestConfigFile::loadingNeverWritesToTheReader() {
     for (const QString& name : names)
         QVERIFY2(!name.startsWith("Set") && name != "WriteCfg" && name != "ReadCfg",
                  qPrintable(name));
-    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    QCOMPARE(t.model->ConfigChanged->state(), 1);
     QVERIFY(!t.sim.hasStoredState());
 }
 
@@ -792,15 +791,15 @@ void TestConfigFile::unreadableFileChangesNothing() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     QFETCH(bool, throughOpen);
-    FormFixture t;
+    ModelFixture t;
     t.start();
     t.connectUsb();
-    t.ui().Combo3->setCurrentIndex(t.ui().Combo3->findText("b"));
-    t.ui().iTPCfgFlg3->setText("7");
+    t.model->Combo3->setCurrentIndex(findText(*t.model->Combo3, "b"));
+    t.model->iTPCfgFlg3->setText("7");
     const QString path = inDir(t, name);
     std::unique_ptr<FifoWatch> fifo;
     if (bytes == "<folder>") {
-        QVERIFY(QDir(t.dir()).mkdir(name));
+        QVERIFY(QDir(t.sim.dir()).mkdir(name));
     } else if (bytes == "<fifo>") {
         fifo = std::make_unique<FifoWatch>(path);
         QVERIFY(fifo->created());
@@ -810,13 +809,13 @@ void TestConfigFile::unreadableFileChangesNothing() {
         writeBytes(path, bytes);
     }
     const QMap<QString, QString> before = everything(t);
-    t.dialogs.clear();
+    t.messages.clear();
     t.sim.clearCalls();
 
     if (throughOpen)
         open(t, path);
     else
-        QVERIFY(!t.form().files.loadConfigData(path));
+        QVERIFY(!t.form->files.loadConfigData(path));
 
     if (fifo)
         QVERIFY2(!fifo->opened(), "the pipe was opened: without a writer that blocks");
@@ -826,11 +825,11 @@ void TestConfigFile::unreadableFileChangesNothing() {
 }
 
 void TestConfigFile::failedSaveSaysSoAndLeavesNoFile() {
-    FormFixture t;
+    ModelFixture t;
     t.start();
     const QString path = inDir(t, "no such folder/copy.hwg");
-    t.dialogs.chooseFile(path);
-    t.ui().mnuFileSaveAs->trigger();
+    t.messages.chooseFile(path);
+    t.model->mnuFileSaveAs->click();
 
     verifyOneNotice(t, kSaveFailure, path);
     QVERIFY(!QFileInfo::exists(inDir(t, "no such folder")));
@@ -840,13 +839,13 @@ void TestConfigFile::failedSaveSaysSoAndLeavesNoFile() {
 // 100 bytes to a file) leaves the earlier file whole and no half-written one beside it.
 void TestConfigFile::failedSaveKeepsTheEarlierFile() {
 #ifdef Q_OS_UNIX
-    FormFixture t;
+    ModelFixture t;
     t.start();
     QVERIFY(load(t, readBytes(kFixture)));
     const QString path = inDir(t, "Default.hwg");
     const QByteArray earlier = hwg({"\"good\""});
     writeBytes(path, earlier);
-    const QStringList entries = folderEntries(t.dir());
+    const QStringList entries = folderEntries(t.sim.dir());
 
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -854,12 +853,12 @@ void TestConfigFile::failedSaveKeepsTheEarlierFile() {
     limit.rlim_cur = 100;
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    t.ui().mnuFileSave->trigger();
+    t.model->mnuFileSave->click();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
     QCOMPARE(readBytes(path), earlier);
-    QCOMPARE(folderEntries(t.dir()), entries);
+    QCOMPARE(folderEntries(t.sim.dir()), entries);
     verifyOneNotice(t, kSaveFailure, path);
 #else
     QSKIP("needs a file size limit");
@@ -878,22 +877,22 @@ void TestConfigFile::cancelledDialogTouchesNothing_data() {
 void TestConfigFile::cancelledDialogTouchesNothing() {
     QFETCH(QString, action);
     QFETCH(QString, title);
-    FormFixture t;
+    ModelFixture t;
     t.start();
     t.connectUsb();
     const QMap<QString, QString> before = everything(t);
-    const QStringList entries = folderEntries(t.dir());
+    const QStringList entries = folderEntries(t.sim.dir());
     t.sim.clearCalls();
-    t.dialogs.clear();
+    t.messages.clear();
 
-    t.dialogs.chooseFile(QString());
-    t.window->findChild<QAction*>(action)->trigger();
+    t.messages.chooseFile(QString());
+    t.control<ButtonControl>(action)->click();
 
-    QCOMPARE(t.dialogs.fileDialogTitles(), QStringList{title});
-    QCOMPARE(t.dialogs.unexpected(), QStringList());
-    QCOMPARE(t.dialogs.texts(), QStringList());
+    QCOMPARE(t.messages.fileDialogTitles(), QStringList{title});
+    QCOMPARE(t.messages.unexpected(), QStringList());
+    QCOMPARE(t.messages.texts(), QStringList());
     QCOMPARE(differences(before, everything(t)), QStringList());
-    QCOMPARE(folderEntries(t.dir()), entries);
+    QCOMPARE(folderEntries(t.sim.dir()), entries);
     QCOMPARE(t.sim.callNames(), QStringList());
 }
 
@@ -929,5 +928,5 @@ void TestConfigFile::linesAreReadWhole() {
     QCOMPARE(read.lines, lines);
 }
 
-QTEST_MAIN(TestConfigFile)
+QTEST_GUILESS_MAIN(TestConfigFile)
 #include "tst_configfile.moc"

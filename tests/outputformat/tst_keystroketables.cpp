@@ -1,9 +1,7 @@
 // The two keystroke vocabularies, the fill of a list and the code lookup.
-#include "formfixture.h"
 #include "model/controls.h"
 #include "model/keystroketables.h"
 
-#include <QComboBox>
 #include <QSet>
 #include <QtTest>
 
@@ -19,7 +17,6 @@ private slots:
     void everyUsbKeyFollowsTheUsageRule();
     void fillLeavesOneCopyAndNoSelection();
     void filledListsKeepTheirOwnSelection();
-    void typingIntoAnEditableListAddsNothing();
     void lookup_data();
     void lookup();
     void lookupStopsAtLastCodeIndex();
@@ -145,31 +142,6 @@ void TestKeystrokeTables::filledListsKeepTheirOwnSelection() {
     QCOMPARE(secondRuns, 1);
 }
 
-// What the user types into an editable list and confirms adds an item to no list: the lists
-// of a vocabulary share their rows, and typing only selects.
-void TestKeystrokeTables::typingIntoAnEditableListAddsNothing() {
-    FormFixture t;
-    t.start();
-    keystrokes::FillASCIIComboList(t.form().ui.Combo5);
-    keystrokes::FillASCIIComboList(t.form().ui.Combo6);
-    QComboBox* editable = t.ui().Combo5;
-    QComboBox* other = t.ui().Combo6;
-    t.form().ui.Combo5->setEnabled(true);
-    QVERIFY(t.person().show());
-    QVERIFY(t.person().bringToFront(editable));
-    editable->setFocus();
-    QTest::keyClicks(editable, QStringLiteral("typed"));
-    QTest::keyClick(editable, Qt::Key_Return);
-    QCOMPARE(editable->count(), 128);
-    QCOMPARE(editable->findText(QStringLiteral("typed")), -1);
-    QCOMPARE(other->count(), 128);
-    QCOMPARE(other->findText(QStringLiteral("typed")), -1);
-    keystrokes::FillASCIIComboList(t.form().ui.Combo5);
-    QCOMPARE(editable->count(), 128);
-    QCOMPARE(editable->currentIndex(), -1);
-    QCOMPARE(t.form().ui.Combo5->count(), 128);
-}
-
 void TestKeystrokeTables::lookup_data() {
     QTest::addColumn<bool>("usb");
     QTest::addColumn<QString>("field");
@@ -226,5 +198,5 @@ void TestKeystrokeTables::lookupStopsAtLastCodeIndex() {
     QCOMPARE(list.currentText(), QStringLiteral("KP ENTER"));
 }
 
-QTEST_MAIN(TestKeystrokeTables)
+QTEST_GUILESS_MAIN(TestKeystrokeTables)
 #include "tst_keystroketables.moc"

@@ -5,11 +5,10 @@
 //
 // With TORMELIN_FAULT_TABLE naming a file, each case appends a markdown row saying what
 // the program did (scripts/fault-table.sh prints the whole table).
-#include "formfixture.h"
+#include "modelfixture.h"
 
 #include <QFile>
 #include <QMap>
-#include <QRadioButton>
 #include <QtTest>
 
 namespace {
@@ -53,71 +52,70 @@ QString scenario() {
            R::rs232Reader(3, 4, 0x0561, records);
 }
 
-QByteArray storedState(const FormFixture& t) {
+QByteArray storedState(const ModelFixture& t) {
     QFile file(t.sim.statePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Everything the form shows of a configuration and a connection.
-QMap<QString, QString> formSnapshot(FormFixture& t) {
+QMap<QString, QString> formSnapshot(ModelFixture& t) {
     QMap<QString, QString> shown;
-    for (QWidget* w : t.window->findChildren<QWidget*>()) {
-        const QString name = w->objectName();
-        if (name.isEmpty() || name == u"LastErr" || name.startsWith(u"qt_"))
+    for (const auto& control : t.model->controls()) {
+        const QString& name = control->objectName();
+        if (name == u"LastErr")
             continue;
-        if (auto* box = qobject_cast<FlagCheckBox*>(w))
+        if (auto* box = dynamic_cast<CheckControl*>(control.get()))
             shown[name] = QString::number(box->state());
-        else if (auto* field = qobject_cast<QLineEdit*>(w);
-                 field && !field->parent()->inherits("QComboBox"))
+        else if (auto* field = dynamic_cast<TextControl*>(control.get()))
             shown[name] = field->text();
-        else if (auto* list = qobject_cast<QComboBox*>(w))
+        else if (auto* list = dynamic_cast<ListControl*>(control.get()))
             shown[name] =
                 QString::number(list->currentIndex()) + u'/' + QString::number(list->count());
-        else if (auto* option = qobject_cast<QRadioButton*>(w))
+        else if (auto* option = dynamic_cast<OptionControl*>(control.get()))
             shown[name] = QString::number(option->isChecked());
     }
     return shown;
 }
 
 // What comes before the operation, without faults.
-void prepare(FormFixture& t, Operation op) {
+void prepare(ModelFixture& t, Operation op) {
     t.start(scenario());
     if (op == Operation::Connect)
         return;
     if (op == Operation::ConnectRs232) {
-        t.ui().ComMin->setText(QStringLiteral("1"));
-        t.ui().ComMax->setText(QStringLiteral("4"));
+        t.model->ComMin->setText(QStringLiteral("1"));
+        t.model->ComMax->setText(QStringLiteral("4"));
         return;
     }
-    t.ui().CheckCnct->click();
-    QVERIFY(t.ui().CheckCnct->isChecked());
+    t.model->CheckCnct->setState(1);
+    QVERIFY(t.model->CheckCnct->isChecked());
     // Stores permanent memory as it is, so that the state file shows the old configuration.
     QVERIFY(t.lib->SetLUID(t.lib->GetLUID()));
     if (op != Operation::Write)
         return;
-    t.ui().bBeepID->click();
-    t.ui().iIDHoldTO->setText(QStringLiteral("1200"));
-    t.ui().LuidEntry->setText(QStringLiteral("5"));
-    QCOMPARE(t.ui().ConfigChanged->state(), 1);
+    t.model->bBeepID->setState(1 - t.model->bBeepID->state());
+    t.model->iIDHoldTO->setText(QStringLiteral("1200"));
+    t.model->LuidEntry->setText(QStringLiteral("5"));
+    QCOMPARE(t.model->ConfigChanged->state(), 1);
 }
 
-void perform(FormFixture& t, Operation op) {
+void perform(ModelFixture& t, Operation op) {
     switch (op) {
     case Operation::Connect:
-        t.ui().CheckCnct->click();
+        t.model->CheckCnct->setState(1);
         break;
     case Operation::ConnectRs232:
-        t.ui().CheckCnct232->click();
+        t.model->CheckCnct232->setState(1);
         break;
     case Operation::Read:
-        t.ui().Command3->click();
+        t.model->Command3->click();
         break;
     case Operation::Write:
-        t.ui().Command2->click();
+        t.model->Command2->click();
         break;
     case Operation::FactoryReset:
-        t.dialogs.answerNext(QMessageBox::Yes);
-        t.ui().Command4->click();
+        t.messages.answerNext(Messages::Yes);
+        t.model->Command4->click();
         break;
     }
 }
@@ -133,28 +131,28 @@ struct Run {
     QString status;
 };
 
-// Runs the operation on a fresh window; faults: VELCONSIM_FAULTS for the operation alone.
+// Runs the operation on a fresh form; faults: VELCONSIM_FAULTS for the operation alone.
 Run run(Operation op, const QString& faults) {
-    FormFixture t;
+    ModelFixture t;
     prepare(t, op);
     Run result;
     result.stateBefore = storedState(t);
     if (!faults.isEmpty())
         t.sim.setFaults(faults);
     t.sim.clearCalls();
-    t.dialogs.clear();
+    t.messages.clear();
     perform(t, op);
     result.calls = t.sim.callNames();
     result.stateAfter = storedState(t);
     result.form = formSnapshot(t);
-    result.status = t.ui().LastErr->text();
-    for (const auto& shown : t.dialogs.shown()) {
+    result.status = t.model->LastErr->text();
+    for (const auto& shown : t.messages.shown()) {
         result.messages << shown.box.text;
-        if (shown.box.buttons != (QMessageBox::Yes | QMessageBox::No))
+        if (shown.box.buttons != (Messages::Yes | Messages::No))
             result.reports << shown.box.text;
     }
     // The error box asks OK or Cancel; either answer carries on the same way.
-    for (const QString& text : t.dialogs.unexpected())
+    for (const QString& text : t.messages.unexpected())
         if (!text.startsWith(u"An error >"))
             result.unexpected << text;
     return result;
@@ -271,5 +269,5 @@ void TestInjectedFaults::eachCallFailingOnce() {
         QVERIFY2(reported, qPrintable(changedFields.join(u' ')));
 }
 
-QTEST_MAIN(TestInjectedFaults)
+QTEST_GUILESS_MAIN(TestInjectedFaults)
 #include "tst_injectedfaults.moc"

@@ -1,40 +1,19 @@
 // Reading a reader's configuration into the form: every field, the keystroke lists,
 // the enabled states, the reader list, and the copy that stops at a value the form
 // cannot take.
-#include "e2e/hwgfile.h"
-#include "formfixture.h"
+#include "modelfixture.h"
+#include "readingscenarios.h"
 
 #include <QtTest>
 
 namespace {
 
-using R = SimulatorFixture;
+using namespace readingscenarios;
 
-// A USB reader with a value in every field that the form shows.
-QString richUsbReader(int address = 7, int version = 0x0561) {
-    return R::usbReader(address, version,
-                        R::record("IDDispParms", {45, 40, 6, 3, 0, 0, 0, 0}) +
-                            R::record("LEDCtrl", {1, 1, 0, 0, 0, 0, 0, 0}) +
-                            R::record("IDDispParms2", {2, 4, 132, 0, 13, 10, 0, 0}) +
-                            R::record("IDDispParms3", {1, 30, 39, 158, 0, 0, 0, 0}) +
-                            R::record("Flags2", {0, 1, 2, 1, 1, 1, 0, 0}) +
-                            R::record("IDBitCnts", {1, 1, 16, 26, 0, 0, 0, 0}) +
-                            R::record("Flags", {1, 0, 1, 1, 0, 0, 1, 0}) +
-                            R::record("TimeParms", {50, 900, 2000, 4, 5, 0, 0, 7}) +
-                            R::record("Flags3", {1, 1, 1, 1, 0, 1, 0, 0}));
-}
-
-QString rs232Reader(int port, const std::array<int16_t, 8>& idDisp2) {
-    return R::rs232Reader(port, 0, 0x0561,
-                          R::record("IDDispParms", {44, 13, 0, 0, 0, 0, 0, 0}) +
-                              R::record("IDDispParms2", idDisp2) +
-                              R::record("IDDispParms3", {0, 0, 0, 0, 0, 0, 0, 0}));
-}
-
-void connectRs232(FormFixture& t, const QString& first, const QString& last) {
-    t.ui().ComMin->setText(first);
-    t.ui().ComMax->setText(last);
-    t.ui().CheckCnct232->setState(1);
+void connectRs232(ModelFixture& t, const QString& first, const QString& last) {
+    t.model->ComMin->setText(first);
+    t.model->ComMax->setText(last);
+    t.model->CheckCnct232->setState(1);
 }
 
 } // namespace
@@ -43,7 +22,6 @@ class TestReading : public QObject {
     Q_OBJECT
 private slots:
     void usbReaderFillsEveryField();
-    void usbReaderEnablesDependentFields();
     void rs232ReaderShowsPortAndCardRemovedCharacters();
     void rs232ReaderWithoutCardRemovedCharacters();
     void usbListsReplaceAsciiLists();
@@ -57,16 +35,13 @@ private slots:
     void atMostSixteenReadersAreTracked();
     void notConnectedReadsNothing();
     void quietModeEnablesGetId();
-    void usbReaderAfterFileWithCardRemovedCodes();
-    void usbReaderAfterRs232ReaderWithCardRemovedCodes();
-    void rs232ReaderAfterUsbReaderEnablesCardRemovedLists();
 };
 
 void TestReading::usbReaderFillsEveryField() {
-    FormFixture t;
+    ModelFixture t;
     t.start(richUsbReader());
     t.connectUsb();
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     QCOMPARE(ui.Text1->text(), QStringLiteral("v  0 5. 6 1"));
     QVERIFY(ui.Option2->isChecked());
     QVERIFY(!ui.Option1->isChecked());
@@ -78,7 +53,7 @@ void TestReading::usbReaderFillsEveryField() {
     QCOMPARE(ui.LuidList->itemText(0), QStringLiteral("7"));
     QCOMPARE(ui.LuidList->itemData(0).toInt(), 7);
 
-    const QList<std::pair<QLineEdit*, QString>> texts{
+    const QList<std::pair<TextControl*, QString>> texts{
         {ui.iFACIDDelim, "45"},
         {ui.iELDelim, "40"},
         {ui.iIDDispLen, "6"},
@@ -107,7 +82,7 @@ void TestReading::usbReaderFillsEveryField() {
     for (const auto& [field, text] : texts)
         QVERIFY2(field->text() == text, qPrintable(field->objectName() + ": " + field->text()));
 
-    const QList<std::pair<FlagCheckBox*, int>> boxes{{ui.bAppCtrlsLED, 1},
+    const QList<std::pair<CheckControl*, int>> boxes{{ui.bAppCtrlsLED, 1},
                                                      {ui.iRedLEDState, 1},
                                                      {ui.iGrnLEDState, 0},
                                                      {ui.bDspHex, 1},
@@ -151,50 +126,17 @@ void TestReading::usbReaderFillsEveryField() {
     QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("2"));
     QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("1"));
     QCOMPARE(ui.Combo5->count(), 0);
-    QCOMPARE(t.form().state.lastCodeIndex, 132);
-    QCOMPARE(t.form().state.beforeFirstRead, false);
+    QCOMPARE(t.form->state.lastCodeIndex, 132);
+    QCOMPARE(t.form->state.beforeFirstRead, false);
     QCOMPARE(ui.ConfigChanged->state(), 0);
-    QVERIFY(t.dialogs.shown().isEmpty());
-}
-
-void TestReading::usbReaderEnablesDependentFields() {
-    FormFixture t;
-    t.start(richUsbReader());
-    Ui::frmMain& ui = t.ui();
-    // The Advanced tab in front of the shown window: what is visible is what a person sees.
-    ui.SSTab1->setCurrentWidget(ui.tabAdvanced);
-    t.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
-    QVERIFY(ui.Text4->isVisible());
-    t.connectUsb();
-    QVERIFY(!ui.iTotalBitCnt->isEnabled()); // bFrcBitCntEx clear
-    // Quiet mode off has the last word: the lengths end disabled although bFixLenDsp is ticked.
-    QVERIFY(!ui.iIDDispLen->isEnabled());
-    QVERIFY(!ui.iFACDispLen->isEnabled());
-    QVERIFY(ui.bSndFac->isEnabled());       // bStripFac ticked
-    QVERIFY(ui.bUseDelFac2Id->isEnabled()); // bSndFac ticked
-    QVERIFY(!ui.Combo1->isEnabled());       // bUseDelFac2Id clear
-    QVERIFY(ui.Combo2->isEnabled());        // bNoUseELChar clear
-    QVERIFY(!ui.iIDLockOutTm->isEnabled()); // bSndOnRx ticked
-    QVERIFY(!ui.Command1->isEnabled());     // not in quiet mode
-    QVERIFY(!ui.iIDBitCnt->isEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{ui.Label33, ui.Text4, ui.Label34, ui.Text5,
-                                                      ui.Label35, ui.Text6})
-        QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-    // "Raw Data" stays in sight.
-    QVERIFY(ui.Label38->isVisible());
-    QVERIFY(ui.Text2->isVisible());
-    // No card-removed characters on a USB reader.
-    QVERIFY(!ui.Combo5->isEnabled());
-    QVERIFY(!ui.Combo6->isEnabled());
-    QVERIFY(!ui.bPrxProEm->isEnabled());
+    QVERIFY(t.messages.shown().isEmpty());
 }
 
 void TestReading::rs232ReaderShowsPortAndCardRemovedCharacters() {
-    FormFixture t;
+    ModelFixture t;
     t.start(rs232Reader(3, {1, 65, 0, 0, 13, 10, 0, 0}));
     connectRs232(t, "3", "0");
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     QVERIFY(ui.CheckCnct232->isChecked());
     QVERIFY(ui.Option1->isChecked());
     QVERIFY(!ui.Option2->isChecked());
@@ -207,15 +149,15 @@ void TestReading::rs232ReaderShowsPortAndCardRemovedCharacters() {
     QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
     QCOMPARE(ui.Combo5->currentText(), QStringLiteral("CR Carriage Return"));
     QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
-    QCOMPARE(t.form().state.lastCodeIndex, 127);
+    QCOMPARE(t.form->state.lastCodeIndex, 127);
     QVERIFY(t.sim.calls().contains(QStringLiteral("ComConnectPort 3 -> 1")));
 }
 
 void TestReading::rs232ReaderWithoutCardRemovedCharacters() {
-    FormFixture t;
+    ModelFixture t;
     t.start(rs232Reader(2, {0, 0, 0, 0, 0, 0, 0, 0}));
     connectRs232(t, "1", "4");
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     QVERIFY(ui.Combo5->isEnabled());
     QVERIFY(ui.Combo6->isEnabled());
     QCOMPARE(ui.Combo5->currentText(), QStringLiteral("NONE"));
@@ -227,27 +169,27 @@ void TestReading::rs232ReaderWithoutCardRemovedCharacters() {
 
 // After an RS-232 reader, a USB reader's 40 is "ENTER", not the ASCII "(".
 void TestReading::usbListsReplaceAsciiLists() {
-    FormFixture t;
+    ModelFixture t;
     t.start(rs232Reader(3, {0, 0, 0, 0, 0, 0, 0, 0}) +
             R::usbReader(0, 0x0561, R::record("IDDispParms", {40, 40, 0, 0, 0, 0, 0, 0})));
     connectRs232(t, "3", "0");
-    QCOMPARE(t.ui().Combo1->count(), 128);
+    QCOMPARE(t.model->Combo1->count(), 128);
     t.connectUsb();
-    QVERIFY(!t.ui().CheckCnct232->isChecked());
-    QCOMPARE(t.ui().Combo1->count(), 133);
-    QCOMPARE(t.ui().Combo1->currentText(), QStringLiteral("ENTER"));
+    QVERIFY(!t.model->CheckCnct232->isChecked());
+    QCOMPARE(t.model->Combo1->count(), 133);
+    QCOMPARE(t.model->Combo1->currentText(), QStringLiteral("ENTER"));
     // The card-removed lists keep the RS-232 vocabulary.
-    QCOMPARE(t.ui().Combo5->count(), 128);
+    QCOMPARE(t.model->Combo5->count(), 128);
 }
 
 void TestReading::readingTwiceKeepsOneCopy() {
-    FormFixture t;
+    ModelFixture t;
     t.start(richUsbReader());
     t.connectUsb();
-    t.ui().Command3->click();
-    for (QComboBox* list : {t.ui().Combo1, t.ui().Combo4, t.ui().Combo10})
+    t.model->Command3->click();
+    for (ListControl* list : {t.model->Combo1, t.model->Combo4, t.model->Combo10})
         QCOMPARE(list->count(), 133);
-    QCOMPARE(t.ui().LuidList->count(), 1);
+    QCOMPARE(t.model->LuidList->count(), 1);
 }
 
 void TestReading::specialFormatFollowsItsFlag_data() {
@@ -265,57 +207,57 @@ void TestReading::specialFormatFollowsItsFlag() {
     QFETCH(int, sfFc);
     QFETCH(int, expectedOn);
     QFETCH(int, expectedFc);
-    FormFixture t;
+    ModelFixture t;
     t.start(R::usbReader(0, 0x0561,
                          R::record("Flags3", {0, static_cast<int16_t>(sfOn),
                                               static_cast<int16_t>(sfFc), 1, 0, 0, 0, 0})));
     t.connectUsb();
-    QCOMPARE(t.ui().bSndSFON->state(), expectedOn);
-    QCOMPARE(t.ui().bSndSFFC->state(), expectedFc);
-    QCOMPARE(t.ui().bSndSFID->state(), 0);
+    QCOMPARE(t.model->bSndSFON->state(), expectedOn);
+    QCOMPARE(t.model->bSndSFFC->state(), expectedFc);
+    QCOMPARE(t.model->bSndSFID->state(), 0);
 }
 
 // The copy stops at the first value a check box cannot take; the fields after it keep
 // their contents, and the technician is told where the reading stopped.
 void TestReading::valueTheFormCannotTakeStopsTheCopy() {
-    FormFixture t;
+    ModelFixture t;
     t.start(R::usbReader(0, 0x0561,
                          R::record("IDBitCnts", {2, 3, 12, 34, 0, 0, 0, 0}) +
                              R::record("Flags", {0, 0, 5, 1, 0, 0, 0, 1}) +
                              R::record("TimeParms", {50, 900, 2000, 4, 4, 0, 0, 0})));
     t.connectUsb();
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     QCOMPARE(ui.iTotalBitCnt->text(), QStringLiteral("34")); // before the stop
     QCOMPARE(ui.bStripFac->state(), 0);
     QCOMPARE(ui.bSndFac->state(), 0); // after the stop
     QCOMPARE(ui.bHaltKBSnd->state(), 0);
     QCOMPARE(ui.iIDHoldTO->text(), QString());
     QCOMPARE(ui.LastErr->text(), QStringLiteral("Read stopped at bStripFac 5"));
-    QCOMPARE(t.dialogs.texts().size(), 1);
+    QCOMPARE(t.messages.texts().size(), 1);
     // The field named as everywhere: its caption, then its internal name.
-    QVERIFY(t.dialogs.texts().first().contains(QStringLiteral("5 for Send ID Code (bStripFac)")));
+    QVERIFY(t.messages.texts().first().contains(QStringLiteral("5 for Send ID Code (bStripFac)")));
 }
 
 void TestReading::failingGetFunctionIsReported() {
-    FormFixture t;
+    ModelFixture t;
     t.start(richUsbReader(), QStringLiteral("GetFlags2:1048590:1:1;GetIDDispParms3:1048591:1:1"));
     t.connectUsb();
-    const QStringList texts = t.dialogs.texts();
+    const QStringList texts = t.messages.texts();
     QVERIFY(texts.contains(QStringLiteral(
         "An error >GetIDDispParms3 1048591 < was encountered.  Do you want to continue ?")));
     QVERIFY(texts.contains(QStringLiteral(
         "An error >GetFlags2 1048590 < was encountered.  Do you want to continue ?")));
     // The copy went on with the record as it came back: zeros.
-    QCOMPARE(t.ui().iTrailChrCnt->text(), QStringLiteral("0"));
-    QCOMPARE(t.ui().bBeepID->state(), 0);
-    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("900"));
+    QCOMPARE(t.model->iTrailChrCnt->text(), QStringLiteral("0"));
+    QCOMPARE(t.model->bBeepID->state(), 0);
+    QCOMPARE(t.model->iIDHoldTO->text(), QStringLiteral("900"));
 }
 
 void TestReading::severalReadersAreListed() {
-    FormFixture t;
+    ModelFixture t;
     t.start(R::usbReader(2, 0x0312) + R::usbReader(5, 0x0561) + R::usbReader(9, 0x0561));
     t.connectUsb();
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     QCOMPARE(ui.DevCnt->text(), QStringLiteral("3"));
     QCOMPARE(ui.LuidList->count(), 3);
     for (int i = 0; i < 3; ++i)
@@ -323,25 +265,25 @@ void TestReading::severalReadersAreListed() {
     // The enumeration leaves the last reader active, and the list shows it.
     QCOMPARE(t.lib->GetActDev(), 2);
     QCOMPARE(ui.LuidList->currentIndex(), 2);
-    QCOMPARE(t.form().state.readerAddresses[0], 2);
-    QCOMPARE(t.form().state.readerAddresses[2], 9);
+    QCOMPARE(t.form->state.readerAddresses[0], 2);
+    QCOMPARE(t.form->state.readerAddresses[2], 9);
 }
 
 void TestReading::activeReaderStaysActiveAfterRead() {
-    FormFixture t;
+    ModelFixture t;
     t.start(R::usbReader(2, 0x0561, R::record("TimeParms", {0, 1000, 0, 0, 0, 0, 0, 0})) +
             R::usbReader(5, 0x0561, R::record("TimeParms", {0, 1500, 0, 0, 0, 0, 0, 0})) +
             R::usbReader(9, 0x0561, R::record("TimeParms", {0, 1900, 0, 0, 0, 0, 0, 0})));
     t.connectUsb();
-    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("1900"));
-    t.ui().LuidList->setCurrentIndex(1);
-    t.ui().ChangeReader->click();
-    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("1500"));
+    QCOMPARE(t.model->iIDHoldTO->text(), QStringLiteral("1900"));
+    t.model->LuidList->setCurrentIndex(1);
+    t.model->ChangeReader->click();
+    QCOMPARE(t.model->iIDHoldTO->text(), QStringLiteral("1500"));
     t.sim.clearCalls();
-    t.ui().Command3->click();
+    t.model->Command3->click();
     QCOMPARE(t.lib->GetActDev(), 1);
-    QCOMPARE(t.ui().LuidList->currentIndex(), 1);
-    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("1500"));
+    QCOMPARE(t.model->LuidList->currentIndex(), 1);
+    QCOMPARE(t.model->iIDHoldTO->text(), QStringLiteral("1500"));
     // The records come from the enumeration's ReadCfg of each reader: no other ReadCfg.
     QCOMPARE(t.sim.callNames().count(QStringLiteral("ReadCfg")), 3);
 }
@@ -350,30 +292,30 @@ void TestReading::atMostSixteenReadersAreTracked() {
     QString scenario;
     for (int address = 0; address < 18; ++address)
         scenario += R::usbReader(address, 0x0561);
-    FormFixture t;
+    ModelFixture t;
     t.start(scenario);
     t.connectUsb();
-    QCOMPARE(t.ui().DevCnt->text(), QStringLiteral("18"));
-    QCOMPARE(t.ui().LuidList->count(), 16);
-    QCOMPARE(t.ui().LuidList->itemText(15), QStringLiteral("15"));
-    QCOMPARE(t.form().state.readerAddresses[15], 15);
+    QCOMPARE(t.model->DevCnt->text(), QStringLiteral("18"));
+    QCOMPARE(t.model->LuidList->count(), 16);
+    QCOMPARE(t.model->LuidList->itemText(15), QStringLiteral("15"));
+    QCOMPARE(t.form->state.readerAddresses[15], 15);
 }
 
 void TestReading::notConnectedReadsNothing() {
-    FormFixture t;
+    ModelFixture t;
     t.start(richUsbReader());
     t.sim.clearCalls();
-    t.ui().Command3->click();
-    QCOMPARE(t.dialogs.texts(), QStringList{"Not connected!"});
+    t.model->Command3->click();
+    QCOMPARE(t.messages.texts(), QStringList{"Not connected!"});
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("ReadCfg")));
-    QCOMPARE(t.ui().iIDHoldTO->text(), QString());
+    QCOMPARE(t.model->iIDHoldTO->text(), QString());
 }
 
 void TestReading::quietModeEnablesGetId() {
-    FormFixture t;
+    ModelFixture t;
     t.start(R::usbReader(0, 0x0561, R::record("Flags", {0, 0, 1, 1, 1, 0, 0, 1})));
     t.connectUsb();
-    Ui::frmMain& ui = t.ui();
+    FormModel& ui = *t.model;
     QVERIFY(ui.Command1->isEnabled());
     QVERIFY(ui.Text2->isEnabled());
     QVERIFY(!ui.bStripFac->isEnabled());
@@ -383,84 +325,5 @@ void TestReading::quietModeEnablesGetId() {
     QVERIFY(ui.iIDDispLen->isEnabled());
 }
 
-namespace {
-
-void showActive(FormFixture& t) {
-    t.window->show();
-    QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-}
-
-void connectRs232ByHand(FormFixture& t, const QString& port) {
-    QVERIFY(t.person().replaceText(t.ui().ComMin, port));
-    QVERIFY(t.person().replaceText(t.ui().ComMax, "0"));
-    QVERIFY(t.person().clickButton(t.ui().CheckCnct232));
-    QCOMPARE(t.ui().CheckCnct232->state(), 1);
-}
-
-} // namespace
-
-// A USB reader has no card-removed characters: codes a file put into the fields are not
-// looked up in lists the USB vocabulary never fills, and the whole record is read.
-void TestReading::usbReaderAfterFileWithCardRemovedCodes() {
-    FormFixture t;
-    const QString file = t.dir() + "/removed.hwg";
-    QVERIFY(writeHwgFile(file, hwgFile({{33, "\"13\""}, {34, "\"10\""}})));
-    t.start(richUsbReader());
-    showActive(t);
-    t.dialogs.chooseFile(file);
-    QVERIFY(t.person().menu(Qt::Key_F, Qt::Key_O));
-    Ui::frmMain& ui = t.ui();
-    QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
-    QVERIFY(t.person().clickButton(ui.CheckCnct));
-    QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(" | ")));
-    QCOMPARE(ui.iCrdGnChr0->text(), QStringLiteral("13"));
-    QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
-    QVERIFY(!ui.Combo5->isEnabled());
-    QVERIFY(!ui.Combo6->isEnabled());
-    // Every record after the card-removed lists reached the form.
-    QCOMPARE(ui.iUSBKeyRlsTm->text(), QStringLiteral("5"));
-    QCOMPARE(ui.bUse64Bit->state(), 1);
-    QCOMPARE(ui.bBeepID->state(), 1);
-    QCOMPARE(ui.LastErr->text(), QStringLiteral("Ok 0"));
-}
-
-void TestReading::usbReaderAfterRs232ReaderWithCardRemovedCodes() {
-    FormFixture t;
-    t.start(rs232Reader(3, {0, 0, 0, 0, 13, 10, 0, 0}) + richUsbReader());
-    showActive(t);
-    connectRs232ByHand(t, "3");
-    Ui::frmMain& ui = t.ui();
-    QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
-    QVERIFY(t.person().clickButton(ui.CheckCnct));
-    QCOMPARE(ui.CheckCnct->state(), 1);
-    QVERIFY(t.dialogs.shown().isEmpty());
-    QVERIFY(ui.Option2->isChecked());
-    QCOMPARE(ui.iCrdGnChr0->text(), QStringLiteral("13"));
-    QVERIFY(!ui.Combo5->isEnabled());
-    QVERIFY(!ui.Combo6->isEnabled());
-    QVERIFY(!ui.bPrxProEm->isEnabled());
-    QCOMPARE(ui.iUSBKeyRlsTm->text(), QStringLiteral("5"));
-}
-
-// A USB reader disabled the card-removed lists; the RS-232 reader read next has codes in
-// them, and a person must be able to change them.
-void TestReading::rs232ReaderAfterUsbReaderEnablesCardRemovedLists() {
-    FormFixture t;
-    t.start(rs232Reader(3, {0, 0, 0, 0, 13, 10, 0, 0}) +
-            R::usbReader(0, 0x0561, R::record("IDDispParms2", {0, 0, 0, 0, 0, 0, 0, 0})));
-    showActive(t);
-    Ui::frmMain& ui = t.ui();
-    QVERIFY(t.person().clickButton(ui.CheckCnct));
-    QVERIFY(!ui.Combo5->isEnabled());
-    connectRs232ByHand(t, "3");
-    QVERIFY(ui.Option1->isChecked());
-    QVERIFY(ui.Combo5->isEnabled());
-    QVERIFY(ui.Combo6->isEnabled());
-    QVERIFY(ui.bPrxProEm->isEnabled());
-    QCOMPARE(ui.Combo5->currentText(), QStringLiteral("CR Carriage Return"));
-    QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
-    QVERIFY(t.dialogs.shown().isEmpty());
-}
-
-QTEST_MAIN(TestReading)
+QTEST_GUILESS_MAIN(TestReading)
 #include "tst_reading.moc"

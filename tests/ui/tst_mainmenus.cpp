@@ -258,7 +258,7 @@ void TestMainMenus::systemInfo() {
     QTest::mouseClick(box->ui.cmdSysInfo, Qt::LeftButton);
     if (started.isEmpty()) {
         QCOMPARE(t.dialogs.texts(), QStringList{kUnavailable});
-        QCOMPARE(t.dialogs.shown().first().box.buttons, QMessageBox::Ok);
+        QCOMPARE(t.dialogs.shown().first().box.buttons, Messages::Ok);
         QVERIFY(programs.started().isEmpty());
     } else {
         QVERIFY(t.dialogs.shown().isEmpty());

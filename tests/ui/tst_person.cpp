@@ -432,7 +432,7 @@ void TestPerson::okOffersToWriteAndLeaves() {
     s.connectUsb();
     QVERIFY(s.person->clickBox(s.ui().bRevWiegBits));
     QCOMPARE(s.ui().ConfigChanged->state(), 1);
-    s.t.dialogs.answerNext(QMessageBox::Yes);
+    s.t.dialogs.answerNext(Messages::Yes);
     s.t.sim.clearCalls();
     QVERIFY(s.person->clickButton(s.ui().OKButton));
     QCOMPARE(s.t.dialogs.titles(), QStringList{"Velcon USB Write Parameters"});
@@ -446,7 +446,7 @@ void TestPerson::exitAnsweredNoStays() {
     s.start();
     s.connectUsb();
     QVERIFY(s.person->clickBox(s.ui().bRevWiegBits));
-    s.t.dialogs.answerNext(QMessageBox::No);
+    s.t.dialogs.answerNext(Messages::No);
     s.t.sim.clearCalls();
     QVERIFY(s.person->menu(Qt::Key_F, Qt::Key_X)); // File > Exit
     QCOMPARE(s.t.dialogs.titles(), QStringList{"Velcon Write Parameters"});
