@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The layers point one way. Below the window (core/, format/, files/, testing/, form/, cli/):
+# The layers point one way. Below the window (reader/, model/, session/, outputformat/, files/,
+#   cardtests/, form/, cli/):
 #   - no widget or GUI header, no Designer form header (ui_*.h), no header of ui/ or app/;
 #   - folders include each other in one direction only (no circle);
 #   - a program built on that layer alone (CORE_PROGRAM) loads no Qt Gui or Qt Widgets.
