@@ -12,7 +12,6 @@ class Messages;
 class FormHost;
 class RunLock;
 class Writing;
-class ConfigFiles;
 struct FormState;
 
 // Started with one argument, the path of a configuration file, the program connects to

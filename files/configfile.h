@@ -6,7 +6,6 @@ class FormModel;
 class Messages;
 class KeystrokeSelection;
 struct FormState;
-class KeystrokeSelection;
 
 // Configuration files (*.hwg): 47 lines, one form field a line, in a fixed order.
 class ConfigFiles {

@@ -8,9 +8,7 @@ class FormModel;
 class Messages;
 class ChangeDetection;
 class Connection;
-class CheckControl;
 class TextControl;
-class Control;
 
 // The output options' check boxes and numeric fields: each change runs the change
 // detection; several boxes also switch the controls that depend on them, quiet mode

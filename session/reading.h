@@ -14,8 +14,6 @@ struct FormState;
 class Record;
 class CheckControl;
 class ListControl;
-class TextControl;
-class ReaderLibrary;
 
 // Reading the active reader's configuration into the form.
 class Reading {

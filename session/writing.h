@@ -12,7 +12,6 @@ class ChangeDetection;
 class Connection;
 class Reading;
 struct FormState;
-class TextControl;
 struct OutgoingRecords;
 
 // Writing the form to the reader's permanent memory, and the factory reset.
