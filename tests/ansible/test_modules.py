@@ -179,4 +179,9 @@ class TestModules(unittest.TestCase):
 
 
 if __name__ == '__main__':
+    try:
+        import ansible.module_utils.basic  # noqa: F401 (the modules' own library)
+    except ImportError:
+        print('ansible-core is not installed: skipped')
+        sys.exit(77)
     unittest.main(argv=sys.argv[:1], verbosity=2)
