@@ -76,9 +76,23 @@ TABLE = {
     'an empty object after a check that differs': (
         'reader_config', {'path': SITE},
         [(1, doc('check', 1, [reader(0, 2, 'differs')])), (0, '{}\n')],
-        ['--json check %s --all' % SITE, '--json apply %s --index 0' % SITE],
+        ['--json check %s --all' % SITE, '--json apply %s --all' % SITE],
         {'failed': True, 'msg': 'unexpected output from tormelinctl: {}'},
         []),
+    'every reader checked differs: one run writes them all': (
+        'reader_config', {'path': SITE, 'backup': False},
+        [(1, doc('check', 1, [reader(0, 2, 'differs'), reader(1, 5, 'differs')])),
+         (0, doc('apply', 0, [reader(0, 2, 'written'), reader(1, 5, 'written')]))],
+        ['--json check %s --all' % SITE, '--json apply %s --all --no-backup' % SITE],
+        {'failed': False, 'changed': True, 'rc': 0, 'backups': [], 'readers.1.status': 'written'},
+        []),
+    'a run that claims success without the reader it was run for': (
+        'reader_config', {'path': SITE},
+        [(1, doc('check', 1, [reader(0, 2, 'differs'), reader(1, 5, 'equal')])),
+         (0, doc('apply', 0, []))],
+        ['--json check %s --all' % SITE, '--json apply %s --index 0' % SITE],
+        {'failed': True},
+        ['unexpected output from tormelinctl: {']),
     'a long output is quoted by its first 200 characters': (
         'reader_info', {},
         [(0, 'x' * 300)],
@@ -100,7 +114,7 @@ TABLE = {
         ['several readers of this host share address 0', 'the option index', 'index 0, 1']),
     'a partial exit 5: the other reader is still written': (
         'reader_config', {'path': SITE},
-        [(1, doc('check', 1, [reader(0, 2, 'differs'), reader(1, 5, 'differs')])),
+        [(1, doc('check', 1, [reader(0, 2, 'differs'), reader(1, 5, 'differs'), reader(2, 7, 'equal')])),
          (0, doc('apply', 0, [reader(0, 2, 'written', backup='/b/r2.hwg')])),
          (5, doc('apply', 5, [reader(1, 5, 'failed', backup=BACKUP, reason=WRITE_FAILED,
                                      failure=FAILURE)]))],

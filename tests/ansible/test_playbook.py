@@ -371,7 +371,8 @@ class TestFleet(unittest.TestCase):
         result, results = self.fleet.playbook(inventory, '--tags', 'report', '--check')
         self.assertPlaybook(result)
         till1 = results['till1']
-        self.assertEqual((till1['readers'], till1.get('failed'), till1['rc']), ([], False, 4), till1)
+        self.assertEqual((till1['readers'], till1.get('failed', False), till1['rc']), ([], False, 4),
+                         till1)
         self.assertIn('no USB reader found', till1['reason'])
         self.assertEqual(recap(result.stdout)['till1']['failed'], 0)
         # What each host's reader 2 holds after the failures: the newer file where it was
@@ -399,7 +400,7 @@ class TestFleet(unittest.TestCase):
         fleet = self.fleet
         scenarios = {
             'shared': 'reader usb\naddress 0\n\nreader usb\naddress 0\nversion 0x0312\n',
-            'led': 'reader usb\naddress 2\nversion 0x0561\nLEDCtrl 0 0 3 0 5 0 0 0\n',
+            'led': 'reader usb\naddress 2\nversion 0x0561\nLEDCtrl 0 3 5 0 0 0 0 0\n',
         }
         for name, text in scenarios.items():
             with open(os.path.join(self.work, name + '.txt'), 'w') as f:
@@ -446,9 +447,10 @@ class TestFleet(unittest.TestCase):
         desk1 = results['desk1']
         self.assertEqual([r['status'] for r in desk1['readers']], ['written'])
         self.assertEqual(len(desk1['readers'][0]['warnings']), 1, desk1)
+        output = result.stdout + result.stderr
         self.assertIn('[WARNING]: reader 2 (index 0): the reader holds LED colour words (Red 3, '
-                      'Green 5)', ' '.join(result.stdout.split()))
-        self.assertEqual(result.stdout.count('[WARNING]'), 1, result.stdout)
+                      'Green 5)', ' '.join(output.split()))
+        self.assertEqual(output.count('[WARNING]'), 1, output)
 
 
 if __name__ == '__main__':

@@ -15,8 +15,9 @@ description:
   - Makes the Velcon and Orvane Diriva keyboard-wedge proximity-card readers attached to the
     managed host hold a Tormelin configuration file (C(.hwg), 47 lines).
   - Runs C(tormelinctl check) on the host for the readers chosen and, when the task is not in
-    check mode, C(tormelinctl apply) for each reader that differs from the file, by its
-    position, so that only the readers written are backed up; each is read back.
+    check mode, C(tormelinctl apply) for the readers that differ from the file (in one run
+    when every reader checked differs, else each by its position), so that only the readers
+    written are backed up; each is read back.
   - On a host whose chosen readers all hold the file already, nothing is written and no
     backup is saved, so a second run with the same file reports no change.
   - Each warning of C(tormelinctl) for a reader (the write stores 0 for LED colour words no
@@ -284,16 +285,25 @@ def diff_lines(readers, side):
     return ''.join(lines)
 
 
-def applied_reader(ctl, doc, rc, checked):
-    """The reader of one apply run by position; the host fails on a successful run that does
-    not report the reader it was run for."""
-    found = [r for r in doc['readers'] if r['index'] == checked['index']]
-    if len(found) == 1:
-        return found[0]
-    if rc == SUCCESS:
+def batches(chosen, checked):
+    """The apply runs for the readers one check found: the check's own choice when every one
+    of them differs (one run, one hold of the run lock), else each reader that differs by its
+    position, so that a reader that holds the file is neither written nor backed up."""
+    differing = [r for r in checked if r['status'] == 'differs']
+    if differing and len(differing) == len(checked):
+        return [(chosen, differing)]
+    return [(['--index', str(r['index'])], [r]) for r in differing]
+
+
+def applied(ctl, doc, rc, batch):
+    """The readers of one apply run, each in place of its check; a reader the run does not
+    report (unplugged since the check) failed with the run's reason, unless the run claims
+    success, which the host does not take."""
+    by_index = dict((r['index'], r) for r in doc['readers'])
+    if rc == SUCCESS and any(r['index'] not in by_index for r in batch):
         ctl.unexpected()
-    # No such reader any more (unplugged since the check): the failure says why.
-    return dict(checked, status='failed', differences=[], reason=reason(doc))
+    return [by_index.get(r['index']) or dict(r, status='failed', differences=[], reason=reason(doc))
+            for r in batch]
 
 
 def main():
@@ -318,7 +328,7 @@ def main():
     card_format = ['--card-format', module.params['card_format']] if module.params['card_format'] else []
 
     # Checked first: a reader that holds the file is neither written nor backed up.
-    readers = []
+    checks = []
     failures = []
     counted = []
     for chosen in selections(module):
@@ -328,11 +338,11 @@ def main():
                              backups=[], rc=rc, changed=False)
         if rc == FAILED:
             failures.append(failure_message('check', doc, rc))
-        readers += doc['readers']
+        checks.append((chosen, doc['readers']))
         counted.append(rc)
 
+    readers = [r for chosen, checked in checks for r in checked]
     if not module.check_mode and any(r['status'] == 'differs' for r in readers):
-        # Each reader that differs, by its position, whatever chose it: only it is backed up.
         if not module.params['backup']:
             apply_options = ['--no-backup']
         elif module.params['backup_dir']:
@@ -340,15 +350,16 @@ def main():
         else:
             apply_options = []
         counted = [rc for rc in counted if rc != DIFFERS]
-        for position, checked in enumerate(readers):
-            if checked['status'] != 'differs':
-                continue
-            doc, rc = ctl.run('apply', path, '--index', str(checked['index']),
-                              *(apply_options + card_format))
-            readers[position] = applied_reader(ctl, doc, rc, checked)
-            if rc != SUCCESS:
-                failures.append(failure_message('apply', doc, rc))
-            counted.append(rc)
+        done = {}
+        for chosen, checked in checks:
+            for choice, batch in batches(chosen, checked):
+                doc, rc = ctl.run('apply', path, *(choice + apply_options + card_format))
+                for before, after in zip(batch, applied(ctl, doc, rc, batch)):
+                    done[id(before)] = after
+                if rc != SUCCESS:
+                    failures.append(failure_message('apply', doc, rc))
+                counted.append(rc)
+        readers = [done.get(id(r), r) for r in readers]
 
     for reader in readers:
         reader['backup_file'] = reader.get('backup')

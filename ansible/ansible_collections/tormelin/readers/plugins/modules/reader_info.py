@@ -226,7 +226,9 @@ def main():
     result = dict(changed=False, failed=False, rc=rc, messages=doc.get('messages', []))
     if rc == NO_READER or not doc['readers']:
         # A host without a reader is an answer, not a failure.
-        result.update(readers=[], reason=reason(doc))
+        texts = [m['text'] for m in result['messages'] if m.get('text')]
+        # tormelinctl's own word on it comes last, after what the reader library said.
+        result.update(readers=[], reason=doc.get('reason') or (texts[-1] if texts else 'no reader'))
         if doc.get('failure') is not None:
             module.warn('the readers could not be listed: %s' % reason(doc))
         module.exit_json(**result)
