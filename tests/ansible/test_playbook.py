@@ -452,6 +452,24 @@ class TestFleet(unittest.TestCase):
                       'Green 5)', ' '.join(output.split()))
         self.assertEqual(output.count('[WARNING]'), 1, output)
 
+    def test_7_vaulted_file_leaves_no_decrypted_copy(self):
+        """A src encrypted with Ansible Vault is decrypted on the controller for the copy;
+        the decrypted copy is gone once the task is done."""
+        password = os.path.join(self.work, 'vault-password')
+        with open(password, 'w') as f:
+            f.write('site secret\n')
+        vaulted = os.path.join(self.work, 'site-vaulted.hwg')
+        with open(vaulted, 'w', newline='') as f:
+            f.write(self.site)
+        run(['ansible-vault', 'encrypt', '--vault-password-file', password, vaulted], check=True)
+        inventory = self.fleet.write_inventory('inventory-vault.json',
+                                               {'desk2': {'site_file': vaulted}})
+        result, results = self.fleet.playbook(inventory, '--tags', 'vault', '--limit', 'desk2',
+                                              '--check', '--vault-password-file', password)
+        self.assertPlaybook(result)
+        self.assertEqual(recap(result.stdout)['desk2']['failed'], 0)
+        self.assertEqual(results['desk2']['matched'], 0, results['desk2']['files'])
+
 
 if __name__ == '__main__':
     missing = [p for p in ('ansible-playbook', '/usr/sbin/sshd', 'ssh-keygen')
