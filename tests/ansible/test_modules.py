@@ -67,6 +67,12 @@ TABLE = {
         ['--json check %s --index 1' % SITE, '--json apply %s --index 1 --backup-dir /b' % SITE],
         {'failed': False, 'changed': True, 'readers.0.backup_file': BACKUP},
         []),
+    'an empty list of readers': (
+        'reader_config', {'path': SITE, 'readers': []},
+        [],
+        [],
+        {'failed': True},
+        ["readers: 'all', an address or a list of addresses is needed"]),
     'a JSON array': (
         'reader_info', {},
         [(0, '[]\n')],
@@ -93,6 +99,21 @@ TABLE = {
         ['--json check %s --all' % SITE, '--json apply %s --index 0' % SITE],
         {'failed': True},
         ['unexpected output from tormelinctl: {']),
+    'a check that differs without a reader that differs': (
+        'reader_config', {'path': SITE},
+        [(1, doc('check', 1, [reader(0, 2, 'equal')]))],
+        ['--json check %s --all' % SITE],
+        {'failed': True, 'changed': False},
+        ['unexpected output from tormelinctl: {']),
+    'output not understood after a reader was written: the host still changed': (
+        'reader_config', {'path': SITE},
+        [(1, doc('check', 1, [reader(0, 2, 'differs'), reader(1, 5, 'differs'), reader(2, 7, 'equal')])),
+         (0, doc('apply', 0, [reader(0, 2, 'written')])),
+         (0, 'Segmentation fault')],
+        ['--json check %s --all' % SITE, '--json apply %s --index 0' % SITE,
+         '--json apply %s --index 1' % SITE],
+        {'failed': True, 'changed': True, 'msg': 'unexpected output from tormelinctl: Segmentation fault'},
+        []),
     'a long output is quoted by its first 200 characters': (
         'reader_info', {},
         [(0, 'x' * 300)],

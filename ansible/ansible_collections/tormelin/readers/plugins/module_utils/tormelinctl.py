@@ -61,6 +61,8 @@ def reader_choice(module):
     readers = module.params['readers']
     if [str(r).strip().lower() for r in readers] == ['all']:
         return 'all', None
+    if not readers:
+        module.fail_json(msg="readers: 'all', an address or a list of addresses is needed; got []")
     addresses = []
     for address in readers:
         try:
@@ -183,8 +185,10 @@ class Tormelinctl(object):
             program = module.get_bin_path(program, required=True)
         self.program = program
         self.rs232 = module.params.get('rs232')
-        # The command line, exit status and output of the last run.
+        # The command line, exit status and output of the last run, and whether a run wrote
+        # a reader: a failure later in the task still says the host changed.
         self.last = {}
+        self.changed = False
 
     def run(self, command, *arguments):
         """The JSON document and exit status of one command. The host fails when the document
@@ -194,7 +198,7 @@ class Tormelinctl(object):
         if self.rs232:
             cmd += ['--rs232', self.rs232]
         rc, out, err = self.module.run_command(cmd)
-        self.last = facts = dict(cmd=cmd, rc=rc, stdout=out, stderr=err)
+        self.last = facts = dict(cmd=cmd, rc=rc, stdout=out, stderr=err, changed=self.changed)
         try:
             doc = json.loads(out)
         except ValueError:

@@ -336,6 +336,8 @@ def main():
         if rc not in (SUCCESS, DIFFERS, FAILED):
             module.fail_json(msg=failure_message('check', doc, rc), readers=doc['readers'],
                              backups=[], rc=rc, changed=False)
+        if rc == DIFFERS and not any(r['status'] == 'differs' for r in doc['readers']):
+            ctl.unexpected()
         if rc == FAILED:
             failures.append(failure_message('check', doc, rc))
         checks.append((chosen, doc['readers']))
@@ -356,6 +358,7 @@ def main():
                 doc, rc = ctl.run('apply', path, *(choice + apply_options + card_format))
                 for before, after in zip(batch, applied(ctl, doc, rc, batch)):
                     done[id(before)] = after
+                    ctl.changed = ctl.changed or after['status'] == 'written'
                 if rc != SUCCESS:
                     failures.append(failure_message('apply', doc, rc))
                 counted.append(rc)
