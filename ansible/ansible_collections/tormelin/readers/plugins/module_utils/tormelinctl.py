@@ -221,20 +221,22 @@ class Tormelinctl(object):
             self.module.fail_json(msg='tormelinctl %s writes its JSON in schema %d; this collection '
                                       'reads schema %d: install the collection of that tormelinctl'
                                   % (self.version(), schema, SCHEMA), **facts)
-        if shape_problem(doc, command, rc):
-            self.unexpected()
+        problem = shape_problem(doc, command, rc)
+        if problem:
+            self.unexpected(problem)
         if rc == USAGE:
             self.refused(doc, arguments)
         return doc, rc
 
-    def unexpected(self):
-        """Fails the host on the last run's output, which this collection does not understand."""
+    def unexpected(self, problem='not a document of the shape this collection reads'):
+        """Fails the host on the last run's output, which this collection does not understand
+        (the problem, in words, beside the message)."""
         out, err, rc = self.last['stdout'], self.last['stderr'], self.last['rc']
         if out.strip():
             msg = 'unexpected output from tormelinctl: %s' % _quoted(out)
         else:
             msg = 'unexpected output from tormelinctl: nothing (status %d): %s' % (rc, _quoted(err))
-        self.module.fail_json(msg=msg, **self.last)
+        self.module.fail_json(msg=msg, problem=problem, **self.last)
 
     def too_old(self):
         self.module.fail_json(msg='tormelinctl %s is older than this collection needs (%s or later)'

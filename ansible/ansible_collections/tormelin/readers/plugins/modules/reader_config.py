@@ -301,7 +301,7 @@ def applied(ctl, doc, rc, batch):
     success, which the host does not take."""
     by_index = dict((r['index'], r) for r in doc['readers'])
     if rc == SUCCESS and any(r['index'] not in by_index for r in batch):
-        ctl.unexpected()
+        ctl.unexpected('a successful apply without the reader it was run for')
     return [by_index.get(r['index']) or dict(r, status='failed', differences=[], reason=reason(doc))
             for r in batch]
 
@@ -337,7 +337,7 @@ def main():
             module.fail_json(msg=failure_message('check', doc, rc), readers=doc['readers'],
                              backups=[], rc=rc, changed=False)
         if rc == DIFFERS and not any(r['status'] == 'differs' for r in doc['readers']):
-            ctl.unexpected()
+            ctl.unexpected('check differs, but no reader does')
         if rc == FAILED:
             failures.append(failure_message('check', doc, rc))
         checks.append((chosen, doc['readers']))

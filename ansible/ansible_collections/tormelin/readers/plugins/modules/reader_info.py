@@ -203,7 +203,7 @@ def show(ctl, reader):
     doc, rc = ctl.run('show', '--index', str(reader['index']))
     if rc == SUCCESS:
         if not isinstance(doc.get('configuration'), str) or not isinstance(doc.get('fields'), list):
-            ctl.unexpected()
+            ctl.unexpected('a successful show without the configuration')
         reader.update(fields=doc['fields'], content=doc['configuration'])
         return
     failed = [r for r in doc['readers'] if r['status'] == 'failed']
@@ -233,7 +233,7 @@ def main():
             module.warn('the readers could not be listed: %s' % reason(doc))
         module.exit_json(**result)
     if rc not in (SUCCESS, FAILED):
-        ctl.unexpected()
+        ctl.unexpected('list ended with status %d' % rc)
     readers = [described(r) for r in chosen(doc['readers'], module)]
     if module.params['configuration']:
         for reader in readers:
