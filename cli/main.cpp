@@ -6,6 +6,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <climits>
@@ -143,7 +145,14 @@ int main(int argc, char* argv[]) {
         return Report::Success;
     }
     if (parser.isSet(version)) {
-        std::printf("tormelinctl %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        const QString number = QCoreApplication::applicationVersion();
+        const QByteArray out = parser.isSet(json)
+                                   ? QJsonDocument(QJsonObject{{"program", "tormelinctl"},
+                                                               {"version", number},
+                                                               {"schema", Report::kSchema}})
+                                         .toJson(QJsonDocument::Indented)
+                                   : QStringLiteral("tormelinctl %1\n").arg(number).toLocal8Bit();
+        std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
         return Report::Success;
     }
 

@@ -60,6 +60,7 @@ QJsonObject readerJson(const ReaderReport& r) {
 
 QJsonObject Report::toJson() const {
     QJsonObject object = extra;
+    object.insert("schema", kSchema);
     object.insert("command", command);
     object.insert("status", status);
     QJsonArray array;

@@ -28,6 +28,10 @@ struct ReaderReport {
 struct Report {
     // The exit statuses, as the unattended run's.
     enum Status { Success = 0, Differs = 1, Usage = 2, FileRefused = 3, NoReader = 4, Failed = 5 };
+    // The shape of the JSON document, as "schema": raised when a key changes its meaning or
+    // goes away (a new key leaves it), so that a reader of the document (the Ansible
+    // collection) can tell a shape it does not know from one it does.
+    static constexpr int kSchema = 1;
 
     explicit Report(QString commandName) : command(std::move(commandName)) {}
 

@@ -363,13 +363,21 @@ class TestFleet(unittest.TestCase):
         self.assertEqual(writes(fleet.calls('desk2')), [])
 
     def test_5_reader_info_returns_every_hosts_readers(self):
+        # till1 has no reader now: an answer, not a failure.
+        inventory = self.fleet.write_inventory('inventory-report.json', {'till1': {
+            'reader_environment': self.fleet.environment('till1', scenario='no-reader.txt',
+                                                         state='empty.state')}})
         self.fleet.forget_calls()
-        result, results = self.fleet.playbook(self.inventory, '--tags', 'report', '--check')
+        result, results = self.fleet.playbook(inventory, '--tags', 'report', '--check')
         self.assertPlaybook(result)
+        till1 = results['till1']
+        self.assertEqual((till1['readers'], till1.get('failed', False), till1['rc']), ([], False, 4),
+                         till1)
+        self.assertIn('no USB reader found', till1['reason'])
+        self.assertEqual(recap(result.stdout)['till1']['failed'], 0)
         # What each host's reader 2 holds after the failures: the newer file where it was
         # written, the site's file where it was not.
-        hold_times = {'desk1': '1500', 'desk2': '1234', 'till1': '1234', 'clock1': '1500',
-                      SSH_HOST: '1500'}
+        hold_times = {'desk1': '1500', 'desk2': '1234', 'clock1': '1500', SSH_HOST: '1500'}
         for host, hold_time in hold_times.items():
             with self.subTest(host=host):
                 r = results[host]
@@ -384,6 +392,83 @@ class TestFleet(unittest.TestCase):
                                   'value': hold_time})
                 self.assertEqual(len(readers[0]['content'].splitlines()), 47)
                 self.assertEqual(writes(self.fleet.calls(host)), [])
+
+    def test_6_positions_own_backups_and_warnings(self):
+        """clock1: new readers sharing address 0, chosen by position; desk2: backups in a
+        folder of its own, then reader 5 restored by address from its own backup; desk1: a
+        reader whose LED colour words the write loses, said under the host."""
+        fleet = self.fleet
+        scenarios = {
+            'shared': 'reader usb\naddress 0\n\nreader usb\naddress 0\nversion 0x0312\n',
+            'led': 'reader usb\naddress 2\nversion 0x0561\nLEDCtrl 0 3 5 0 0 0 0 0\n',
+        }
+        for name, text in scenarios.items():
+            with open(os.path.join(self.work, name + '.txt'), 'w') as f:
+                f.write(text)
+        scenario = {name: os.path.join(self.work, name + '.txt') for name in scenarios}
+        backup_dir = os.path.join(self.work, 'desk2-backups')
+        inventory = fleet.write_inventory('inventory-more.json', {
+            'clock1': {'reader_environment': fleet.environment(
+                'clock1', scenario=scenario['shared'], state='shared.state'),
+                'reader_index': [1, 0]},
+            'desk2': {'reader_environment': fleet.environment('desk2', state='restore.state'),
+                      'backup_dir': backup_dir, 'restore_address': 5},
+            'desk1': {'reader_environment': fleet.environment(
+                'desk1', scenario=scenario['led'], state='led.state')},
+        })
+        # What a new reader 5 holds, to be found again after the restore.
+        ctl = os.path.join(BIN_DIR, 'tormelinctl')
+        fresh = run([ctl, 'show', '--reader', '5'], check=True,
+                    env=dict(os.environ, **fleet.environment('desk2', state='fresh.state'))).stdout
+        fleet.forget_calls()
+        result, results = fleet.playbook(inventory, '--tags', 'configure',
+                                         '--limit', 'clock1,desk1,desk2')
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+        clock1 = results['clock1']
+        self.assertEqual([(r['index'], r['address'], r['status']) for r in clock1['readers']],
+                         [(1, 0, 'written'), (0, 0, 'written')])
+        self.assertEqual(len(writes(fleet.calls('clock1'))), 2)
+
+        # desk2: both readers were written, each backed up under its own name; the restore
+        # task (the host's last result) wrote reader 5 only, from reader 5's backup.
+        self.assertEqual(sorted(n.split('-', 3)[3] for n in os.listdir(backup_dir)),
+                         ['reader2-index0-v03.12.hwg', 'reader5-index1-v05.61.hwg'])
+        desk2 = results['desk2']
+        self.assertTrue(desk2['changed'], desk2)
+        self.assertEqual([(r['address'], r['status']) for r in desk2['readers']], [(5, 'written')])
+        self.assertNotIn('warnings', desk2['readers'][0])
+        env = dict(os.environ, **fleet.environment('desk2', state='restore.state'))
+        self.assertEqual(run([ctl, 'show', '--reader', '5'], env=env, check=True).stdout, fresh)
+        self.assertEqual(run([ctl, 'show', '--reader', '2'], env=env, check=True).stdout.splitlines(),
+                         self.site.splitlines())
+
+        # desk1: written, and the lost LED colours said under the host in the play's output.
+        desk1 = results['desk1']
+        self.assertEqual([r['status'] for r in desk1['readers']], ['written'])
+        self.assertEqual(len(desk1['readers'][0]['warnings']), 1, desk1)
+        output = result.stdout + result.stderr
+        self.assertIn('[WARNING]: reader 2 (index 0): the reader holds LED colour words (Red 3, '
+                      'Green 5)', ' '.join(output.split()))
+        self.assertEqual(output.count('[WARNING]'), 1, output)
+
+    def test_7_vaulted_file_leaves_no_decrypted_copy(self):
+        """A src encrypted with Ansible Vault is decrypted on the controller for the copy;
+        the decrypted copy is gone once the task is done."""
+        password = os.path.join(self.work, 'vault-password')
+        with open(password, 'w') as f:
+            f.write('site secret\n')
+        vaulted = os.path.join(self.work, 'site-vaulted.hwg')
+        with open(vaulted, 'w', newline='') as f:
+            f.write(self.site)
+        run(['ansible-vault', 'encrypt', '--vault-password-file', password, vaulted], check=True)
+        inventory = self.fleet.write_inventory('inventory-vault.json',
+                                               {'desk2': {'site_file': vaulted}})
+        result, results = self.fleet.playbook(inventory, '--tags', 'vault', '--limit', 'desk2',
+                                              '--check', '--vault-password-file', password)
+        self.assertPlaybook(result)
+        self.assertEqual(recap(result.stdout)['desk2']['failed'], 0)
+        self.assertEqual(results['desk2']['matched'], 0, results['desk2']['files'])
 
 
 if __name__ == '__main__':

@@ -189,6 +189,12 @@ void TestTormelinctl::listShowsEveryReaderAsJson() {
     const QJsonObject report = run.json();
     QCOMPARE(report.value("command").toString(), QStringLiteral("list"));
     QCOMPARE(report.value("status").toInt(), 0);
+    // The shape the Ansible collection reads; --version --json says which one this program writes.
+    QCOMPARE(report.value("schema").toInt(), 1);
+    const QJsonObject version = runCtl(sim, {"--version", "--json"}).json();
+    QCOMPARE(version.value("schema").toInt(), 1);
+    QCOMPARE("tormelinctl " + version.value("version").toString().toUtf8() + '\n',
+             runCtl(sim, {"--version"}).out);
     QStringList found;
     for (const QJsonValue& r : report.value("readers").toArray()) {
         found << QStringLiteral("%1 %2 %3")

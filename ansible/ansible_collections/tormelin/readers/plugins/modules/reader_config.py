@@ -1,5 +1,8 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
+# Copyright: Tormelin project
+# GNU General Public License v3.0+ (see LICENSE or https://www.gnu.org/licenses/gpl-3.0.txt)
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 from __future__ import absolute_import, division, print_function
 __metaclass__ = type
@@ -11,12 +14,15 @@ short_description: The host's proximity-card readers hold a configuration file
 description:
   - Makes the Velcon and Orvane Diriva keyboard-wedge proximity-card readers attached to the
     managed host hold a Tormelin configuration file (C(.hwg), 47 lines).
-  - Runs C(tormelinctl check) on the host and, when a reader differs from the file and the
-    task is not in check mode, C(tormelinctl apply), which saves a backup of each reader and
-    then writes the readers that differ and reads them back.
+  - Runs C(tormelinctl check) on the host for the readers chosen and, when the task is not in
+    check mode, C(tormelinctl apply) for the readers that differ from the file (in one run
+    when every reader checked differs, else each by its position), so that only the readers
+    written are backed up; each is read back.
   - On a host whose chosen readers all hold the file already, nothing is written and no
     backup is saved, so a second run with the same file reports no change.
-  - Reads only the JSON document of C(tormelinctl --json), never its text.
+  - Each warning of C(tormelinctl) for a reader (the write stores 0 for LED colour words no
+    configuration file holds; a backup taken from other firmware) is shown under the host in
+    the play, and kept in that reader's I(warnings).
 version_added: "1.0.0"
 author:
   - Tormelin project (@tormelin)
@@ -24,27 +30,27 @@ options:
   src:
     description:
       - A configuration file on the controller, copied to the host for the run (as
-        M(ansible.builtin.copy) does) and removed after it.
+        M(ansible.builtin.copy) does) and removed after it. A file encrypted with Ansible
+        Vault is decrypted on the controller; the decrypted copy is removed at the end of the
+        task.
       - A relative path is looked for in the role's or the playbook's C(files/) folder.
+      - Exactly one of I(src), I(path) and I(content) is given.
     type: path
   path:
     description:
-      - A configuration file already on the managed host.
+      - A configuration file already on the managed host, such as a reader's backup.
+      - Exactly one of I(src), I(path) and I(content) is given.
     type: path
   content:
     description:
       - The configuration file's text.
+      - Exactly one of I(src), I(path) and I(content) is given.
     type: str
-  readers:
-    description:
-      - C(all) for every reader attached, or a list of reader addresses (0-127), as
-        C(tormelinctl list) shows them.
-    type: raw
-    default: all
   backup:
     description:
-      - Saves each reader's configuration as a configuration file before writing to it.
-      - The backups are listed in I(backups); one is restored by using it as I(path).
+      - Saves the configuration of each reader that is written, as a configuration file,
+        before writing to it.
+      - Each reader's backup is its I(backup_file); one is restored by using it as I(path).
     type: bool
     default: true
   backup_dir:
@@ -54,15 +60,43 @@ options:
         (usually C(~/.local/share/tormelin/backups/)).
       - Used only when I(backup=true).
     type: path
+  card_format:
+    description:
+      - A card format, by the name C(tormelinctl) knows it by. The file's four bit counts are
+        replaced by the format's before the readers are compared and written (the file itself
+        is not changed), as C(tormelinctl check) and C(apply) do with C(--card-format).
+      - A format a reader cannot be set for fails the host with C(tormelinctl)'s reason.
+    type: str
 extends_documentation_fragment:
   - tormelin.readers.tormelinctl
+  - tormelin.readers.tormelinctl.readers
+  - ansible.builtin.action_common_attributes
+  - ansible.builtin.action_common_attributes.flow
 attributes:
+  action:
+    support: full
+    details: The action plugin copies I(src) to the host.
+  action_group:
+    description: Use C(group/tormelin.readers.readers) in C(module_defaults) to set its options.
+    support: full
+    membership:
+      - tormelin.readers.readers
+  async:
+    support: none
+  bypass_host_loop:
+    support: none
   check_mode:
     description: Runs C(tormelinctl check) alone; nothing is written to any reader and no backup is saved.
     support: full
   diff_mode:
     description: One line for each field that differs on each reader, with the field's caption and name.
     support: full
+  platform:
+    platforms: posix
+  vault:
+    description: Can decrypt a file encrypted with Ansible Vault.
+    support: full
+    details: I(src) may be encrypted; its decrypted copy on the controller is removed at the end of the task.
 notes:
   - One configuration run at a time on a host; a task that finds another run holding the run
     lock (after waiting 5 seconds) fails that host. Use C(retries) and C(until) to try again.
@@ -76,6 +110,7 @@ EXAMPLES = r'''
 - name: Every reader of the workstation holds the site's configuration
   tormelin.readers.reader_config:
     src: site-a.hwg
+  register: configured
 
 - name: Readers 2 and 5 hold a file already on the host, backups kept in a folder of the site
   tormelin.readers.reader_config:
@@ -83,33 +118,44 @@ EXAMPLES = r'''
     readers: [2, 5]
     backup_dir: /var/backups/tormelin
 
+- name: New readers, all still at address 0, chosen by their positions
+  tormelin.readers.reader_config:
+    src: site-a.hwg
+    index: [0, 1]
+
 - name: The RS-232 reader on COM3 holds the file, without a backup
   tormelin.readers.reader_config:
     src: till.hwg
     rs232: "3"
     backup: false
 
-- name: Put a reader's old configuration back from its backup
+- name: The readers read 35-bit Corporate cards, the rest as the site's file says
   tormelin.readers.reader_config:
-    path: "{{ configured.backups[0] }}"
-    readers: [2]
+    src: site-a.hwg
+    card_format: C1k35s
+
+- name: Put reader 2's old configuration back from its own backup
+  tormelin.readers.reader_config:
+    path: "{{ (configured.readers | selectattr('address', 'equalto', 2) | first).backup_file }}"
+    readers: 2
     backup: false
 '''
 
 RETURN = r'''
 readers:
   description:
-    - Each reader as tormelinctl reports it, in the order it found them.
+    - Each reader chosen, in the order C(tormelinctl) found them, as C(tormelinctl) last
+      reported it (C(apply) for a reader that was written, C(check) for the others).
   returned: always
   type: list
   elements: dict
   contains:
     address:
-      description: The reader's address.
+      description: The reader's address, or null when the reader could not be asked.
       type: int
       sample: 2
     index:
-      description: The reader's position in the list of readers, where tormelinctl gives it.
+      description: The reader's position in the host's list of readers, from 0.
       type: int
       sample: 0
     kind:
@@ -121,7 +167,7 @@ readers:
       type: str
       sample: ""
     firmware:
-      description: The firmware version in one word.
+      description: The firmware version in one word, C(unknown) when the reader gives none.
       type: str
       sample: v05.61
     status:
@@ -135,23 +181,66 @@ readers:
       type: list
       elements: dict
       sample: [{"field": "iIDHoldTO", "label": "Data is valid for", "file": "1234", "reader": "900"}]
-    backup:
-      description: The backup file saved before this reader was written, or null.
+      contains:
+        field:
+          description: The field's name (the control's).
+          type: str
+        label:
+          description: The field's caption on Tormelin's window, empty where it has none.
+          type: str
+        file:
+          description: The file's value.
+          type: str
+        reader:
+          description: The reader's value.
+          type: str
+    backup_file:
+      description: The backup saved on the host before this reader was written, or null.
       type: str
-      sample: /root/.local/share/tormelin/backups/20261215-101500-123-reader2-v05.61.hwg
+      sample: /root/.local/share/tormelin/backups/20261215-101500-123-reader2-index0-v05.61.hwg
+    backup:
+      description: The same as I(backup_file), as C(tormelinctl) names it.
+      type: str
+      sample: /root/.local/share/tormelin/backups/20261215-101500-123-reader2-index0-v05.61.hwg
+    warnings:
+      description:
+        - What the write could not do as the file or the backup says, though it went on (each
+          also shown as a warning of the task).
+      returned: when C(tormelinctl) gave a warning for the reader
+      type: list
+      elements: str
+      sample:
+        - the reader holds LED colour words (Red 3, Green 5) with SDK Controls LED (bAppCtrlsLED)
+          off; no configuration file holds them (its backup neither), and the write stores 0 for them
+    reason:
+      description: Why the reader failed, in words.
+      returned: when the reader failed
+      type: str
+      sample: "the write failed; the reader keeps its configuration (WriteCfg failed with code 1048586: ...)"
+    failure:
+      description:
+        - The reader library's call that failed, C(function) and C(code) (both null when no
+          library call failed) with its C(meaning).
+      returned: when the reader failed
+      type: dict
+      sample: {"function": "WriteCfg", "code": 1048586, "meaning": "the reader could not store it"}
     messages:
-      description: The messages tormelinctl printed for this reader, each with C(title) and C(text).
+      description: The messages C(tormelinctl) printed for this reader, each with C(title) and C(text).
       type: list
       elements: dict
       sample: []
 backups:
-  description: The backup files written on the host.
+  description: The backup files written on the host, the I(backup_file) of each reader written, in reader order.
   returned: always
   type: list
   elements: str
-  sample: [/root/.local/share/tormelin/backups/20261215-101500-123-reader2-v05.61.hwg]
+  sample: [/root/.local/share/tormelin/backups/20261215-101500-123-reader2-index0-v05.61.hwg]
 rc:
-  description: The exit status of the last tormelinctl run (C(check) exits 1 when a reader differs).
+  description:
+    - The exit status of C(tormelinctl) that stands for the task, the worst of the runs that
+      count. In check mode, C(check)'s (1 when a reader differs). Otherwise C(apply)'s for
+      the readers written and C(check)'s for the others (0 when every reader holds the file,
+      5 when a reader failed).
   returned: always
   type: int
   sample: 0
@@ -162,25 +251,18 @@ import os
 from ansible.module_utils.basic import AnsibleModule
 from ansible.module_utils.common.text.converters import to_bytes
 from ansible_collections.tormelin.readers.plugins.module_utils.tormelinctl import (
-    COMMON_ARGUMENT_SPEC, DIFFERS, SUCCESS, Tormelinctl, failure_message)
+    COMMON_ARGUMENT_SPEC, DIFFERS, FAILED, READER_CHOICE_EXCLUSIVE, READER_CHOICE_SPEC, SUCCESS,
+    Tormelinctl, failure_message, reader_choice, reason, warn_of)
 
 
-def selections(readers, module):
-    """tormelinctl's reader choice: --all once, or --reader for each address asked for."""
-    if readers == 'all':
+def selections(module):
+    """tormelinctl's reader choice for each check: --all once, or one run for each address
+    (--reader) or position (--index) asked for."""
+    kind, values = reader_choice(module)
+    if kind == 'all':
         return [['--all']]
-    if not isinstance(readers, list) or not readers:
-        module.fail_json(msg="readers must be 'all' or a list of reader addresses")
-    chosen = []
-    for address in readers:
-        try:
-            number = int(address)
-        except (TypeError, ValueError):
-            number = -1
-        if not 0 <= number <= 127:
-            module.fail_json(msg='readers: %r is not a reader address (0-127)' % (address,))
-        chosen.append(['--reader', str(number)])
-    return chosen
+    option = '--index' if kind == 'index' else '--reader'
+    return [[option, str(value)] for value in values]
 
 
 def configuration_file(module):
@@ -203,59 +285,98 @@ def diff_lines(readers, side):
     return ''.join(lines)
 
 
+def batches(chosen, checked):
+    """The apply runs for the readers one check found: the check's own choice when every one
+    of them differs (one run, one hold of the run lock), else each reader that differs by its
+    position, so that a reader that holds the file is neither written nor backed up."""
+    differing = [r for r in checked if r['status'] == 'differs']
+    if differing and len(differing) == len(checked):
+        return [(chosen, differing)]
+    return [(['--index', str(r['index'])], [r]) for r in differing]
+
+
+def applied(ctl, doc, rc, batch):
+    """The readers of one apply run, each in place of its check; a reader the run does not
+    report (unplugged since the check) failed with the run's reason, unless the run claims
+    success, which the host does not take."""
+    by_index = dict((r['index'], r) for r in doc['readers'])
+    if rc == SUCCESS and any(r['index'] not in by_index for r in batch):
+        ctl.unexpected('a successful apply without the reader it was run for')
+    return [by_index.get(r['index']) or dict(r, status='failed', differences=[], reason=reason(doc))
+            for r in batch]
+
+
 def main():
     argument_spec = dict(
         src=dict(type='path'),
         path=dict(type='path'),
         content=dict(type='str'),
-        readers=dict(type='raw', default='all'),
         backup=dict(type='bool', default=True),
         backup_dir=dict(type='path'),
+        card_format=dict(type='str'),
     )
+    argument_spec.update(READER_CHOICE_SPEC)
     argument_spec.update(COMMON_ARGUMENT_SPEC)
     module = AnsibleModule(
         argument_spec=argument_spec,
-        mutually_exclusive=[('src', 'path', 'content')],
+        mutually_exclusive=[('src', 'path', 'content')] + READER_CHOICE_EXCLUSIVE,
         required_one_of=[('src', 'path', 'content')],
         supports_check_mode=True,
     )
     ctl = Tormelinctl(module)
     path = configuration_file(module)
+    card_format = ['--card-format', module.params['card_format']] if module.params['card_format'] else []
 
-    # Each choice checked first: readers that all hold the file are neither written nor backed up.
-    runs = []
-    for chosen in selections(module.params['readers'], module):
-        doc, rc = ctl.run('check', path, *chosen)
-        if rc not in (SUCCESS, DIFFERS):
-            module.fail_json(msg=failure_message('check', doc, rc), readers=doc.get('readers', []),
+    # Checked first: a reader that holds the file is neither written nor backed up.
+    checks = []
+    failures = []
+    counted = []
+    for chosen in selections(module):
+        doc, rc = ctl.run('check', path, *(chosen + card_format))
+        if rc not in (SUCCESS, DIFFERS, FAILED):
+            module.fail_json(msg=failure_message('check', doc, rc), readers=doc['readers'],
                              backups=[], rc=rc, changed=False)
-        runs.append((chosen, doc, rc))
+        if rc == DIFFERS and not any(r['status'] == 'differs' for r in doc['readers']):
+            ctl.unexpected('check differs, but no reader does')
+        if rc == FAILED:
+            failures.append(failure_message('check', doc, rc))
+        checks.append((chosen, doc['readers']))
+        counted.append(rc)
 
-    if not module.check_mode:
-        apply_options = ['--backup-dir', module.params['backup_dir']] if module.params['backup_dir'] else []
+    readers = [r for chosen, checked in checks for r in checked]
+    if not module.check_mode and any(r['status'] == 'differs' for r in readers):
         if not module.params['backup']:
             apply_options = ['--no-backup']
-        applied = []
-        for chosen, doc, rc in runs:
-            if rc == DIFFERS:
-                doc, rc = ctl.run('apply', path, *(chosen + apply_options))
-            applied.append((chosen, doc, rc))
-        runs = applied
+        elif module.params['backup_dir']:
+            apply_options = ['--backup-dir', module.params['backup_dir']]
+        else:
+            apply_options = []
+        counted = [rc for rc in counted if rc != DIFFERS]
+        done = {}
+        for chosen, checked in checks:
+            for choice, batch in batches(chosen, checked):
+                doc, rc = ctl.run('apply', path, *(choice + apply_options + card_format))
+                for before, after in zip(batch, applied(ctl, doc, rc, batch)):
+                    done[id(before)] = after
+                    ctl.changed = ctl.changed or after['status'] == 'written'
+                if rc != SUCCESS:
+                    failures.append(failure_message('apply', doc, rc))
+                counted.append(rc)
+        readers = [done.get(id(r), r) for r in readers]
 
-    readers = [r for chosen, doc, rc in runs for r in doc.get('readers') or []]
-    backups = [r['backup'] for r in readers if r.get('backup')]
-    rc = max(rc for chosen, doc, rc in runs)
-    changed = any(r.get('status') in ('differs', 'written') for r in readers)
+    for reader in readers:
+        reader['backup_file'] = reader.get('backup')
+    warn_of(module, readers)
+    backups = [r['backup_file'] for r in readers if r['backup_file']]
+    changed = any(r['status'] in ('differs', 'written') for r in readers)
     # check's status 1 (a reader differs) is no failure: said so, since Ansible takes a
     # result with a status other than 0 for a failure otherwise.
-    result = dict(changed=changed, failed=False, readers=readers, backups=backups, rc=rc)
+    result = dict(changed=changed, failed=False, readers=readers, backups=backups, rc=max(counted))
     if module._diff:
         result['diff'] = dict(before=diff_lines(readers, 'reader'), after=diff_lines(readers, 'file'))
-    failed = [(doc, rc) for chosen, doc, rc in runs if rc not in (SUCCESS, DIFFERS)]
-    if failed:
+    if failures:
         result.pop('failed')
-        module.fail_json(msg=' / '.join(failure_message('apply', doc, rc) for doc, rc in failed),
-                         **result)
+        module.fail_json(msg=' / '.join(failures), **result)
     module.exit_json(**result)
 
 
