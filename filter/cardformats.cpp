@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
 
 namespace cardformats {
 
@@ -235,33 +236,9 @@ Format formatOfRow(const Row& row) {
     return format;
 }
 
-// What owns each position of a format: a field, a parity bit, a fixed 1, or nothing.
-enum class Owner { Nothing, Facility, Card, Issue, Oem, Parity, One };
-
-Owner ownerOfField(Field field) {
-    switch (field) {
-    case Field::Facility:
-        return Owner::Facility;
-    case Field::Card:
-        return Owner::Card;
-    case Field::Issue:
-        return Owner::Issue;
-    case Field::Oem:
-        return Owner::Oem;
-    }
-    return Owner::Nothing;
-}
-
-QList<Owner> owners(const Format& format) {
-    QList<Owner> owner(format.bits + 1, Owner::Nothing);
-    for (Field field : kFields)
-        for (int position : format.positions(field))
-            owner[position] = ownerOfField(field);
-    for (const Parity& parity : format.parity)
-        owner[parity.bit] = Owner::Parity;
-    for (int position : format.ones)
-        owner[position] = Owner::One;
-    return owner;
+// The roles indexed by position, from 1 (index 0 unused).
+QList<BitRole> bitRolesFrom1(const Format& format) {
+    return QList<BitRole>{BitRole::Unused} + bitRoles(format);
 }
 
 bool consecutive(const QList<int>& positions) {
@@ -272,13 +249,13 @@ bool consecutive(const QList<int>& positions) {
 }
 
 // Why a field that is not one run of bits cannot be cut out by counts.
-QString notInOneRun(const Format& format, Field field, const QList<Owner>& owner) {
+QString notInOneRun(const Format& format, Field field, const QList<BitRole>& owner) {
     const QList<int>& positions = format.positions(field);
     if (consecutive(positions))
         return {};
     const auto [low, high] = std::minmax_element(positions.begin(), positions.end());
     for (int position = *low; position <= *high; ++position)
-        if (owner.at(position) == Owner::Parity)
+        if (owner.at(position) == BitRole::Parity)
             return QStringLiteral("the %1 is split by a parity bit").arg(fieldName(field));
     return QStringLiteral("the %1's bits are scattered over the card").arg(fieldName(field));
 }
@@ -306,7 +283,7 @@ std::optional<int> wholeNumber(const QJsonValue& value) {
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
-    if (number != double(qint64(number)) || number < -1e9 || number > 1e9)
+    if (!(number >= -1e9 && number <= 1e9) || number != std::floor(number))
         return std::nullopt;
     return int(number);
 }
@@ -498,12 +475,55 @@ std::optional<quint64>& Values::value(Field field) {
     return const_cast<std::optional<quint64>&>(std::as_const(*this).value(field));
 }
 
+QList<BitRole> bitRoles(const Format& format) {
+    QList<BitRole> role(format.bits, BitRole::Unused);
+    const auto mark = [&](const QList<int>& positions, BitRole r) {
+        for (int position : positions)
+            role[position - 1] = r;
+    };
+    mark(format.facility, BitRole::Facility);
+    mark(format.card, BitRole::Card);
+    mark(format.issue, BitRole::Issue);
+    mark(format.oem, BitRole::Oem);
+    for (const Parity& parity : format.parity)
+        role[parity.bit - 1] = BitRole::Parity;
+    mark(format.ones, BitRole::Fixed);
+    return role;
+}
+
+QString roleName(BitRole role) {
+    switch (role) {
+    case BitRole::Unused:
+        return QStringLiteral("unused");
+    case BitRole::Parity:
+        return QStringLiteral("parity");
+    case BitRole::Facility:
+        return fieldName(Field::Facility);
+    case BitRole::Card:
+        return fieldName(Field::Card);
+    case BitRole::Issue:
+        return fieldName(Field::Issue);
+    case BitRole::Oem:
+        return fieldName(Field::Oem);
+    case BitRole::Fixed:
+        return QStringLiteral("always 1");
+    }
+    return {};
+}
+
+QList<std::pair<QString, int>> Settings::counts() const {
+    return {{QStringLiteral("iLeadParityBitCnt"), lead},
+            {QStringLiteral("iTrailParityBitCnt"), trail},
+            {QStringLiteral("iIDBitCnt"), idBits},
+            {QStringLiteral("iTotalBitCnt"), total}};
+}
+
 Settability settability(const Format& format) {
     if (format.has(Field::Issue))
         return {std::nullopt, QStringLiteral("it carries an issue level")};
     if (format.has(Field::Oem))
         return {std::nullopt, QStringLiteral("it carries an OEM code")};
-    const QList<Owner> owner = owners(format);
+    const QList<BitRole> owner = bitRolesFrom1(format);
     for (Field field : {Field::Facility, Field::Card})
         if (const QString reason = notInOneRun(format, field, owner); !reason.isEmpty())
             return {std::nullopt, reason};
@@ -520,10 +540,10 @@ Settability settability(const Format& format) {
     for (int position = 1; position <= format.bits; ++position) {
         if (position >= firstData && position <= format.card.last())
             continue;
-        if (owner.at(position) == Owner::One)
+        if (owner.at(position) == BitRole::Fixed)
             return {std::nullopt,
                     QStringLiteral("bit %1 is always 1 and is no parity bit").arg(position)};
-        if (owner.at(position) != Owner::Parity)
+        if (owner.at(position) != BitRole::Parity)
             return {
                 std::nullopt,
                 QStringLiteral("bit %1 belongs to no field and is no parity bit").arg(position)};

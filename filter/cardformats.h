@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <utility>
 
 namespace cardformats {
 
@@ -81,6 +82,10 @@ struct Settings {
     int trail = 0;
     int total = 0;
     QString mask;
+
+    // The reader's four bit counts by their fields' names, in the reader's record order:
+    // iLeadParityBitCnt, iTrailParityBitCnt, iIDBitCnt, iTotalBitCnt.
+    QList<std::pair<QString, int>> counts() const;
 };
 
 // The settings of a format the reader can be set for, or the reason in words why not.
@@ -89,6 +94,13 @@ struct Settability {
     QString reason;
 };
 Settability settability(const Format& format);
+
+// What each bit of a format is.
+enum class BitRole { Unused, Parity, Facility, Card, Issue, Oem, Fixed };
+// The role of each bit, bit 1 first.
+QList<BitRole> bitRoles(const Format& format);
+// "parity", "facility code", "card number", "issue level", "OEM code", "always 1", "unused".
+QString roleName(BitRole role);
 
 // The card's bits ("0"/"1", first bit first) for the values; empty with `error` naming the
 // field and its largest value when a value does not fit.

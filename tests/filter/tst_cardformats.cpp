@@ -330,7 +330,8 @@ void TestCardFormats::everyBuiltInFormat() {
     for (cardformats::Field field : cardformats::kFields) {
         const qsizetype width = f.positions(field).size();
         if (width)
-            values.value(field) = largest ? (quint64(1) << width) - 1 : small++ % (1u << width);
+            values.value(field) =
+                largest ? (quint64(1) << width) - 1 : small++ % (quint64(1) << width);
     }
     const cardformats::Encoding encoding = cardformats::encode(f, values);
     QVERIFY2(encoding.error.isEmpty(), qPrintable(encoding.error));
