@@ -103,6 +103,7 @@ CardFormatPanel::CardFormatPanel(FormModel& model, QWidget* page)
     card->addWidget(labelFor(bitsField_, QStringLiteral("Card's bits"), content_));
     card->addWidget(bitsField_, 3);
     card->addWidget(labelFor(hexField_, QStringLiteral("or hex"), content_));
+    hexField_->setAccessibleName(QStringLiteral("Card's bits in hexadecimal"));
     card->addWidget(hexField_, 1);
     card->addWidget(labelFor(countField_, QStringLiteral("Bit count"), content_));
     card->addWidget(countField_);
