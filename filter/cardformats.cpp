@@ -297,22 +297,23 @@ QString rangeText(const QJsonValue& value) {
 // [first, last] inside the card's bits, as positions; an error in words otherwise.
 QList<int> rangeOf(const QJsonValue& value, int bits, const QString& what, QString& error) {
     const QJsonArray pair = value.toArray();
-    const auto first = pair.size() == 2 ? wholeNumber(pair.at(0)) : std::nullopt;
-    const auto last = pair.size() == 2 ? wholeNumber(pair.at(1)) : std::nullopt;
-    if (!value.isArray() || !first || !last || *first > *last) {
+    const int first = pair.size() == 2 ? wholeNumber(pair.at(0)).value_or(0) : 0;
+    const int last = pair.size() == 2 ? wholeNumber(pair.at(1)).value_or(-1) : -1;
+    if (!value.isArray() || pair.size() != 2 || !wholeNumber(pair.at(0)) ||
+        !wholeNumber(pair.at(1)) || first > last) {
         error = QStringLiteral("the %1 must be [first, last] bit positions, not %2")
                     .arg(what, rangeText(value));
         return {};
     }
-    if (*first < 1 || *last > bits) {
+    if (first < 1 || last > bits) {
         error = QStringLiteral("the %1 [%2, %3] lies outside the card's %4 bits")
                     .arg(what)
-                    .arg(*first)
-                    .arg(*last)
+                    .arg(first)
+                    .arg(last)
                     .arg(bits);
         return {};
     }
-    return span(*first, *last);
+    return span(first, last);
 }
 
 // The format a JSON object describes, or the reason it is refused.
