@@ -4,8 +4,8 @@
 #include "cli/session.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -13,8 +13,8 @@ namespace {
 const QString kTitle = QStringLiteral("tormelinctl");
 
 const QCommandLineOption kFormats(QStringLiteral("formats"),
-                                  QStringLiteral("formats, decode, encode, card: the user's card "
-                                                 "formats from this JSON file."),
+                                  QStringLiteral("formats, decode, encode, card, apply, check: the "
+                                                 "user's card formats from this JSON file."),
                                   QStringLiteral("FILE"));
 const QCommandLineOption kHex(QStringLiteral("hex"),
                               QStringLiteral("decode: the card as the reader's hexadecimal ID."),
@@ -130,9 +130,10 @@ QString cardBits(const QCommandLineParser& parser, const QStringList& arguments)
         return {};
     }
     if (!hex) {
-        static const QRegularExpression bitText(QStringLiteral("^[01]+$"));
-        if (bitText.match(arguments.at(1)).hasMatch())
-            return arguments.at(1);
+        const QString& bits = arguments.at(1);
+        if (!bits.isEmpty() &&
+            std::all_of(bits.begin(), bits.end(), [](QChar c) { return c == u'0' || c == u'1'; }))
+            return bits;
         usage(QStringLiteral("decode wants the card's bits as 0 and 1, first bit first"));
         return {};
     }

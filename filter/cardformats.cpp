@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace cardformats {
 
@@ -26,9 +27,8 @@ constexpr int kLongestCard = 128;
 constexpr int kWidestField = 64;
 
 QList<int> span(int first, int last) {
-    QList<int> positions;
-    for (int position = first; position <= last; ++position)
-        positions.append(position);
+    QList<int> positions(qMax(0, last - first + 1));
+    std::iota(positions.begin(), positions.end(), first);
     return positions;
 }
 
@@ -36,6 +36,7 @@ QList<int> span(int first, int last) {
 // Corporate 1000 and Siemens parity bits.
 QList<int> skipping(int first, int last, int from) {
     QList<int> positions;
+    positions.reserve(last - first + 1);
     for (int position = first; position <= last; ++position)
         if (position < from || (position - from) % 3 != 0)
             positions.append(position);
@@ -219,17 +220,17 @@ bool orderParity(QList<Parity>& parity, QString& ring) {
     return true;
 }
 
-Format formatOfRow(const Row& row) {
+Format formatOfRow(Row& row) {
     Format format;
     format.name = QString::fromUtf8(row.name);
     format.description = QString::fromUtf8(row.description);
     format.bits = row.bits;
-    format.facility = row.facility;
-    format.card = row.card;
-    format.issue = row.issue;
-    format.oem = row.oem;
-    format.parity = row.parity;
-    format.ones = row.ones;
+    format.facility = std::move(row.facility);
+    format.card = std::move(row.card);
+    format.issue = std::move(row.issue);
+    format.oem = std::move(row.oem);
+    format.parity = std::move(row.parity);
+    format.ones = std::move(row.ones);
     format.source = *row.source;
     QString ring;
     orderParity(format.parity, ring);
@@ -600,7 +601,9 @@ Encoding encode(const Format& format, const Values& values) {
 const FormatTable& FormatTable::builtIn() {
     static const FormatTable table = [] {
         FormatTable t;
-        for (const Row& row : builtInRows())
+        QList<Row> rows = builtInRows();
+        t.formats_.reserve(rows.size());
+        for (Row& row : rows)
             t.formats_.append(formatOfRow(row));
         return t;
     }();
