@@ -20,14 +20,6 @@ namespace {
 // 590: the panel's button row lies below it.
 constexpr int kBelowInformationBox = (5175 - 590) / 15 + 3;
 
-cardformats::FormatTable loadedFormats() {
-    QStringList problems;
-    cardformats::FormatTable table = cardformats::FormatTable::withUserFormats({}, problems);
-    for (const QString& problem : problems)
-        qWarning("%s", qPrintable(problem));
-    return table;
-}
-
 QLabel* labelFor(QWidget* control, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setBuddy(control);
@@ -48,7 +40,8 @@ QString number(const std::optional<quint64>& value) {
 } // namespace
 
 CardFormatPanel::CardFormatPanel(FormModel& model, QWidget* page)
-    : QWidget(page), model_(model), table_(loadedFormats()) {
+    : QWidget(page), model_(model),
+      table_(cardformats::FormatTable::withUserFormats({}, userFileProblems_)) {
     setObjectName(QStringLiteral("CardFormatPanel"));
 
     open_ = new QPushButton(QStringLiteral("Find the card's format"), this);
@@ -232,9 +225,11 @@ void CardFormatPanel::formatChosen() {
     strip_->setCard(format, bits_);
     if (!format) {
         use_->setEnabled(false);
-        reason_->setText(bits_.isEmpty()
-                             ? QStringLiteral("Read a card with GET ID, or type its bits.")
-                             : QStringLiteral("No known format has %1 bits.").arg(bits_.size()));
+        // A refused file of the user's formats is said where its formats would show.
+        reason_->setText(
+            (bits_.isEmpty() ? QStringLiteral("Read a card with GET ID, or type its bits.")
+                             : QStringLiteral("No known format has %1 bits.").arg(bits_.size())) +
+            (userFileProblems_.isEmpty() ? QString() : u' ' + userFileProblems_.join(u' ')));
         return;
     }
     const cardformats::Settability settable = cardformats::settability(*format);

@@ -40,6 +40,8 @@ private:
     const cardformats::Format* chosenFormat() const;
 
     FormModel& model_;
+    // What the user's file of formats had refused, said in the panel.
+    QStringList userFileProblems_;
     cardformats::FormatTable table_;
     QString bits_;
 

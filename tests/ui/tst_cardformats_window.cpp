@@ -6,6 +6,8 @@
 #include "ui/bitstrip.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTableWidget>
 #include <QtTest>
@@ -101,18 +103,32 @@ void TestCardFormatsWindow::corporateCardSetsTheReader() {
 }
 
 // A typed 32-bit Kastle card: the format fits, but a reader cannot strip its issue level, so
-// the button stays unavailable and the line under the table says why.
+// the button stays unavailable and the line under the table says why. The user's file of
+// formats adds one that fits too, and the format it refused is said before any card.
 void TestCardFormatsWindow::aFormatTheReaderCannotTakeSaysWhy() {
+    const QString userFile = cardformats::userFormatsPath();
+    QVERIFY(QDir().mkpath(QFileInfo(userFile).path()));
+    QFile file(userFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"formats": [{"name": "SITE32", "bits": 32, "facility": [2, 9],
+        "card": [10, 31]}, {"name": "BAD", "bits": 32, "card": [2, 40]}]})");
+    file.close();
     FormFixture t;
     t.start();
+    QVERIFY(file.remove());
     t.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
     QVERIFY(t.person().clickTab(t.ui().SSTab1, 4));
     QVERIFY(t.person().clickButton(named<QPushButton>(t, "FindCardFormat")));
+    QCOMPARE(named<QLabel>(t, "CardFormatReason")->text(),
+             "Read a card with GET ID, or type its bits. " + userFile +
+                 ": format \"BAD\": the card number [2, 40] lies outside the card's 32 bits, "
+                 "refused");
     const cardformats::Format* kastle = cardformats::FormatTable::builtIn().find("Kastle");
     const QString card = cardformats::encode(*kastle, {12, 3456, 3, {}}).bits;
     QVERIFY(t.person().typeText(named<QLineEdit>(t, "CardBits"), card));
     auto* fitting = named<QTableWidget>(t, "FittingFormats");
+    QVERIFY(rowNamed(fitting, "SITE32") >= 0);
     QVERIFY(clickRow(fitting, rowNamed(fitting, "Kastle")));
     QVERIFY(!named<QPushButton>(t, "UseCardFormat")->isEnabled());
     QCOMPARE(named<QLabel>(t, "CardFormatReason")->text(),
