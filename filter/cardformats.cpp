@@ -20,6 +20,9 @@ const QString kBarkweb = QStringLiteral("Proxmark3 client's Wiegand format list,
                                         "format list of cardinfo.barkweb.com.au");
 const QString kHid = QStringLiteral(
     "HID Global's card format guidelines (hidglobal.com); Proxmark3 client's Wiegand format list");
+const QString kHid37 = QStringLiteral(
+    "HID Global's card format guidelines (hidglobal.com); OOAccess's knowledge base, 37 Bit Card "
+    "Format (ooaccess.com/kb/37-bit-fc); Proxmark3 client's Wiegand format list");
 const QString kAccessGrid = QStringLiteral(
     "AccessGrid's bit-format guide (accessgrid.com); Proxmark3 client's Wiegand format list");
 
@@ -127,7 +130,7 @@ QList<Row> builtInRows() {
         {"H10302", "HID 37-bit, no facility code", 37, {}, span(2, 36), {}, {},
          {even(1, span(2, 19)), odd(37, span(19, 36))}, {}, &kHid},
         {"H10304", "HID 37-bit with facility code", 37, span(2, 17), span(18, 36), {}, {},
-         {even(1, span(2, 19)), odd(37, span(19, 36))}, {}, &kHid},
+         {even(1, span(2, 19)), odd(37, span(19, 36))}, {}, &kHid37},
         {"P10004", "HID P10004 37-bit PCSC", 37, span(2, 14), span(15, 32), {}, {}, {}, {},
          &kProxmark},
         {"HGen37", "HID generic 37-bit", 37, {}, span(5, 36), {}, {},
