@@ -1,6 +1,6 @@
 #include "cli/commands.h"
+#include "cli/cardformats.h"
 #include "cli/fieldlabels.h"
-#include "filter/cardformats.h"
 
 #include "cardtests/getid.h"
 #include "model/formfields.h"
@@ -349,7 +349,8 @@ Report showCommand(ReaderSession& s, const CommandOptions& o) {
 
 Report checkCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("check"));
-    if (!fileAccepted(s, o.file, report) || !connectReaders(s, o, report))
+    if (!takeCardFormatCounts(s, o, report) || !fileAccepted(s, o.file, report) ||
+        !connectReaders(s, o, report))
         return report;
     for (const ReaderInfo& reader : chosenReaders(s, o, report)) {
         ReaderReport r;
@@ -378,7 +379,8 @@ Report checkCommand(ReaderSession& s, const CommandOptions& o) {
 
 Report applyCommand(ReaderSession& s, const CommandOptions& o) {
     Report report(QStringLiteral("apply"));
-    if (!fileAccepted(s, o.file, report) || !connectReaders(s, o, report))
+    if (!takeCardFormatCounts(s, o, report) || !fileAccepted(s, o.file, report) ||
+        !connectReaders(s, o, report))
         return report;
     for (const ReaderInfo& reader : chosenReaders(s, o, report)) {
         ReaderReport r;
@@ -444,7 +446,8 @@ QJsonValue shownNumber(const QString& text) {
 
 // Asks for the reader's last card as GET ID does; the card's keys, or nothing when the
 // reader has none to give (the reason is then in `problem`).
-QJsonObject lastCard(ReaderSession& s, const QString& mask, QString& problem) {
+QJsonObject lastCard(ReaderSession& s, const cardformats::FormatTable& table, const QString& mask,
+                     QString& problem) {
     s.model.Text4->setText(mask);
     s.form.getId.getCardId();
     const QString shown = s.model.Text2->text();
@@ -456,13 +459,8 @@ QJsonObject lastCard(ReaderSession& s, const QString& mask, QString& problem) {
     const int bits = shown.left(colon).toInt();
     const QString raw = shown.mid(colon + 7);
     QJsonArray formats;
-    for (const cardformats::Reading& reading :
-         cardformats::decode(cardformats::bitsOfHex(QString(raw).remove(u'.'), bits)))
-        formats.append(QJsonObject{
-            {"name", reading.name},
-            {"facility", reading.facility ? QJsonValue(qint64(*reading.facility)) : QJsonValue()},
-            {"card", qint64(reading.card)},
-            {"parity", reading.parityOk ? "ok" : "fail"}});
+    for (const cardformats::Reading& reading : table.decode(cardformats::bitsOfReaderText(shown)))
+        formats.append(readingJson(reading));
     // The split by the mask is GET ID's, shown in the facility and ID fields.
     return {{"bits", bits},
             {"raw", raw},
@@ -478,16 +476,8 @@ QStringList cardLines(const QJsonObject& card) {
         QStringLiteral("mask: %1  facility: %2  id: %3")
             .arg(card["mask"].toString())
             .arg(card["facility"].toVariant().toString(), card["id"].toVariant().toString())};
-    for (const QJsonValue& value : card["formats"].toArray()) {
-        const QJsonObject format = value.toObject();
-        const QJsonValue facility = format["facility"];
-        lines << QStringLiteral("%1  facility %2  card %3  parity %4")
-                     .arg(format["name"].toString(), -7)
-                     .arg(facility.isNull() ? QStringLiteral("-")
-                                            : QString::number(facility.toInteger()))
-                     .arg(format["card"].toInteger())
-                     .arg(format["parity"].toString());
-    }
+    for (const QJsonValue& value : card["formats"].toArray())
+        lines << readingLine(value.toObject());
     return lines;
 }
 
@@ -499,7 +489,7 @@ void interrupt(int) {
 
 // Prints each card that differs from the one before until Ctrl+C (or a TERM signal): one
 // JSON document a line with --json.
-void watchCards(ReaderSession& s, const CommandOptions& o) {
+void watchCards(ReaderSession& s, const cardformats::FormatTable& table, const CommandOptions& o) {
     QJsonObject previous;
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
@@ -507,7 +497,7 @@ void watchCards(ReaderSession& s, const CommandOptions& o) {
         if (!first)
             QThread::msleep(200);
         QString problem;
-        const QJsonObject card = lastCard(s, o.mask, problem);
+        const QJsonObject card = lastCard(s, table, o.mask, problem);
         s.messages.take();
         if (card.isEmpty() || card == previous)
             continue;
@@ -532,7 +522,8 @@ Report cardCommand(ReaderSession& s, const CommandOptions& o) {
         return report;
     }
     QString problem;
-    const QJsonObject card = lastCard(s, o.mask, problem);
+    const cardformats::FormatTable table = formatTable(o.formatsFile, report.messages);
+    const QJsonObject card = lastCard(s, table, o.mask, problem);
     report.messages += s.messages.take();
     if (card.isEmpty() && !o.watch) {
         s.messages.notice(problem, QStringLiteral("tormelinctl"));
@@ -544,7 +535,7 @@ Report cardCommand(ReaderSession& s, const CommandOptions& o) {
         report.extra.insert(it.key(), it.value());
     report.text = card.isEmpty() ? QStringList() : cardLines(card);
     if (o.watch) {
-        watchCards(s, o);
+        watchCards(s, table, o);
         report.silent = true;
     }
     return report;

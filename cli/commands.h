@@ -16,8 +16,10 @@ struct CommandOptions {
     QString output; // show: the file to write instead of standard output
     QString backupDir;
     bool noBackup = false;
-    QString mask;       // card
-    bool watch = false; // card: every new card until interrupted
+    QString mask;        // card
+    QString formatsFile; // card: the user's card formats (--formats)
+    QString cardFormat;  // apply, check: the file's bit counts are this format's
+    bool watch = false;  // card: every new card until interrupted
     bool json = false;
     // provision
     int addressFrom = -1; // the first address to give; -1: the readers keep theirs

@@ -1,4 +1,5 @@
 // tormelinctl: the readers' configuration from a terminal or a script, without a window.
+#include "cli/cardformats.h"
 #include "cli/commands.h"
 #include "cli/report.h"
 #include "cli/session.h"
@@ -50,6 +51,9 @@ const char* const kDescription =
     "  card                 the last card the reader saw (GET ID)\n"
     "  doctor               the reader library, readers, COM map and paths\n"
     "  provision FILE.hwg   wait for readers; configure each one plugged in, in turn\n"
+    "  formats              the card formats known, and whether a reader can be set for each\n"
+    "  decode BITS          the formats a card's bits fit (or --hex HEX --bit-count N)\n"
+    "  encode               a card's bits: --format NAME --card N [--facility N]\n"
     "\n"
     "Readers are chosen by --index N (the position 'list' shows), --reader ADDR (an address\n"
     "only one reader has) or --all (every reader, by position); else the active reader.\n"
@@ -135,6 +139,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("MS"));
     parser.addOptions({help, version, json, reader, index, all, rs232, output, backupDir, noBackup,
                        mask, watch, addressFrom, count, log, interval});
+    parser.addOptions(cardFormatOptions());
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -159,6 +164,9 @@ int main(int argc, char* argv[]) {
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return usageError(QStringLiteral("a command is needed"));
+    // The card-format commands need no reader.
+    if (const std::optional<int> status = runCardFormatCommand(parser, args))
+        return *status;
     const auto command = commands().find(args.first());
     if (command == commands().end())
         return usageError(QStringLiteral("unknown command \"%1\"").arg(args.first()));
@@ -208,6 +216,7 @@ int main(int argc, char* argv[]) {
     options.watch = parser.isSet(watch);
     options.json = parser.isSet(json);
     options.log = parser.value(log);
+    takeCardFormatOptions(parser, options);
     const struct {
         const QCommandLineOption& option;
         int& value;

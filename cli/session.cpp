@@ -124,6 +124,8 @@ QList<Difference> ReaderSession::compareWithFile(const QString& path, bool& load
     differs = false;
     if (!loaded)
         return {};
+    for (const auto& [field, text] : overFile)
+        static_cast<TextControl*>(model.find(field))->setText(text);
     const QList<FieldValue> fileFields = fields();
     form.changes.compare();
     differs = model.ConfigChanged->state() == 1;

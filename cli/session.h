@@ -83,6 +83,9 @@ public:
     FormModel model;
     CardFilterHost host;
     Form form;
+    // Fields and texts put over a configuration file's each time one is loaded (apply and
+    // check --card-format: the format's bit counts), as if typed after the load.
+    QList<std::pair<QString, QString>> overFile;
 
     // Takes the run lock (waiting a little for another run), then ticks the connection box.
     // Empty when connected, otherwise why not.

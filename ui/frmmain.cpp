@@ -7,6 +7,7 @@
 #include "session/startup.h"
 #include "ui/accessibility.h"
 #include "ui/binder.h"
+#include "ui/cardformatpanel.h"
 #include "ui/frmmain_layout.h"
 #include "ui/mainmenus.h"
 #include "ui/programstyle.h"
@@ -61,6 +62,7 @@ FrmMain::FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& argum
     model_ = std::make_unique<FormModel>();
     form_ = std::make_unique<Form>(*model_, lib, dialogs, *host_, arguments);
     binder_ = std::make_unique<Binder>(*model_, *this);
+    new CardFormatPanel(*model_, ui.tabCardFormats);
     installLeavingChecks(form_->options, *this);
     menus_ = std::make_unique<MainMenus>(*this);
     menus_->connectHandlers();

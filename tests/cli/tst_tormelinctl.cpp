@@ -114,6 +114,7 @@ private slots:
     void applyStoresWhatTheUnattendedRunStores_data();
     void applyStoresWhatTheUnattendedRunStores();
     void cardGivesTheLastCard();
+    void cardFormatsFromEncodeToApply();
 };
 
 void TestTormelinctl::exitStatuses_data() {
@@ -586,8 +587,10 @@ void TestTormelinctl::cardGivesTheLastCard() {
     QCOMPARE(card["mask"].toString(), QStringLiteral("PFFFFFFFFIIIIIIIIIIIIIIIIP"));
     QCOMPARE(card["facility"].toInt(), 47);
     QCOMPARE(card["id"].toInt(), 42520);
+    // Indala 26 reads the same bits (its parity holds too); H10301 comes first in the table.
     const QJsonArray formats = card["formats"].toArray();
-    QCOMPARE(formats.size(), 1);
+    QCOMPARE(formats.size(), 2);
+    QCOMPARE(formats[1]["name"].toString(), QStringLiteral("Indala 26"));
     QCOMPARE(formats[0]["name"].toString(), QStringLiteral("H10301"));
     QCOMPARE(formats[0]["facility"].toInt(), 47);
     QCOMPARE(formats[0]["card"].toInt(), 42520);
@@ -626,6 +629,84 @@ void TestTormelinctl::applyStoresWhatTheUnattendedRunStores() {
     for (const QString& record : SimulatorFixture::recordNames())
         QCOMPARE(byCtl.storedRecord(0, record), byWindow.storedRecord(0, record));
     QCOMPARE(byCtl.storedAddress(0), byWindow.storedAddress(0));
+}
+
+// A Corporate 1000 card from encode decodes, by its bits and by the reader's hexadecimal ID,
+// as C1k35s; formats names the reader's settings of each format, the user's file included;
+// apply --card-format stores the format's bit counts and leaves the file on disk as it was;
+// a format the reader cannot be set for, a value too large and an unknown name are refused.
+void TestTormelinctl::cardFormatsFromEncodeToApply() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(3));
+    const CtlRun encoded = runCtl(
+        sim, {"--json", "encode", "--format", "c1k35s", "--facility", "123", "--card", "456789"});
+    QCOMPARE(encoded.status, 0);
+    const QString bits = encoded.json()["bits"].toString();
+    QCOMPARE(encoded.json()["format"].toString(), QStringLiteral("C1k35s"));
+    QCOMPARE(bits.size(), 35);
+    const QString hex = encoded.json()["hex"].toString();
+    for (const QStringList& card :
+         {QStringList{bits}, QStringList{"--hex", "000" + hex, "--bit-count", "35"}}) {
+        const CtlRun decoded = runCtl(sim, QStringList{"--json", "decode"} + card);
+        QCOMPARE(decoded.status, 0);
+        QCOMPARE(decoded.json()["bits"].toString(), bits);
+        const QJsonObject first = decoded.json()["formats"].toArray().first().toObject();
+        QCOMPARE(first["name"].toString(), QStringLiteral("C1k35s"));
+        QCOMPARE(first["facility"].toInt(), 123);
+        QCOMPARE(first["card"].toInt(), 456789);
+        QVERIFY(first["issue"].isNull());
+        QCOMPARE(first["parity"].toString(), QStringLiteral("ok"));
+    }
+
+    const CtlRun tooLarge =
+        runCtl(sim, {"encode", "--format", "H10301", "--facility", "256", "--card", "1"});
+    QCOMPARE(tooLarge.status, 2);
+    QVERIFY2(tooLarge.err.contains("the facility code 256 does not fit H10301: its largest value "
+                                   "is 255"),
+             tooLarge.err);
+    const CtlRun unknown = runCtl(sim, {"encode", "--format", "H10310", "--card", "1"});
+    QCOMPARE(unknown.status, 2);
+    QVERIFY2(unknown.err.contains("the nearest are H10301"), unknown.err);
+
+    QVERIFY(QDir().mkpath(sim.dir() + "/config/tormelin"));
+    QFile user(sim.dir() + "/config/tormelin/cardformats.json");
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write(R"({"formats": [{"name": "ACME30", "bits": 30, "facility": [2, 13],
+        "card": [14, 29], "parity": [{"bit": 1, "kind": "even", "over": [2, 13]},
+        {"bit": 30, "kind": "odd", "over": [14, 29]}]}]})");
+    user.close();
+    QMap<QString, QJsonObject> formats;
+    for (const QJsonValue& format : runCtl(sim, {"--json", "formats"}).json()["formats"].toArray())
+        formats.insert(format["name"].toString(), format.toObject());
+    QVERIFY(formats.size() > 30);
+    QCOMPARE(formats["C1k35s"]["settings"].toObject(),
+             (QJsonObject{{"iLeadParityBitCnt", 2},
+                          {"iTrailParityBitCnt", 1},
+                          {"iIDBitCnt", 20},
+                          {"iTotalBitCnt", 35},
+                          {"mask", "PP" + QString(12, 'F') + QString(20, 'I') + "P"}}));
+    QCOMPARE(formats["C1k35s"]["source"].toString(), QStringLiteral("built-in"));
+    QCOMPARE(formats["Kastle"]["reason"].toString(), QStringLiteral("it carries an issue level"));
+    QVERIFY(formats["Kastle"]["settings"].isNull());
+    QCOMPARE(formats["ACME30"]["source"].toString(), user.fileName());
+    QCOMPARE(formats["ACME30"]["facility"].toArray(), (QJsonArray{2, 13}));
+
+    const QByteArray file = hwgFile();
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", file));
+    QCOMPARE(runCtl(sim, {"apply", "site.hwg", "--no-backup", "--card-format", "C1k35s"}).status,
+             0);
+    const auto counts = sim.storedRecord(0, "IDBitCnts");
+    QCOMPARE((QList<int>{counts[0], counts[1], counts[2], counts[3]}), (QList<int>{2, 1, 20, 35}));
+    QCOMPARE(readAll(sim.dir() + "/site.hwg"), file);
+    QCOMPARE(runCtl(sim, {"check", "site.hwg", "--card-format", "ACME30"}).status, 1);
+    QCOMPARE(runCtl(sim, {"check", "site.hwg", "--card-format", "C1k35s"}).status, 0);
+
+    sim.clearCalls();
+    const CtlRun refused =
+        runCtl(sim, {"apply", "site.hwg", "--no-backup", "--card-format", "Kastle"});
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.contains("it carries an issue level"), refused.err);
+    QCOMPARE(changingCalls(sim), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestTormelinctl)

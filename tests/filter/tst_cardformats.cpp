@@ -1,10 +1,13 @@
-// The standard card formats on cards built here from a facility code and a number with their
-// parity bits set, and with one bit flipped; the reader's bytes of the simulator's demo card.
+// The card formats: published example cards of the built-in formats, cards built here from a
+// facility code and a number with their parity bits set and with one bit flipped, the reader's
+// settings of each format, and a user's file of formats, well formed or not.
 #include "filter/cardformats.h"
 
 #include <QtTest>
 
 #include <optional>
+
+Q_DECLARE_METATYPE(cardformats::Values)
 
 namespace {
 
@@ -105,6 +108,17 @@ private slots:
     void textThatIsNotBits();
     void bitsOfHex_data();
     void bitsOfHex();
+    void publishedCards_data();
+    void publishedCards();
+    void everyBuiltInFormat_data();
+    void everyBuiltInFormat();
+    void valueTooLarge();
+    void settings_data();
+    void settings();
+    void userFile_data();
+    void userFile();
+    void nearestNames();
+    void readerText();
 };
 
 void TestCardFormats::knownCards_data() {
@@ -167,12 +181,14 @@ void TestCardFormats::formatsOfLength_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("24") << 24 << QStringList();
-    QTest::newRow("26") << 26 << QStringList{"H10301"};
-    QTest::newRow("33") << 33 << QStringList();
-    QTest::newRow("34") << 34 << QStringList{"H10306"};
+    QTest::newRow("26") << 26 << QStringList{"H10301", "Indala 26"};
+    QTest::newRow("33") << 33 << QStringList{"D10202"};
+    QTest::newRow("34") << 34 << QStringList{"BQT34", "H10306", "N10002", "Optus34", "SMP34"};
     QTest::newRow("35") << 35 << QStringList{"C1k35s"};
-    QTest::newRow("36") << 36 << QStringList();
-    QTest::newRow("37") << 37 << QStringList{"H10304", "H10302"};
+    QTest::newRow("36") << 36 << QStringList{"C15001", "S12906", "Sie36"};
+    QTest::newRow("37") << 37
+                        << QStringList{"C37", "H10302", "H10304", "HGen37", "MDI37", "P10004"};
+    QTest::newRow("49") << 49 << QStringList();
     QTest::newRow("empty") << 0 << QStringList();
 }
 
@@ -182,6 +198,7 @@ void TestCardFormats::formatsOfLength() {
     QStringList found;
     for (const cardformats::Reading& reading : cardformats::decode(QString(length, u'1')))
         found.append(reading.name);
+    found.sort();
     QCOMPARE(found, names);
 }
 
@@ -189,8 +206,9 @@ void TestCardFormats::formatsOfLength() {
 void TestCardFormats::demoCard() {
     const QString bits = cardformats::bitsOfHex(QStringLiteral("025F4C31"), 26);
     QCOMPARE(bits, QStringLiteral("10010111110100110000110001"));
+    // Indala 26 reads it too (its parity holds as well): H10301 comes first in the table.
     const QList<cardformats::Reading> readings = cardformats::decode(bits);
-    QCOMPARE(readings.size(), 1);
+    QCOMPARE(readings.size(), 2);
     QCOMPARE(readings.first().name, QStringLiteral("H10301"));
     QCOMPARE(readings.first().facility, std::optional<quint64>(47));
     QCOMPARE(readings.first().card, quint64(42520));
@@ -227,6 +245,279 @@ void TestCardFormats::bitsOfHex() {
     QFETCH(int, bitCount);
     QFETCH(QString, bits);
     QCOMPARE(cardformats::bitsOfHex(hex, bitCount), bits);
+}
+
+namespace {
+
+QString flipped(QString bits, int position) {
+    bits[position - 1] =
+        bits.at(position - 1) == QLatin1Char('1') ? QLatin1Char('0') : QLatin1Char('1');
+    return bits;
+}
+
+const cardformats::Format& builtIn(const QString& name) {
+    const cardformats::Format* format = cardformats::FormatTable::builtIn().find(name);
+    if (!format)
+        qFatal("no built-in format %s", qPrintable(name));
+    return *format;
+}
+
+} // namespace
+
+// Cards whose fields and bits are published: the bits decode to the fields with their parity
+// holding, the fields encode to the bits, and each parity bit flipped fails.
+void TestCardFormats::publishedCards_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<cardformats::Values>("values");
+    QTest::addColumn<QString>("bits");
+    using V = cardformats::Values;
+    // AccessGrid's guide of bit formats gives facility 42, card 69 in bits.
+    QTest::newRow("H10301 42/69, AccessGrid")
+        << "H10301" << V{42, 69, {}, {}} << "10010101000000000010001010";
+    QTest::newRow("Indala 26 42/69, AccessGrid")
+        << "Indala 26" << V{42, 69, {}, {}} << "10000001010100000010001010";
+    // Proxmark3's manual: wiegand decode --raw 2006f623ae (its preamble and sentinel bit
+    // before the 26 bits) is H10301 123/4567.
+    QTest::newRow("H10301 123/4567, Proxmark3 manual")
+        << "H10301" << V{123, 4567, {}, {}} << cardformats::bitsOfHex("2006f623ae", 26);
+    // The simulator's demo card, as the reader's bytes give it.
+    QTest::newRow("H10301 47/42520, demo reader")
+        << "H10301" << V{47, 42520, {}, {}} << cardformats::bitsOfHex("025F4C31", 26);
+    // A camera maker's manual works card number 1234567890 through 34-bit Wiegand: 0x4996 and
+    // 0x02D2 between an even and an odd parity bit.
+    QTest::newRow("H10306 18838/722, 34-bit manual")
+        << "H10306" << V{18838, 722, {}, {}} << "1010010011001011000000010110100100";
+}
+
+void TestCardFormats::publishedCards() {
+    QFETCH(QString, format);
+    QFETCH(cardformats::Values, values);
+    QFETCH(QString, bits);
+    const auto reading = readingNamed(cardformats::decode(bits), format);
+    QVERIFY2(reading, qPrintable(bits));
+    QVERIFY(reading->parityOk);
+    QCOMPARE(reading->facility, values.facility);
+    QCOMPARE(reading->card, *values.card);
+    QCOMPARE(cardformats::encode(builtIn(format), values).bits, bits);
+    for (const cardformats::Parity& parity : builtIn(format).parity)
+        QVERIFY(!readingNamed(cardformats::decode(flipped(bits, parity.bit)), format)->parityOk);
+}
+
+// Every built-in format: 26 to 48 bits with its source noted; a card of the largest values its
+// fields hold (and one of small values) decodes to them with its parity holding, and fails
+// with any parity bit flipped. The 48-bit Corporate 1000 card of Proxmark3's tests
+// (lf hid clone -r 01400076000c86, its sentinel bit before the 48) holds its parity.
+void TestCardFormats::everyBuiltInFormat_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("largest");
+    const QList<cardformats::Format>& formats = cardformats::FormatTable::builtIn().formats();
+    QVERIFY(formats.size() >= 30);
+    for (const cardformats::Format& format : formats) {
+        QTest::addRow("%s largest", qPrintable(format.name)) << format.name << true;
+        QTest::addRow("%s small", qPrintable(format.name)) << format.name << false;
+    }
+}
+
+void TestCardFormats::everyBuiltInFormat() {
+    QFETCH(QString, format);
+    QFETCH(bool, largest);
+    const cardformats::Format& f = builtIn(format);
+    QVERIFY(f.bits >= 26 && f.bits <= 48);
+    QVERIFY(!f.source.isEmpty());
+    QVERIFY(!f.card.isEmpty());
+    cardformats::Values values;
+    quint64 small = 5;
+    for (cardformats::Field field : cardformats::kFields) {
+        const qsizetype width = f.positions(field).size();
+        if (width)
+            values.value(field) =
+                largest ? (quint64(1) << width) - 1 : small++ % (quint64(1) << width);
+    }
+    const cardformats::Encoding encoding = cardformats::encode(f, values);
+    QVERIFY2(encoding.error.isEmpty(), qPrintable(encoding.error));
+    QCOMPARE(encoding.bits.size(), f.bits);
+    const auto reading = readingNamed(cardformats::decode(encoding.bits), format);
+    QVERIFY(reading);
+    QVERIFY(reading->parityOk);
+    QCOMPARE(reading->facility, values.facility);
+    QCOMPARE(reading->card, *values.card);
+    QCOMPARE(reading->issue, values.issue);
+    QCOMPARE(reading->oem, values.oem);
+    for (const cardformats::Parity& parity : f.parity)
+        QVERIFY2(!readingNamed(cardformats::decode(flipped(encoding.bits, parity.bit)), format)
+                      ->parityOk,
+                 qPrintable(QString::number(parity.bit)));
+
+    if (format == QLatin1String("C1k48s")) {
+        const auto card =
+            readingNamed(cardformats::decode(cardformats::bitsOfHex("400076000C86", 48)), format);
+        QVERIFY(card && card->parityOk);
+    }
+}
+
+void TestCardFormats::valueTooLarge() {
+    const cardformats::Encoding tooLarge = cardformats::encode(builtIn("H10301"), {256, 1, {}, {}});
+    QVERIFY(tooLarge.bits.isEmpty());
+    QCOMPARE(tooLarge.error,
+             QStringLiteral("the facility code 256 does not fit H10301: its largest value is 255"));
+    const cardformats::Encoding noFacility = cardformats::encode(builtIn("H10302"), {1, 1, {}, {}});
+    QCOMPARE(noFacility.error, QStringLiteral("H10302 has no facility code"));
+}
+
+// What the reader is set to for a format, or why it cannot be.
+void TestCardFormats::settings_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QList<int>>("counts"); // lead, facility, ID, trail, total
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("H10301") << "H10301" << QList<int>{1, 8, 16, 1, 26}
+                            << "PFFFFFFFFIIIIIIIIIIIIIIIIP"
+                            << "";
+    QTest::newRow("C1k35s") << "C1k35s" << QList<int>{2, 12, 20, 1, 35}
+                            << "PP" + QString(12, 'F') + QString(20, 'I') + "P"
+                            << "";
+    QTest::newRow("H10302 without facility")
+        << "H10302" << QList<int>{1, 0, 35, 1, 37} << "P" + QString(35, 'I') + "P"
+        << "";
+    QTest::newRow("Indala 27 without parity")
+        << "Indala 27" << QList<int>{0, 13, 14, 0, 27} << QString(13, 'F') + QString(14, 'I') << "";
+    QTest::newRow("Kastle") << "Kastle" << QList<int>() << ""
+                            << "it carries an issue level";
+    QTest::newRow("C15001") << "C15001" << QList<int>() << ""
+                            << "it carries an OEM code";
+    QTest::newRow("Tecom27") << "Tecom27" << QList<int>() << ""
+                             << "the facility code's bits are scattered over the card";
+    QTest::newRow("Optus34") << "Optus34" << QList<int>() << ""
+                             << "the card number comes before the facility code";
+    QTest::newRow("2804W") << "2804W" << QList<int>() << ""
+                           << "bit 2 belongs to no field and is no parity bit";
+    QTest::newRow("P10001") << "P10001" << QList<int>() << ""
+                            << "bit 1 is always 1 and is no parity bit";
+}
+
+void TestCardFormats::settings() {
+    QFETCH(QString, format);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, mask);
+    QFETCH(QString, reason);
+    const cardformats::Settability s = cardformats::settability(builtIn(format));
+    QCOMPARE(s.reason, reason);
+    QCOMPARE(bool(s.settings), !counts.isEmpty());
+    if (!s.settings)
+        return;
+    QCOMPARE((QList<int>{s.settings->lead, s.settings->facilityBits, s.settings->idBits,
+                         s.settings->trail, s.settings->total}),
+             counts);
+    QCOMPARE(s.settings->mask, mask);
+}
+
+// A user's file: each malformed format refused with the file, the format and what is wrong,
+// the others kept; a file that is not JSON refused whole.
+void TestCardFormats::userFile_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("problems");
+    QTest::addColumn<QStringList>("kept");
+    const QByteArray good = R"({"name": "ACME30", "description": "Acme", "bits": 30,
+        "facility": [2, 13], "card": [14, 29], "issue": null, "oem": null,
+        "parity": [{"bit": 1, "kind": "even", "over": [2, 15]},
+                   {"bit": 30, "kind": "odd", "over": [16, 29]}]})";
+    const auto file = [&](const QByteArray& bad) {
+        return QByteArray(R"({"formats": [)") + good + ", " + bad + "]}";
+    };
+    const QStringList acme{"ACME30"};
+    QTest::newRow("good") << QByteArray(R"({"formats": [)") + good + "]}" << QStringList() << acme;
+    QTest::newRow("overlapping fields")
+        << file(R"({"name": "X", "bits": 26, "facility": [2, 10], "card": [10, 25]})")
+        << QStringList{"f.json: format \"X\": the facility code and the card number overlap at "
+                       "bit 10, refused"}
+        << acme;
+    QTest::newRow("out of range")
+        << file(R"({"name": "X", "bits": 26, "card": [2, 27]})")
+        << QStringList{"f.json: format \"X\": the card number [2, 27] lies outside the card's "
+                       "26 bits, refused"}
+        << acme;
+    QTest::newRow("wider than 64 bits")
+        << file(R"({"name": "X", "bits": 80, "card": [2, 70]})")
+        << QStringList{"f.json: format \"X\": the card number is 69 bits wide; a field holds at "
+                       "most 64, refused"}
+        << acme;
+    QTest::newRow("duplicate name")
+        << file(R"({"name": "ACME30", "bits": 26, "card": [2, 25]})")
+        << QStringList{"f.json: format \"ACME30\": an earlier format of the file has this name, "
+                       "refused"}
+        << acme;
+    QTest::newRow("a built-in name")
+        << file(R"({"name": "h10301", "bits": 26, "card": [2, 25]})")
+        << QStringList{"f.json: format \"h10301\": a built-in format has this name, refused"}
+        << acme;
+    QTest::newRow("parity bit inside a field")
+        << file(R"({"name": "X", "bits": 26, "card": [2, 25],
+                    "parity": [{"bit": 5, "kind": "odd", "over": [6, 25]}]})")
+        << QStringList{"f.json: format \"X\": parity bit 5 lies inside the card number, refused"}
+        << acme;
+    QTest::newRow("parity bits covering each other")
+        << file(R"({"name": "X", "bits": 26, "card": [2, 25],
+                    "parity": [{"bit": 1, "kind": "even", "over": [2, 26]},
+                               {"bit": 26, "kind": "odd", "over": [1, 25]}]})")
+        << QStringList{"f.json: format \"X\": parity bits 1 and 26 cover each other, refused"}
+        << acme;
+    QTest::newRow("no card number")
+        << file(R"({"name": "X", "bits": 26, "facility": [2, 9]})")
+        << QStringList{"f.json: format \"X\": it has no card number, refused"} << acme;
+    QTest::newRow("no name") << file(R"({"bits": 26, "card": [2, 25]})")
+                             << QStringList{"f.json: format number 2: it has no name, refused"}
+                             << acme;
+    QTest::newRow("not a range")
+        << file(R"({"name": "X", "bits": 26, "card": "2-25"})")
+        << QStringList{"f.json: format \"X\": the card number must be [first, last] bit "
+                       "positions, not \"2-25\", refused"}
+        << acme;
+    QTest::newRow("not JSON") << QByteArray(R"({"formats": [)") + good
+                              << QStringList{"f.json: not JSON: unterminated array at character "
+                                             "271"}
+                              << QStringList();
+    QTest::newRow("no list of formats")
+        << QByteArray(R"([1, 2])") << QStringList{"f.json: holds no list \"formats\""}
+        << QStringList();
+}
+
+void TestCardFormats::userFile() {
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, problems);
+    QFETCH(QStringList, kept);
+    cardformats::FormatTable table = cardformats::FormatTable::builtIn();
+    QStringList found;
+    table.addJson(json, QStringLiteral("f.json"), found);
+    QCOMPARE(found, problems);
+    QStringList names;
+    for (const cardformats::Format& format : table.formats())
+        if (!format.builtIn)
+            names << format.name;
+    QCOMPARE(names, kept);
+    if (const cardformats::Format* acme = table.find(QStringLiteral("ACME30"))) {
+        QCOMPARE(acme->source, QStringLiteral("f.json"));
+        const QString bits = cardformats::encode(*acme, {100, 2000, {}, {}}).bits;
+        const auto reading = readingNamed(table.decode(bits), acme->name);
+        QVERIFY(reading);
+        QCOMPARE(reading->facility, std::optional<quint64>(100));
+        QCOMPARE(reading->card, quint64(2000));
+        QVERIFY(reading->parityOk);
+        QCOMPARE(cardformats::settability(*acme).settings->mask,
+                 "P" + QString(12, 'F') + QString(16, 'I') + "P");
+    }
+}
+
+void TestCardFormats::nearestNames() {
+    const auto& table = cardformats::FormatTable::builtIn();
+    QCOMPARE(table.nearestNames(QStringLiteral("H10310")).first(), QStringLiteral("H10301"));
+    QCOMPARE(table.find(QStringLiteral("c1k35S"))->name, QStringLiteral("C1k35s"));
+    QVERIFY(!table.find(QStringLiteral("C1k36s")));
+}
+
+void TestCardFormats::readerText() {
+    QCOMPARE(cardformats::bitsOfReaderText(QStringLiteral("26 bits: 00.00.00.00.02.5F.4C.31.")),
+             QStringLiteral("10010111110100110000110001"));
+    QCOMPARE(cardformats::bitsOfReaderText(QStringLiteral("Invalid ID!")), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCardFormats)

@@ -5,7 +5,7 @@ set -uo pipefail
 source "$1"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
-cd "$folder" && mkdir backups && touch site-a.hwg site-b.hwg notes.txt
+cd "$folder" && mkdir backups && touch site-a.hwg site-b.hwg notes.txt acme.json
 
 status=0
 # expect "COMMAND LINE" "WORDS OFFERED, sorted, blank-separated"
@@ -22,14 +22,18 @@ expect() {
     fi
 }
 
-expect "tormelinctl " "apply card check doctor list provision set-address show"
-expect "tormelinctl --json " "apply card check doctor list provision set-address show"
+expect "tormelinctl " "apply card check decode doctor encode formats list provision set-address show"
+expect "tormelinctl --json " "apply card check decode doctor encode formats list provision set-address show"
 expect "tormelinctl c" "card check"
 expect "tormelinctl --" "--help --json --rs232 --version"
-expect "tormelinctl apply --" "--all --backup-dir --index --no-backup --reader --rs232"
-expect "tormelinctl check site-a.hwg --" "--all --index --reader --rs232"
+expect "tormelinctl apply --" "--all --backup-dir --card-format --formats --index --no-backup --reader --rs232"
+expect "tormelinctl check site-a.hwg --" "--all --card-format --formats --index --reader --rs232"
+expect "tormelinctl apply site-a.hwg --card-format C1k35s " ""
+expect "tormelinctl encode --" "--card --facility --format --formats --issue --oem"
+expect "tormelinctl decode --" "--bit-count --formats --hex"
+expect "tormelinctl formats --formats " "acme.json backups"
 expect "tormelinctl show --" "--index --output --reader --rs232"
-expect "tormelinctl card --" "--index --mask --reader --rs232 --watch"
+expect "tormelinctl card --" "--formats --index --mask --reader --rs232 --watch"
 expect "tormelinctl list --" "--rs232"
 expect "tormelinctl doctor --" ""
 expect "tormelinctl check " "backups site-a.hwg site-b.hwg"

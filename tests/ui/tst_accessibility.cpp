@@ -6,6 +6,7 @@
 #include "formfixture.h"
 
 #include <QAccessible>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -78,6 +79,7 @@ private slots:
     void hiddenWidgetsAreNotOffered_data();
     void hiddenWidgetsAreNotOffered();
     void tabListNamesTheTabInFront();
+    void cardFormatPanelIsNamedAndInOrder();
 
 private:
     void clickTab(int index);
@@ -127,6 +129,13 @@ void TestAccessibility::controlsAreNamed_data() {
     QTest::newRow("Text3") << "Library Version";
     QTest::newRow("ConfigChanged") << "Config changed";
     QTest::newRow("Text7") << "Use this field to view card data";
+    QTest::newRow("FindCardFormat") << "Find the card's format";
+    QTest::newRow("CardBits") << "Card's bits";
+    QTest::newRow("CardHex") << "Card's bits in hexadecimal";
+    QTest::newRow("CardBitCount") << "Bit count";
+    QTest::newRow("FittingFormats") << "Formats that fit";
+    QTest::newRow("UseCardFormat") << "Use this format";
+    QTest::newRow("CardBitStrip") << "The card's bits by field";
 }
 
 void TestAccessibility::controlsAreNamed() {
@@ -198,6 +207,41 @@ void TestAccessibility::tabListNamesTheTabInFront() {
         clickTab(tab);
         QCOMPARE(tabList->text(QAccessible::Name), t_.ui().SSTab1->tabText(tab));
     }
+}
+
+// "Find the card's format" opened: every control in it is named, and the Tab key goes through
+// it in the order it is laid out, from its button down to "Use this format".
+void TestAccessibility::cardFormatPanelIsNamedAndInOrder() {
+    clickTab(4);
+    auto* open = t_.window->findChild<QPushButton*>(QStringLiteral("FindCardFormat"));
+    QVERIFY(open);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(open->isChecked());
+    auto* panel = t_.window->findChild<QWidget*>(QStringLiteral("CardFormatPanel"));
+    QStringList unnamed;
+    int inPanel = 0;
+    for (QAccessibleInterface* node : offeredBy(t_.window.get())) {
+        auto* widget = qobject_cast<QWidget*>(node->object());
+        if (!isControl(node->role()) || node->state().invisible || !widget ||
+            !panel->isAncestorOf(widget))
+            continue;
+        ++inPanel;
+        if (spokenName(node).isEmpty())
+            unnamed << widget->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
+    QVERIFY2(inPanel >= 5, qPrintable(QString::number(inPanel)));
+
+    QStringList order{open->objectName()};
+    for (QWidget* next = open->nextInFocusChain(); order.size() < 6;
+         next = next->nextInFocusChain())
+        if (next->focusPolicy() & Qt::TabFocus)
+            order << next->objectName();
+    QCOMPARE(order, (QStringList{"FindCardFormat", "CardBits", "CardHex", "CardBitCount",
+                                 "FittingFormats", "UseCardFormat"}));
+    QTest::mouseClick(open, Qt::LeftButton);
+    QVERIFY(t_.ui().Label19->isVisible());
+    clickTab(0);
 }
 
 QTEST_MAIN(TestAccessibility)
