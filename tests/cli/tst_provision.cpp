@@ -125,6 +125,9 @@ private slots:
     void endsOnASignalOrACount();
     void refusedBeforeWaiting_data();
     void refusedBeforeWaiting();
+    void addressKeptByAFailedReaderIsNotGivenAgain();
+    void lostLogRowFailsTheRun_data();
+    void lostLogRowFailsTheRun();
 };
 
 // Three readers one after another (the second one's WriteCfg fails), one staying attached
@@ -171,7 +174,10 @@ void TestProvision::benchOfReaders() {
     run.signal(SIGINT);
     QCOMPARE(
         run.nextObject(),
-        (QJsonObject{{"summary", QJsonObject{{"written", 4}, {"unchanged", 0}, {"failed", 1}}}}));
+        (QJsonObject{{"summary", QJsonObject{{"written", 4},
+                                              {"unchanged", 0},
+                                              {"failed", 1},
+                                              {"unlogged", 0}}}}));
     QCOMPARE(run.finish(), 5);
     QCOMPARE(run.nextLine(), QByteArray()); // nothing else on standard output
 
@@ -233,7 +239,10 @@ void TestProvision::endsOnASignalOrACount() {
         QCOMPARE(run.nextObject().value("status").toString(), QStringLiteral("written"));
     QCOMPARE(run.nextObject(),
              (QJsonObject{
-                 {"summary", QJsonObject{{"written", written}, {"unchanged", 0}, {"failed", 0}}}}));
+                 {"summary", QJsonObject{{"written", written},
+                                         {"unchanged", 0},
+                                         {"failed", 0},
+                                         {"unlogged", 0}}}}));
     QCOMPARE(run.finish(), 0);
 }
 
@@ -258,6 +267,56 @@ void TestProvision::refusedBeforeWaiting() {
     QCOMPARE(run.finish(), status);
     QVERIFY2(!run.errors().contains("Waiting for readers"), run.errors().constData());
     QVERIFY(!sim.callNames().contains("USBConnect"));
+}
+
+// The first reader's write fails and so does giving its old address back: it keeps address 10,
+// is reported failed with it, and the next reader (plugged in once the first is out) gets 11.
+void TestProvision::addressKeptByAFailedReaderIsNotGivenAgain() {
+    SimulatorFixture sim;
+    sim.start("# nothing attached yet\n");
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    Provision run(sim,
+                  {"site.hwg", "--json", "--address-from", "10", "--no-backup", "--interval",
+                   "20", "--count", "2"},
+                  "WriteCfg:1048586:1:1;SetLUID:1048586:2:1");
+    QVERIFY(run.waiting());
+    attach(sim, {"A"});
+    const QJsonObject first = run.nextObject();
+    QCOMPARE(first.value("status").toString(), QStringLiteral("failed"));
+    QCOMPARE(first.value("address").toInt(), 10);
+    attach(sim, {});
+    attach(sim, {"B"});
+    const QJsonObject second = run.nextObject();
+    QCOMPARE(second.value("status").toString(), QStringLiteral("written"));
+    QCOMPARE(second.value("address").toInt(), 11);
+    QCOMPARE(run.finish(), 5);
+    QCOMPARE(stored(sim, "A"), QStringLiteral("address 10 hold 900"));
+    QCOMPARE(stored(sim, "B"), QStringLiteral("address 11 hold 1234"));
+}
+
+void TestProvision::lostLogRowFailsTheRun_data() {
+    QTest::addColumn<QString>("log");
+    QTest::newRow("full disk") << "/dev/full";
+    QTest::newRow("folder removed") << "gone/bench.csv";
+}
+
+// A row the log cannot take fails the run and is counted, and standard error says why; the
+// reader's outcome is printed all the same.
+void TestProvision::lostLogRowFailsTheRun() {
+    QFETCH(QString, log);
+    SimulatorFixture sim;
+    sim.start(benchReader("A"));
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    Provision run(sim, {"site.hwg", "--json", "--no-backup", "--count", "1", "--log", log}, {});
+    QVERIFY(run.waiting());
+    QCOMPARE(run.nextObject().value("status").toString(), QStringLiteral("written"));
+    QCOMPARE(run.nextObject(), (QJsonObject{{"summary", QJsonObject{{"written", 1},
+                                                                     {"unchanged", 0},
+                                                                     {"failed", 0},
+                                                                     {"unlogged", 1}}}}));
+    QCOMPARE(run.finish(), 5);
+    QVERIFY2(run.errors().contains("was not written to the log"), run.errors().constData());
+    QCOMPARE(stored(sim, "A"), QStringLiteral("address 0 hold 1234"));
 }
 
 QTEST_GUILESS_MAIN(TestProvision)
