@@ -118,7 +118,8 @@ bool parseRange(const QString& text, ConnectionChoice& choice) {
     choice.lastPort = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
     const auto isPort = [](int port) { return port >= kFirstComPort && port <= kLastComPort; };
     return isPort(choice.firstPort) &&
-           (choice.lastPort == 0 || (isPort(choice.lastPort) && choice.lastPort >= choice.firstPort));
+           (choice.lastPort == 0 ||
+            (isPort(choice.lastPort) && choice.lastPort >= choice.firstPort));
 }
 
 } // namespace
@@ -178,9 +179,9 @@ int main(int argc, char* argv[]) {
         QStringLiteral("interval"),
         QStringLiteral("provision: milliseconds between two looks for readers (250)."),
         QStringLiteral("MS"));
-    const QList<QCommandLineOption> allOptions{help,   version,   json,     reader, index, all,
-                                            rs232,  output,    backupDir, noBackup, mask, watch,
-                                            addressFrom, count, log,      interval};
+    const QList<QCommandLineOption> allOptions{
+        help,      version,  json, reader, index,       all,   rs232, output,
+        backupDir, noBackup, mask, watch,  addressFrom, count, log,   interval};
     parser.addOptions(allOptions);
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());

@@ -466,10 +466,8 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
         stop = stop || stopWithin(o.interval);
     }
 
-    const QJsonObject summary{{"written", written},
-                              {"unchanged", unchanged},
-                              {"failed", failed},
-                              {"unlogged", unlogged}};
+    const QJsonObject summary{
+        {"written", written}, {"unchanged", unchanged}, {"failed", failed}, {"unlogged", unlogged}};
     printLine(o.json
                   ? QJsonDocument(QJsonObject{{"summary", summary}}).toJson(QJsonDocument::Compact)
                   : QStringLiteral("written %1, unchanged %2, failed %3, not logged %4")

@@ -5,6 +5,7 @@
 #include "model/fieldcaptions.h"
 #include "model/textfile.h"
 #include "reader/firmwareversion.h"
+#include "reader/readerparameters.h"
 #include "session/outgoingrecords.h"
 
 #include <QSet>
@@ -121,7 +122,7 @@ QString ReaderSession::select(const ReaderInfo& reader) {
     // Without a ReadCfg the library's copy is what it held before, not the reader's records.
     for (const LibraryFailure& call : calls)
         if (call.function == u"ReadCfg")
-            return QStringLiteral("its configuration could not be fetched (ReadCfg)");
+            return QStringLiteral("its configuration could not be fetched from the reader");
     if (!readComplete())
         return QStringLiteral("its %1 record could not be read").arg(form.state.unreadRecord);
     if (model.LuidList->itemText(reader.index) != QString::number(reader.address))
@@ -167,6 +168,22 @@ QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore)
                  field.isTime ? QStringLiteral("a time in milliseconds from -32768 to 32767")
                               : QStringLiteral("a number from -32768 to 32767"));
     }
+    // A number a text line holds is what the write sends (not, say, a keystroke count the
+    // lists do not show).
+    for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
+        const readerparameters::Parameter& parameter = readerparameters::parameterOnLine(i);
+        const QByteArray line = file.lines.value(i);
+        if (!line.startsWith('"'))
+            continue; // a check box: sent as the rule for its state says
+        bool whole = false;
+        const int number = line.mid(1, line.size() - 2).toInt(&whole);
+        const qint16 sentNumber = sent[parameter.record].at(parameter.offset);
+        if (whole && number != sentNumber)
+            return QStringLiteral("line %1, %2, holds %3, which the write would send as %4")
+                .arg(i + 1)
+                .arg(fieldlabels::named(form.files.lineField(i)), QString::fromLatin1(line))
+                .arg(sentNumber);
+    }
     return {};
 }
 
@@ -186,8 +203,8 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     if (const QString unfetched = form.changes.unfetched(); !unfetched.isEmpty()) {
         result.outcome = FileComparison::Outcome::ReadFailed;
         result.failure = LibraryFailure{unfetched, lib.GetLastLibErr()};
-        result.why = QStringLiteral("its %1 record could not be fetched to compare")
-                         .arg(unfetched.mid(3));
+        result.why =
+            QStringLiteral("its %1 record could not be fetched to compare").arg(unfetched.mid(3));
         return result;
     }
     if (model.ConfigChanged->state() != 1)

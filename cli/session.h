@@ -118,7 +118,9 @@ public:
     // reader's records whole, otherwise why not.
     QString select(const ReaderInfo& reader);
     // The failures of library calls since the last call, which forgets them.
-    QList<LibraryFailure> takeFailures() { return std::exchange(kept_, {}) + form.errors.takeFailures(); }
+    QList<LibraryFailure> takeFailures() {
+        return std::exchange(kept_, {}) + form.errors.takeFailures();
+    }
     // Whether the last copy of the reader's records into the form fetched them all.
     bool readComplete() const { return form.state.unreadRecord.isEmpty(); }
     // What File > Save writes now.

@@ -176,8 +176,7 @@ bool takenAsWritten(const readerparameters::Parameter& parameter, const QByteArr
         // A text between double quotes. A number in it is written whole, as the field sends
         // it ("12.7", " 12" or "12abc" would reach the reader as another text); a text that
         // holds no number the write would send is left for the write to refuse.
-        if (line.size() < 2 || !line.startsWith('"') || !line.endsWith('"') ||
-            line.count('"') != 2)
+        if (line.size() < 2 || !line.startsWith('"') || !line.endsWith('"') || line.count('"') != 2)
             return false;
         const QString text = QString::fromLatin1(line.mid(1, line.size() - 2));
         const std::optional<qint16> sent = numberSent(parameter, text);

@@ -172,12 +172,10 @@ void TestProvision::benchOfReaders() {
     QCOMPARE(listed, (QList<int>{0, 12, 13}));
 
     run.signal(SIGINT);
-    QCOMPARE(
-        run.nextObject(),
-        (QJsonObject{{"summary", QJsonObject{{"written", 4},
-                                              {"unchanged", 0},
-                                              {"failed", 1},
-                                              {"unlogged", 0}}}}));
+    QCOMPARE(run.nextObject(),
+             (QJsonObject{
+                 {"summary",
+                  QJsonObject{{"written", 4}, {"unchanged", 0}, {"failed", 1}, {"unlogged", 0}}}}));
     QCOMPARE(run.finish(), 5);
     QCOMPARE(run.nextLine(), QByteArray()); // nothing else on standard output
 
@@ -237,12 +235,10 @@ void TestProvision::endsOnASignalOrACount() {
         run.signal(signal);
     else
         QCOMPARE(run.nextObject().value("status").toString(), QStringLiteral("written"));
-    QCOMPARE(run.nextObject(),
-             (QJsonObject{
-                 {"summary", QJsonObject{{"written", written},
-                                         {"unchanged", 0},
-                                         {"failed", 0},
-                                         {"unlogged", 0}}}}));
+    QCOMPARE(run.nextObject(), (QJsonObject{{"summary", QJsonObject{{"written", written},
+                                                                    {"unchanged", 0},
+                                                                    {"failed", 0},
+                                                                    {"unlogged", 0}}}}));
     QCOMPARE(run.finish(), 0);
 }
 
@@ -276,8 +272,8 @@ void TestProvision::addressKeptByAFailedReaderIsNotGivenAgain() {
     sim.start("# nothing attached yet\n");
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
     Provision run(sim,
-                  {"site.hwg", "--json", "--address-from", "10", "--no-backup", "--interval",
-                   "20", "--count", "2"},
+                  {"site.hwg", "--json", "--address-from", "10", "--no-backup", "--interval", "20",
+                   "--count", "2"},
                   "WriteCfg:1048586:1:1;SetLUID:1048586:2:1");
     QVERIFY(run.waiting());
     attach(sim, {"A"});
@@ -310,10 +306,10 @@ void TestProvision::lostLogRowFailsTheRun() {
     Provision run(sim, {"site.hwg", "--json", "--no-backup", "--count", "1", "--log", log}, {});
     QVERIFY(run.waiting());
     QCOMPARE(run.nextObject().value("status").toString(), QStringLiteral("written"));
-    QCOMPARE(run.nextObject(), (QJsonObject{{"summary", QJsonObject{{"written", 1},
-                                                                     {"unchanged", 0},
-                                                                     {"failed", 0},
-                                                                     {"unlogged", 1}}}}));
+    QCOMPARE(run.nextObject(),
+             (QJsonObject{
+                 {"summary",
+                  QJsonObject{{"written", 1}, {"unchanged", 0}, {"failed", 0}, {"unlogged", 1}}}}));
     QCOMPARE(run.finish(), 5);
     QVERIFY2(run.errors().contains("was not written to the log"), run.errors().constData());
     QCOMPARE(stored(sim, "A"), QStringLiteral("address 0 hold 1234"));

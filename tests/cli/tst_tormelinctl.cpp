@@ -88,11 +88,11 @@ QStringList statuses(const QJsonObject& report) {
 QStringList heldStates(const SimulatorFixture& sim, const QList<int>& scenarioAddresses) {
     QStringList states;
     for (int i = 0; i < scenarioAddresses.size(); ++i)
-        states << (sim.hasStoredState() ? QStringLiteral("address %1 hold %2")
-                                              .arg(sim.storedAddress(i))
-                                              .arg(sim.storedRecord(i, "TimeParms")[1])
-                                        : QStringLiteral("address %1 hold 900")
-                                              .arg(scenarioAddresses.at(i)));
+        states << (sim.hasStoredState()
+                       ? QStringLiteral("address %1 hold %2")
+                             .arg(sim.storedAddress(i))
+                             .arg(sim.storedRecord(i, "TimeParms")[1])
+                       : QStringLiteral("address %1 hold 900").arg(scenarioAddresses.at(i)));
     return states;
 }
 
@@ -170,13 +170,13 @@ void TestTormelinctl::exitStatuses_data() {
         << twoUsbReaders() << QStringList{"apply", "site.hwg", "--address-from", "3"} << 2;
     QTest::newRow("count on check")
         << twoUsbReaders() << QStringList{"check", "site.hwg", "--count", "1"} << 2;
-    QTest::newRow("log on apply")
-        << twoUsbReaders() << QStringList{"apply", "site.hwg", "--log", "x.csv"} << 2;
+    QTest::newRow("log on apply") << twoUsbReaders()
+                                  << QStringList{"apply", "site.hwg", "--log", "x.csv"} << 2;
     QTest::newRow("all on set-address")
         << twoUsbReaders() << QStringList{"set-address", "3", "--all"} << 2;
-    QTest::newRow("index twice")
-        << twoUsbReaders() << QStringList{"apply", "site.hwg", "--index", "1", "--index", "0"}
-        << 2;
+    QTest::newRow("index twice") << twoUsbReaders()
+                                 << QStringList{"apply", "site.hwg", "--index", "1", "--index", "0"}
+                                 << 2;
     QTest::newRow("rs232 past the COM ports")
         << rs232Only << QStringList{"list", "--rs232", "1-300"} << 2;
     QTest::newRow("rs232 port 0") << rs232Only << QStringList{"list", "--rs232", "0"} << 2;
@@ -367,7 +367,8 @@ void TestTormelinctl::statusesUnderFaults() {
     SimulatorFixture sim;
     sim.start(scenario);
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
-    const CtlRun run = runCtl(sim, {command, "site.hwg", "--all", "--no-backup"}, faults);
+    const QStringList noBackup = command == u"apply" ? QStringList{"--no-backup"} : QStringList{};
+    const CtlRun run = runCtl(sim, QStringList{command, "site.hwg", "--all"} + noBackup, faults);
     QCOMPARE(run.status, status);
     QCOMPARE((QList<int>{heldHoldTime(sim, 0), heldHoldTime(sim, 1)}), held);
     const QString printed = QString::fromUtf8(run.out + run.err);
@@ -384,7 +385,8 @@ void TestTormelinctl::statusesUnderFaults() {
     again.start(scenario);
     QVERIFY(writeHwgFile(again.dir() + "/site.hwg", hwgFile()));
     const QJsonObject report =
-        runCtl(again, {"--json", command, "site.hwg", "--all", "--no-backup"}, faults).json();
+        runCtl(again, QStringList{"--json", command, "site.hwg", "--all"} + noBackup, faults)
+            .json();
     QCOMPARE(report["status"].toInt(), status);
     QStringList reasons{report["reason"].toString()};
     for (const QJsonValue& reader : report["readers"].toArray())
@@ -562,17 +564,23 @@ void TestTormelinctl::faultsLeaveOldOrNew() {
     SimulatorFixture sim;
     sim.start(twoUsbReaders());
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    // What each reader holds before: a reader failed before its backup holds it still.
+    const QByteArrayList before{runCtl(sim, {"show", "--index", "0"}).out,
+                                runCtl(sim, {"show", "--index", "1"}).out};
     const CtlRun run = runCtl(sim, {"--json", "apply", "site.hwg", "--all"}, faults);
     QVERIFY(run.status >= 0);
     const QJsonArray readers = run.json()["readers"].toArray();
     bool anyFailed = false;
     for (const QJsonValue& reader : readers) {
         const QString address = QString::number(reader["address"].toInt());
+        const QString index = QString::number(reader["index"].toInt());
         anyFailed = anyFailed || reader["status"].toString() == u"failed";
         const QString backup = reader["backup"].toString();
         const bool holdsNew = runCtl(sim, {"check", "site.hwg", "--reader", address}).status == 0;
         const bool holdsOld =
-            !backup.isEmpty() && runCtl(sim, {"check", backup, "--reader", address}).status == 0;
+            backup.isEmpty()
+                ? runCtl(sim, {"show", "--index", index}).out == before.value(index.toInt())
+                : runCtl(sim, {"check", backup, "--reader", address}).status == 0;
         QVERIFY2(holdsNew || holdsOld, qPrintable("reader " + address + ": " + run.out));
         if (reader["status"].toString() != u"failed")
             QVERIFY(holdsNew);
@@ -668,15 +676,14 @@ void TestTormelinctl::readersUnderFaults_data() {
     QTest::addColumn<QStringList>("held"); // each reader's state after the run
     QTest::addColumn<QString>("reason");   // words of the reason printed
     const QStringList untouched{"address 1 hold 900", "address 2 hold 900", "address 3 hold 900"};
-    const QStringList written{"address 1 hold 1234", "address 2 hold 1234",
-                              "address 3 hold 1234"};
+    const QStringList written{"address 1 hold 1234", "address 2 hold 1234", "address 3 hold 1234"};
     const QStringList applyTo1{"apply", "site.hwg", "--reader", "1", "--no-backup"};
     // A reader whose GetLUID fails has no address: never taken for the one asked for.
     QTest::newRow("apply --reader 1, index 0 not asked")
-        << applyTo1 << "GetLUID:0:LISTED:1" << 5 << untouched << "GetLUID failed with code 0";
+        << applyTo1 << "GetLUID:0:4:1" << 5 << untouched << "GetLUID failed with code 0";
     QTest::newRow("set-address --reader 2, index 1 not asked")
-        << QStringList{"set-address", "9", "--reader", "2"} << "GetLUID:0:SECOND:1" << 5
-        << untouched << "GetLUID failed with code 0";
+        << QStringList{"set-address", "9", "--reader", "2"} << "GetLUID:0:5:1" << 5 << untouched
+        << "GetLUID failed with code 0";
     QTest::newRow("apply --all, no reader answers GetLUID")
         << QStringList{"apply", "site.hwg", "--all"} << "GetLUID:1048600" << 5 << untouched
         << "GetLUID failed with code 1048600";
@@ -684,13 +691,12 @@ void TestTormelinctl::readersUnderFaults_data() {
         << QStringList{"list"} << "GetLUID:0" << 5 << untouched << "GetLUID failed with code 0";
     // A record that cannot be fetched to compare is a failed read, never a difference.
     QTest::newRow("check, a record not fetched to compare")
-        << QStringList{"check", "site.hwg", "--index", "0"} << "GetTimeParms:0:COMPARED:1" << 5
+        << QStringList{"check", "site.hwg", "--index", "0"} << "GetTimeParms:0:18:1" << 5
         << untouched << "GetTimeParms failed with code 0";
     // The read-back reads the reader: a failed ReadCfg leaves the write unverified.
     QTest::newRow("apply, ReadCfg fails in the read-back")
-        << QStringList{"apply", "site.hwg", "--index", "0", "--no-backup"}
-        << "ReadCfg:1048600:READBACK:1" << 5
-        << QStringList{"address 1 hold 1234", "address 2 hold 900", "address 3 hold 900"}
+        << QStringList{"apply", "site.hwg", "--index", "0", "--no-backup"} << "ReadCfg:1048600:14:1"
+        << 5 << QStringList{"address 1 hold 1234", "address 2 hold 900", "address 3 hold 900"}
         << "written but not verified";
 }
 
@@ -733,22 +739,21 @@ void TestTormelinctl::malformedFilesAreRefused_data() {
         << "apply" << line(19, "900")
         << QStringList{"line 19", "Data is valid for (iIDHoldTO)", "holds 900;", "double quotes"}
         << false;
-    QTest::newRow("no closing quote") << "check" << line(1, "\"45")
-                                      << QStringList{"line 1", "(iFACIDDelim)", "holds \"45;"}
-                                      << false;
+    QTest::newRow("no closing quote")
+        << "check" << line(1, "\"45") << QStringList{"line 1", "iFACIDDelim", "holds \"45;"}
+        << false;
     QTest::newRow("no opening quote")
-        << "apply" << line(1, "45\"") << QStringList{"line 1", "(iFACIDDelim)"} << false;
+        << "apply" << line(1, "45\"") << QStringList{"line 1", "iFACIDDelim, holds 45\""} << false;
     QTest::newRow("decimal time") << "apply" << line(19, "\"12.7\"")
                                   << QStringList{"line 19", "(iIDHoldTO)", "\"12.7\""} << false;
     QTest::newRow("check box quoted")
         << "apply" << line(9, "\"1\"")
         << QStringList{"line 9", "Force data to length (bFixLenDsp)", "0, 1 or 2"} << false;
-    QTest::newRow("check box yes") << "check" << line(12, "yes")
-                                   << QStringList{"line 12", "Send FAC code (bSndFac)"} << false;
+    QTest::newRow("check box yes")
+        << "check" << line(12, "yes") << QStringList{"line 12", "Send FAC code (bSndFac)"} << false;
     QTest::newRow("check box 3") << "apply" << line(35, "3") << QStringList{"line 35", "(bBeepID)"}
                                  << false;
-    QTest::newRow("48 lines") << "apply" << hwgFile() + "0\r\n" << QStringList{"line 48"}
-                              << false;
+    QTest::newRow("48 lines") << "apply" << hwgFile() + "0\r\n" << QStringList{"line 48"} << false;
     QTest::newRow("100 lines") << "check" << hwgFile() + QByteArray("0\r\n").repeated(53)
                                << QStringList{"line 48"} << false;
     QTest::newRow("line over 1 KiB")
@@ -756,11 +761,14 @@ void TestTormelinctl::malformedFilesAreRefused_data() {
     QTest::newRow("file over 64 KiB")
         << "apply" << hwgFile() + QByteArray(70000, ' ') << QStringList{"65536"} << false;
     // Lines as written, which the form's rules then change: refused before any write.
-    QTest::newRow("three-keystroke rule")
-        << "apply"
-        << hwgFile({{23, "\"3\""}, {24, "\"4\""}, {25, "\"5\""}, {26, "\"6\""}, {42, "\"1\""},
-                    {43, "\"40\""}})
-        << QStringList{"A maximum of 3 characters"} << true;
+    QTest::newRow("three-keystroke rule") << "apply"
+                                          << hwgFile({{23, "\"3\""},
+                                                      {24, "\"4\""},
+                                                      {25, "\"5\""},
+                                                      {26, "\"6\""},
+                                                      {42, "\"1\""},
+                                                      {43, "\"40\""}})
+                                          << QStringList{"A maximum of 3 characters"} << true;
     QTest::newRow("time the reader cannot store")
         << "apply" << line(17, "\"5ms\"") << QStringList{"(iBitStrmTO)", "\"5ms\""} << true;
     QTest::newRow("two lock-out times")
@@ -780,7 +788,8 @@ void TestTormelinctl::malformedFilesAreRefused() {
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", file));
     QStringList arguments{command, "site.hwg", "--all"};
     if (command == u"apply")
-        arguments << "--backup-dir" << "backups";
+        arguments << "--backup-dir"
+                  << "backups";
     const CtlRun run = runCtl(sim, arguments);
     QCOMPARE(run.status, 3);
     const QString said = QString::fromUtf8(run.err);
