@@ -132,6 +132,7 @@ private slots:
     void readersUnderFaults();
     void malformedFilesAreRefused_data();
     void malformedFilesAreRefused();
+    void equalListsNoDifference();
 };
 
 void TestTormelinctl::exitStatuses_data() {
@@ -771,6 +772,9 @@ void TestTormelinctl::malformedFilesAreRefused_data() {
                                           << QStringList{"A maximum of 3 characters"} << true;
     QTest::newRow("time the reader cannot store")
         << "apply" << line(17, "\"5ms\"") << QStringList{"(iBitStrmTO)", "\"5ms\""} << true;
+    QTest::newRow("keystroke count the lists do not show")
+        << "apply" << line(23, "\"9\"") << QStringList{"line 23", "iLeadChrCnt", "send as 0"}
+        << true;
     QTest::newRow("two lock-out times")
         << "check" << line(20, "\"3000\"") << QStringList{"line 18", "(iIDLockOutTm)"} << true;
 }
@@ -799,6 +803,23 @@ void TestTormelinctl::malformedFilesAreRefused() {
     QCOMPARE(sim.callNames().contains("USBConnect"), readerAsked);
     QVERIFY(!QFileInfo::exists(sim.dir() + "/backups"));
     QVERIFY(!sim.hasStoredState());
+}
+
+// A file whose texts differ from the reader's only where the reader stores them alike (a
+// greyed box, which the write sends as clear, on a reader that holds it clear) is equal, and
+// then lists no difference.
+void TestTormelinctl::equalListsNoDifference() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(2));
+    QByteArrayList lines = runCtl(sim, {"show"}).out.split('\n');
+    QCOMPARE(lines.value(31), QByteArray("0\r")); // Ignore H/W data inversion override
+    lines[31] = "2\r";
+    QVERIFY(writeHwgFile(sim.dir() + "/greyed.hwg", lines.join('\n')));
+    const CtlRun run = runCtl(sim, {"--json", "check", "greyed.hwg"});
+    QCOMPARE(run.status, 0);
+    const QJsonObject reader = run.json()["readers"].toArray().at(0).toObject();
+    QCOMPARE(reader["status"].toString(), QStringLiteral("equal"));
+    QCOMPARE(reader["differences"].toArray(), QJsonArray());
 }
 
 QTEST_GUILESS_MAIN(TestTormelinctl)
