@@ -250,6 +250,8 @@ void TestProvision::refusedBeforeWaiting_data() {
     QTest::newRow("interval not a number") << QStringList{"site.hwg", "--interval", "1s"} << 2;
     QTest::newRow("no file") << QStringList{} << 2;
     QTest::newRow("missing file") << QStringList{"missing.hwg"} << 3;
+    QTest::newRow("hold time unquoted") << QStringList{"unquoted.hwg"} << 3;
+    QTest::newRow("option of apply") << QStringList{"site.hwg", "--all"} << 2;
 }
 
 // A run that cannot do its work ends before it waits, having touched no reader.
@@ -259,6 +261,7 @@ void TestProvision::refusedBeforeWaiting() {
     SimulatorFixture sim;
     sim.start(benchReader("A"));
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    QVERIFY(writeHwgFile(sim.dir() + "/unquoted.hwg", hwgFile({{19, "900"}})));
     Provision run(sim, arguments, {});
     QCOMPARE(run.finish(), status);
     QVERIFY2(!run.errors().contains("Waiting for readers"), run.errors().constData());
