@@ -36,7 +36,7 @@ struct Attached {
 struct Outcome {
     QString time;
     int index = 0;
-    int oldAddress = -1;
+    int oldAddress = -1; // -1: the reader could not be asked
     int address = -1;
     QString firmware;
     QString status; // written, unchanged or failed
@@ -149,6 +149,8 @@ std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why)
         return std::nullopt;
     }
     why = s.select(*reader);
+    if (reader->failure)
+        why += QStringLiteral(" (%1)").arg(reader->failure->text());
     return why.isEmpty() ? reader : std::nullopt;
 }
 
@@ -336,11 +338,20 @@ private:
 
 // ---- what is printed and logged ------------------------------------------------------
 
+// An address as a line or a log row shows it: "-" (or nothing) when the reader could not be asked.
+QString addressShown(int address, const QString& unknown = QStringLiteral("-")) {
+    return address < 0 ? unknown : QString::number(address);
+}
+
+QJsonValue addressJson(int address) {
+    return address < 0 ? QJsonValue() : QJsonValue(address);
+}
+
 QJsonObject outcomeJson(const Outcome& o) {
     return {{"time", o.time},
             {"index", o.index},
-            {"old_address", o.oldAddress},
-            {"address", o.address},
+            {"old_address", addressJson(o.oldAddress)},
+            {"address", addressJson(o.address)},
             {"firmware", o.firmware},
             {"status", o.status},
             {"reason", o.reason.isEmpty() ? QJsonValue() : QJsonValue(o.reason)},
@@ -352,8 +363,7 @@ QString outcomeLine(const Outcome& o) {
     QString line = QStringLiteral("%1  reader %2  address %3 -> %4  firmware %5  %6")
                        .arg(o.time)
                        .arg(o.index)
-                       .arg(o.oldAddress)
-                       .arg(o.address)
+                       .arg(addressShown(o.oldAddress), addressShown(o.address))
                        .arg(o.firmware.isEmpty() ? QStringLiteral("-") : o.firmware, o.status);
     if (!o.reason.isEmpty())
         line += QStringLiteral(": ") + o.reason;
@@ -395,9 +405,9 @@ QString appendToLog(const QString& path, const Outcome& o) {
     if (log.size() == 0)
         text = csvRow({"time", "index", "old_address", "address", "firmware", "status", "reason",
                        "fields", "backup"});
-    text += csvRow({o.time, QString::number(o.index), QString::number(o.oldAddress),
-                    QString::number(o.address), o.firmware, o.status, o.reason, o.fields.join(u' '),
-                    o.backup});
+    text += csvRow({o.time, QString::number(o.index), addressShown(o.oldAddress, {}),
+                    addressShown(o.address, {}), o.firmware, o.status, o.reason,
+                    o.fields.join(u' '), o.backup});
     if (log.write(text) != text.size() || !log.flush())
         return log.errorString();
     return {};
@@ -447,7 +457,7 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
             if (!o.json)
                 printLine(QStringLiteral("Remove reader %1 (address %2).")
                               .arg(outcome.index)
-                              .arg(outcome.address)
+                              .arg(addressShown(outcome.address))
                               .toLocal8Bit());
             // A row that is lost fails the run: the log is the record of what each reader got.
             if (!o.log.isEmpty())

@@ -128,6 +128,7 @@ private slots:
     void addressKeptByAFailedReaderIsNotGivenAgain();
     void lostLogRowFailsTheRun_data();
     void lostLogRowFailsTheRun();
+    void readerWithoutAnAddressFails();
 };
 
 // Three readers one after another (the second one's WriteCfg fails), one staying attached
@@ -316,6 +317,23 @@ void TestProvision::lostLogRowFailsTheRun() {
     QCOMPARE(run.finish(), 5);
     QVERIFY2(run.errors().contains("was not written to the log"), run.errors().constData());
     QCOMPARE(stored(sim, "A"), QStringLiteral("address 0 hold 1234"));
+}
+
+// A reader whose GetLUID fails has no address: it fails with the call, nothing is written and
+// no address is made up for it.
+void TestProvision::readerWithoutAnAddressFails() {
+    SimulatorFixture sim;
+    sim.start(benchReader("A"));
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    Provision run(sim, {"site.hwg", "--json", "--no-backup", "--count", "1"}, "GetLUID:0");
+    QVERIFY(run.waiting());
+    const QJsonObject line = run.nextObject();
+    QCOMPARE(line.value("status").toString(), QStringLiteral("failed"));
+    QVERIFY(line.value("address").isNull());
+    QVERIFY2(line.value("reason").toString().contains("GetLUID failed with code 0"),
+             qPrintable(line.value("reason").toString()));
+    QCOMPARE(run.finish(), 5);
+    QVERIFY(!sim.hasStoredState());
 }
 
 QTEST_GUILESS_MAIN(TestProvision)
