@@ -102,8 +102,13 @@ QList<Attached> lookForReaders(ReaderLibrary& lib, const ConnectionChoice& choic
     const int count = connected ? lib.GetDevCnt() : 0;
     for (int i = 0; i < count; ++i) {
         lib.SetActDev(qint16(i));
-        std::optional<LibraryFailure> failure;
-        attached.append({askAddress(lib, failure), lib.GetDID()});
+        // Without askAddress's first step: the last error it sets would be reported by the
+        // RS-232 connection that follows. A failure without a code shows here as address 0;
+        // the reader is asked again, fully, before it is configured.
+        const std::optional<qint32> before = lib.GetLastLibErr();
+        const qint16 address = lib.GetLUID();
+        attached.append(
+            {address == 0 && lib.GetLastLibErr() != before ? -1 : address, lib.GetDID()});
     }
     if (choice.rs232)
         lib.ComDisconnect();
@@ -142,12 +147,15 @@ QList<int> appeared(const QList<Attached>& before, const QList<Attached>& now) {
 
 // The reader at this position made active and read into the form, as the list reads it
 // now; nothing when it cannot be, with why.
-std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why) {
+std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why,
+                                   bool* unasked = nullptr) {
     const std::optional<ReaderInfo> reader = s.attached().byIndex(position);
     if (!reader) {
         why = QStringLiteral("it is no longer attached");
         return std::nullopt;
     }
+    if (unasked)
+        *unasked = reader->address < 0;
     why = s.select(*reader);
     if (reader->failure)
         why += QStringLiteral(" (%1)").arg(reader->failure->text());
@@ -203,7 +211,8 @@ public:
         s_.form.runLock.release();
         s_.messages.take();
         out.time = QDateTime::currentDateTime().toString(Qt::ISODate);
-        attached[position].address = out.address;
+        if (out.address >= 0) // a reader that cannot be asked stays as the look saw it
+            attached[position].address = out.address;
         return out;
     }
 
@@ -239,7 +248,10 @@ private:
         if (const QString refusal = s_.connect(o_.connection); !refusal.isEmpty())
             return refusal;
         QString why;
-        const std::optional<ReaderInfo> info = selectAt(s_, position, why);
+        bool unasked = false;
+        const std::optional<ReaderInfo> info = selectAt(s_, position, why, &unasked);
+        if (unasked)
+            out.oldAddress = out.address = -1; // no address is made up for it
         if (!info)
             return QStringLiteral("the reader could not be read: ") + why;
         out.firmware = info->firmware;
