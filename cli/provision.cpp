@@ -102,13 +102,11 @@ QList<Attached> lookForReaders(ReaderLibrary& lib, const ConnectionChoice& choic
     const int count = connected ? lib.GetDevCnt() : 0;
     for (int i = 0; i < count; ++i) {
         lib.SetActDev(qint16(i));
-        // Without askAddress's first step: the last error it sets would be reported by the
-        // RS-232 connection that follows. A failure without a code shows here as address 0;
-        // the reader is asked again, fully, before it is configured.
-        const std::optional<qint32> before = lib.GetLastLibErr();
-        const qint16 address = lib.GetLUID();
-        attached.append(
-            {address == 0 && lib.GetLastLibErr() != before ? -1 : address, lib.GetDID()});
+        // The connection that follows reports the last error: it is left alone. A failure
+        // without a code shows here as address 0; the reader is asked again, fully, before
+        // it is configured.
+        std::optional<LibraryFailure> failure;
+        attached.append({askAddress(lib, failure, false), lib.GetDID()});
     }
     if (choice.rs232)
         lib.ComDisconnect();
@@ -229,7 +227,8 @@ private:
         std::optional<LibraryFailure> failure;
         if (!s_.form.ui.isConnected() || !s_.lib.SetActDev(qint16(position)))
             failure = LibraryFailure{QStringLiteral("SetActDev"), s_.lib.GetLastLibErr()};
-        const int holds = failure ? -1 : askAddress(s_.lib, failure);
+        // Leaving the connection reports the last error: it is left alone.
+        const int holds = failure ? -1 : askAddress(s_.lib, failure, false);
         if (holds == out.oldAddress)
             return;
         out.address = holds;
