@@ -302,6 +302,12 @@ void TestCardFormats::publishedCards_data() {
     // 4A72010B3 (github.com/jkramarz/TheTick/pull/20).
     QTest::newRow("C1k35s 1337/2137, TheTick")
         << "C1k35s" << V{1337, 2137, {}, {}} << cardformats::bitsOfHex("4A72010B3", 35);
+    // Two Corporate 1000 35-bit cards printed 4090 0007473 and 1439 0183464, their bits as a
+    // Proxmark3 forum answer gives them (proxmark.eu/forum/viewtopic.php?pid=22136).
+    QTest::newRow("C1k35s 4090/7473, Proxmark3 forum")
+        << "C1k35s" << V{4090, 7473, {}, {}} << "01111111111010000000011101001100011";
+    QTest::newRow("C1k35s 1439/183464, Proxmark3 forum")
+        << "C1k35s" << V{1439, 183464, {}, {}} << "00010110011111001011001100101010001";
     // Proxmark3 reads a Corporate 1000 48-bit card of facility 12345, card 12345 as
     // 09e000000001803039006072, its header before the 48 bits
     // (github.com/RfidResearchGroup/proxmark3/pull/2762).
@@ -349,6 +355,13 @@ void TestCardFormats::publishedCards_data() {
         << "MDI37" << V{42, 268435456, {}, {}} << s10401("00AA00000010");
     QTest::newRow("MDI37 42/268435460, S10401 card")
         << "MDI37" << V{42, 268435460, {}, {}} << s10401("00AA00000080");
+    // A Keyscan fob read as f08a52316, 36 bits: facility 82, card 37259 behind Keyscan's fixed
+    // 900 (proxmark3.org/forum/viewtopic.php?id=9109).
+    QTest::newRow("C15001 82/37259, Proxmark3 forum")
+        << "C15001" << V{82, 37259, {}, 900} << cardformats::bitsOfHex("f08a52316", 36);
+    // AccessGrid's guide of bit formats: site 42, card 69 in Indala's 27 bits.
+    QTest::newRow("Indala 27 42/69, AccessGrid")
+        << "Indala 27" << V{42, 69, {}, {}} << "000000010101000000001000101";
     // A 31-bit card an HID reader gives as 5508B6A0, read by Proxmark3 as ADT31 facility 5,
     // card 2168532 (github.com/RfidResearchGroup/proxmark3/issues/3166).
     QTest::newRow("ADT31 5/2168532, Proxmark3 issue 3166")
