@@ -362,6 +362,21 @@ void TestCardFormats::publishedCards_data() {
     // AccessGrid's guide of bit formats: site 42, card 69 in Indala's 27 bits.
     QTest::newRow("Indala 27 42/69, AccessGrid")
         << "Indala 27" << V{42, 69, {}, {}} << "000000010101000000001000101";
+    // Proxmark3's readings of other makers' formats, published with the bits they read: the
+    // same 32 bits D508B6A0 as HID Check Point, Kantech and Wiegand 32-bit
+    // (github.com/RfidResearchGroup/proxmark3/issues/3166), and an N10002 card of facility
+    // 193, card 45193 (raw 2401836113, its header before the 34 bits) as Optus and Smartpass
+    // (github.com/RfidResearchGroup/proxmark3/issues/1060).
+    QTest::newRow("HCP32 11145581, Proxmark3 issue 3166")
+        << "HCP32" << V{{}, 11145581, {}, {}} << cardformats::bitsOfHex("D508B6A0", 32);
+    QTest::newRow("Kantech 132/23376, Proxmark3 issue 3166")
+        << "Kantech" << V{132, 23376, {}, {}} << cardformats::bitsOfHex("D508B6A0", 32);
+    QTest::newRow("WIE32 1288/46752, Proxmark3 issue 3166")
+        << "WIE32" << V{1288, 46752, {}, {}} << cardformats::bitsOfHex("D508B6A0", 32);
+    QTest::newRow("Optus34 137/193, Proxmark3 issue 1060")
+        << "Optus34" << V{137, 193, {}, {}} << cardformats::bitsOfHex("2401836113", 34);
+    QTest::newRow("SMP34 24/45193 issue 1, Proxmark3 issue 1060")
+        << "SMP34" << V{24, 45193, 1, {}} << cardformats::bitsOfHex("2401836113", 34);
     // A 31-bit card an HID reader gives as 5508B6A0, read by Proxmark3 as ADT31 facility 5,
     // card 2168532 (github.com/RfidResearchGroup/proxmark3/issues/3166).
     QTest::newRow("ADT31 5/2168532, Proxmark3 issue 3166")
