@@ -26,6 +26,10 @@ const QString kHid37 = QStringLiteral(
 const QString kAccessGrid = QStringLiteral(
     "AccessGrid's bit-format guide (accessgrid.com); Proxmark3 client's Wiegand format list");
 
+const QString kAmag = QStringLiteral(
+    "AMAG S10401 (PointGuard MDI) cards read in the Flipper Zero Unleashed firmware's tracker "
+    "(github.com/DarkFlippers/unleashed-firmware/issues/1158)");
+
 constexpr int kLongestCard = 128;
 constexpr int kWidestField = 64;
 
@@ -136,8 +140,10 @@ QList<Row> builtInRows() {
         {"HGen37", "HID generic 37-bit", 37, {}, span(5, 36), {}, {},
          {even(1, stepping(5, 33, 4)), odd(3, stepping(7, 35, 4)), even(4, stepping(8, 36, 4))},
          {37}},
-        {"MDI37", "PointGuard MDI 37-bit", 37, span(4, 7), span(8, 36), {}, {},
-         {even(1, span(2, 19)), odd(37, span(19, 36))}},
+        // The facility code takes six bits and the even parity stops at bit 18: AMAG S10401
+        // cards of facility code 42 read so, where Proxmark3's list has four bits and bit 19.
+        {"MDI37", "PointGuard MDI 37-bit", 37, span(2, 7), span(8, 36), {}, {},
+         {even(1, span(2, 18)), odd(37, span(19, 36))}, {}, &kAmag},
         {"C37", "Cansec 37-bit", 37, span(9, 20), span(21, 36), {}, span(2, 8),
          {even(1, span(2, 19)), odd(37, span(19, 36))}, {}, &kProxmark},
         {"BQT38", "BQT 38-bit", 38, span(25, 37), span(2, 20), span(21, 24), {},
