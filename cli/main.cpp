@@ -131,8 +131,15 @@ int main(int argc, char* argv[]) {
         QStringLiteral("interval"),
         QStringLiteral("provision: milliseconds between two looks for readers (250)."),
         QStringLiteral("MS"));
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("Record every call into the reader library in this file (JSON lines)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption recordCards(
+        QStringLiteral("record-cards"),
+        QStringLiteral("--record: keep the card data (else zeros, as many bits)."));
     parser.addOptions({help, version, json, reader, index, all, rs232, output, backupDir, noBackup,
-                       mask, watch, addressFrom, count, log, interval});
+                       mask, watch, addressFrom, count, log, interval, record, recordCards});
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -219,7 +226,16 @@ int main(int argc, char* argv[]) {
                                   .arg(number.highest));
     }
 
-    ReaderSession session;
+    RecordingChoice recording = RecordingChoice::configured();
+    if (parser.isSet(record))
+        recording.file = parser.value(record);
+    recording.cards = recording.cards || parser.isSet(recordCards);
+    if (recording.cards && recording.file.isEmpty())
+        return usageError(QStringLiteral("--record-cards needs --record FILE"));
+    ReaderSession session(recording);
+    if (const QString error = session.lib.recordingError(); !error.isEmpty())
+        return usageError(
+            QStringLiteral("cannot write the recording %1: %2").arg(recording.file, error));
     const Report report = command->second.run(session, options);
     if (!report.silent)
         printReport(report, parser.isSet(json));

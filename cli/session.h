@@ -76,7 +76,7 @@ struct FieldValue {
 // with their defaults.
 class ReaderSession {
 public:
-    ReaderSession();
+    explicit ReaderSession(const RecordingChoice& recording = RecordingChoice::configured());
 
     PrintedMessages messages;
     ReaderLibrary lib;

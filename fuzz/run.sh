@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target with libFuzzer for a given time.
 #
-#   fuzz/run.sh TARGET SECONDS      TARGET: scenario, statefile, faultlist, configloader, quorvex
+#   fuzz/run.sh TARGET SECONDS      TARGET: scenario, statefile, faultlist, recording,
+#                                   configloader, quorvex
 #
 # Builds the target with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/, starts from the target's corpus (fuzz/corpus/TARGET) and grows a working copy
@@ -12,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -ne 2 ]; then
-    sed -n '2,11p' "$0" >&2
+    sed -n '2,12p' "$0" >&2
     exit 2
 fi
 target=$1
