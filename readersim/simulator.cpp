@@ -266,7 +266,7 @@ std::optional<int32_t> Simulator::replayed(std::string_view name, const std::str
                                            const Outputs& outputs) {
     if (replayRefused_) {
         lastError_ = kReplayRefused;
-        return 0;
+        return name == "GetLastLibErr" ? kReplayRefused : 0;
     }
     const Replay::Answer answer = replay_->answer(name, key);
     if (answer.byScenario)

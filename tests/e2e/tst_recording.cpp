@@ -32,7 +32,7 @@ struct Run {
 
 using Variables = QList<std::pair<QString, QString>>;
 
-Run run(const SimulatorFixture& sim, const Command& command, const Variables& variables = {},
+Run run(SimulatorFixture& sim, const Command& command, const Variables& variables = {},
         const QString& faults = QString()) {
     sim.clearCalls();
     const QString messageLog = sim.dir() + QStringLiteral("/messages.log");
@@ -120,8 +120,8 @@ void TestRecording::replayGivesTheRecordedRun_data() {
     QTest::newRow("apply over two readers")
         << twoUsbReaders() << false << QStringList{"apply", "site.hwg", "--all", "--no-backup"}
         << "" << 0;
-    QTest::newRow("unattended run") << SimulatorFixture::usbReader(2) << true
-                                    << QStringList{"site.hwg"} << "" << 0;
+    QTest::newRow("unattended run")
+        << SimulatorFixture::usbReader(2) << true << QStringList{"site.hwg"} << "" << 0;
     QTest::newRow("failing write")
         << SimulatorFixture::usbReader(2) << false
         << QStringList{"apply", "site.hwg", "--no-backup"} << "WriteCfg:1048586" << 5;
@@ -235,8 +235,8 @@ void TestRecording::lenientReplaySkipsAndAsksTheScenario() {
     QCOMPARE(match.captured(2), strictExpects);
     QVERIFY(strict.status != 0);
 
-    const Run lenient = run(sim, command,
-                            {{"VELCONSIM_REPLAY", recording}, {"VELCONSIM_REPLAY_MODE", "lenient"}});
+    const Run lenient =
+        run(sim, command, {{"VELCONSIM_REPLAY", recording}, {"VELCONSIM_REPLAY_MODE", "lenient"}});
     QVERIFY2(!lenient.err.contains("replay diverged"), lenient.err.constData());
     QCOMPARE(lenient.status, recorded.status);
     QCOMPARE(lenient.out, recorded.out);
@@ -249,12 +249,12 @@ void TestRecording::cardDataIsLeftOutUnlessKept_data() {
     QTest::addColumn<QString>("cards");
     QTest::newRow("left out") << Variables{} << QStringList{} << "0000000000000000"
                               << "redacted";
-    QTest::newRow("kept by option") << Variables{} << QStringList{"--record-cards"}
-                                    << "7856341204000000"
-                                    << "kept";
-    QTest::newRow("kept by variable") << Variables{{"TORMELIN_RECORD_CARDS", "1"}} << QStringList{}
-                                      << "7856341204000000"
-                                      << "kept";
+    QTest::newRow("kept by option")
+        << Variables{} << QStringList{"--record-cards"} << "7856341204000000"
+        << "kept";
+    QTest::newRow("kept by variable")
+        << Variables{{"TORMELIN_RECORD_CARDS", "1"}} << QStringList{} << "7856341204000000"
+        << "kept";
 }
 
 // GET ID's card in a recording: as many bits, all zeros, unless the card data is asked for;
@@ -283,7 +283,7 @@ void TestRecording::cardDataIsLeftOutUnlessKept() {
     QCOMPARE(lines.first().value("cards").toString(), cards);
     int cardCalls = 0;
     for (const QJsonObject& line : lines) {
-        if (line.value("call") != u"GetActiveID")
+        if (line.value("call").toString() != u"GetActiveID")
             continue;
         ++cardCalls;
         QCOMPARE(line.value("ret").toInt(), 35);
@@ -297,7 +297,8 @@ void TestRecording::cardDataIsLeftOutUnlessKept() {
 void TestRecording::recordingThatCannotBeWrittenIsAUsageError() {
     SimulatorFixture sim;
     sim.start(SimulatorFixture::usbReader(2));
-    const Run refused = run(sim, {false, {"--record", sim.dir() + "/no/such/folder/r.jsonl", "list"}});
+    const Run refused =
+        run(sim, {false, {"--record", sim.dir() + "/no/such/folder/r.jsonl", "list"}});
     QCOMPARE(refused.status, 2);
     QVERIFY(refused.err.contains("cannot write the recording"));
     const Run cardsAlone = run(sim, {false, {"--record-cards", "list"}});

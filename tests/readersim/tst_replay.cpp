@@ -44,13 +44,16 @@ void TestReplay::malformedRecordingIsRefused_data() {
     QTest::addColumn<QString>("reason"); // after "path:"
     QTest::newRow("not JSON lines") << QByteArray("GetDevCnt -> 1\n") << ""
                                     << "1: not a recording (JSON lines)";
-    QTest::newRow("empty file") << QByteArray() << "" << "1: no recording header";
-    QTest::newRow("no header") << callLine("GetDevCnt") << "" << "1: no recording header";
+    QTest::newRow("empty file") << QByteArray() << ""
+                                << "1: no recording header";
+    QTest::newRow("no header") << callLine("GetDevCnt") << ""
+                               << "1: no recording header";
     QTest::newRow("unknown version")
         << QByteArray(R"({"recording": 2, "program": "tormelinctl"})") << ""
         << "1: unknown recording version 2";
     QTest::newRow("a line cut short")
-        << kHeader + callLine("GetDevCnt") + R"({"n": 2, "t_ms": 5, "call": "GetD)" << ""
+        << kHeader + callLine("GetDevCnt") + R"({"n": 2, "t_ms": 5, "call": "GetD)"
+        << ""
         << "3: cannot read the line";
     QTest::newRow("unknown call") << kHeader + callLine("GetCardHolder") << ""
                                   << "2: unknown call \"GetCardHolder\"";
@@ -62,10 +65,12 @@ void TestReplay::malformedRecordingIsRefused_data() {
         << "2: in.index is not a 16-bit number";
     QTest::newRow("buffer not hexadecimal")
         << kHeader + callLine("GetActiveID", R"({"size": 8})", R"({"idBytes": "zz00000000000000"})")
-        << "" << "2: out.idBytes is not 8 bytes in hexadecimal";
+        << ""
+        << "2: out.idBytes is not 8 bytes in hexadecimal";
     QTest::newRow("no result") << kHeader + QByteArray(R"({"n": 1, "call": "ReadCfg", "in": {},)"
                                                        R"( "out": {}})")
-                               << "" << "2: \"ret\" is not a 16-bit number";
+                               << ""
+                               << "2: \"ret\" is not a 16-bit number";
 }
 
 void TestReplay::malformedRecordingIsRefused() {
@@ -102,8 +107,8 @@ void TestReplay::goodRecordingAnswersItsCalls() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(kHeader + callLine("USBConnect", "{}", R"({"versionWord": 4660})") +
                callLine("GetFlags", "{}", R"({"record": [1, -2, 3, 4, 5, 6, 7, 32767]})") +
-               callLine("GetDevName", "{}", R"({"buffer": "434f4d37)" + QByteArray(30, '0') + R"("})",
-                        "7") +
+               callLine("GetDevName", "{}",
+                        R"({"buffer": "434f4d37)" + QByteArray(30, '0') + R"("})", "7") +
                callLine("WriteCfg", "{}", "{}", "0") + callLine("GetLastLibErr", "{}", "{}", "-5"));
     file.close();
     qputenv("VELCONSIM_REPLAY", QFile::encodeName(path));

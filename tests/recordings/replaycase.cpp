@@ -52,8 +52,8 @@ int main(int argc, char* argv[]) {
     const bool window = expected.contains(QStringLiteral("unattended"));
     const QString messageLog = work.filePath(QStringLiteral("messages.log"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "VELCONSIM_SCENARIO",
-                             "VELCONSIM_FAULTS", "VELCONSIM_REPLAY_MODE", "TORMELIN_RECORD"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "VELCONSIM_SCENARIO", "VELCONSIM_FAULTS",
+                             "VELCONSIM_REPLAY_MODE", "TORMELIN_RECORD"})
         env.remove(QString::fromLatin1(name));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VELCONSIM_REPLAY", work.filePath(QStringLiteral("recording.jsonl")));
@@ -91,7 +91,8 @@ int main(int argc, char* argv[]) {
         failures += fail(QStringLiteral("the command crashed"));
     const int status = expected.value(QStringLiteral("status")).toInt();
     if (process.exitCode() != status)
-        failures += fail(QStringLiteral("exit status %1, recorded %2").arg(process.exitCode()).arg(status));
+        failures +=
+            fail(QStringLiteral("exit status %1, recorded %2").arg(process.exitCode()).arg(status));
     QStringList wanted;
     for (const QJsonValue& line : expected.value(QStringLiteral("output")).toArray())
         wanted << line.toString();
