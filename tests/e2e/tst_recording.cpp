@@ -109,6 +109,7 @@ private slots:
     void cardDataIsLeftOutUnlessKept_data();
     void cardDataIsLeftOutUnlessKept();
     void recordingThatCannotBeWrittenIsAUsageError();
+    void doctorRecordsADiagnosticSession();
 };
 
 void TestRecording::replayGivesTheRecordedRun_data() {
@@ -303,6 +304,38 @@ void TestRecording::recordingThatCannotBeWrittenIsAUsageError() {
     QVERIFY(refused.err.contains("cannot write the recording"));
     const Run cardsAlone = run(sim, {false, {"--record-cards", "list"}});
     QCOMPARE(cardsAlone.status, 2);
+}
+
+// doctor --record reads every reader and asks the one in quiet mode for its card; doctor
+// alone does neither.
+void TestRecording::doctorRecordsADiagnosticSession() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(2) +
+              SimulatorFixture::usbReader(5, 0x0561,
+                                          "Flags 0 0 0 1 0 0 0 1\n"
+                                          "card 35 00 00 00 04 12 34 56 78\n"));
+    const QString recording = sim.dir() + "/doctor.jsonl";
+    const Run plain = run(sim, {false, {"doctor"}});
+    QCOMPARE(plain.status, 0);
+    QVERIFY(plain.calls.filter("GetActiveID").isEmpty());
+
+    const Run recorded = run(sim, {false, {"doctor", "--record", recording}});
+    QCOMPARE(recorded.status, 0);
+    const QStringList out = QString::fromUtf8(recorded.out).split(u'\n');
+    QVERIFY2(out.contains("recorded: reader 0 read"), recorded.out.constData());
+    QVERIFY2(out.contains("recorded: reader 1 read, quiet mode, GET ID: 35 bits"),
+             recorded.out.constData());
+    QCOMPARE(recorded.calls.filter("GetActiveID").size(), 1);
+    // Each reader made active and read.
+    const QString calls = recorded.calls.join(u'\n');
+    QVERIFY(calls.contains(QRegularExpression("SetActDev 0 -> 1\n(.*\n)*ReadCfg -> 1")));
+    QVERIFY(calls.contains(QRegularExpression("SetActDev 1 -> 1\n(.*\n)*ReadCfg -> 1")));
+    QCOMPARE(recordedLines(recording).size(), recorded.calls.size() + 1);
+
+    const Run replayed = run(sim, {false, {"doctor", "--record", sim.dir() + "/again.jsonl"}},
+                             {{"VELCONSIM_REPLAY", recording}});
+    QCOMPARE(replayed.calls, recorded.calls);
+    QVERIFY(!replayed.err.contains("replay diverged"));
 }
 
 QTEST_GUILESS_MAIN(TestRecording)
