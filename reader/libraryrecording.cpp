@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
 #include <cstring>
 
 using velconapi::LibraryFunction;
@@ -26,26 +27,62 @@ template <typename T> T valueAt(const void* memory, int position = 0) {
     return value;
 }
 
+void appendNumber(std::string& out, qint64 value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
+void appendName(std::string& out, std::string_view name) {
+    out.append(1, '"').append(name).append("\": ");
+}
+
 // One value as JSON: a number, a record's eight numbers, or a buffer's bytes as hexadecimal
-// (byte 0 first).
-QByteArray jsonValue(const Parameter& parameter, const void* memory) {
+// (byte 0 first); zeros: the buffer's bytes all written as 0.
+void appendValue(std::string& out, const Parameter& parameter, const void* memory,
+                 bool zeros = false) {
     switch (parameter.kind) {
     case ValueKind::Int16:
-        return QByteArray::number(valueAt<qint16>(memory));
+        appendNumber(out, valueAt<qint16>(memory));
+        return;
     case ValueKind::Int32:
-        return QByteArray::number(valueAt<qint32>(memory));
-    case ValueKind::Record: {
-        QByteArray numbers = "[";
-        for (int i = 0; i < 8; ++i)
-            numbers += (i ? ", " : "") + QByteArray::number(valueAt<qint16>(memory, i));
-        return numbers + ']';
+        appendNumber(out, valueAt<qint32>(memory));
+        return;
+    case ValueKind::Record:
+        out.push_back('[');
+        for (int i = 0; i < 8; ++i) {
+            if (i)
+                out.append(", ");
+            appendNumber(out, valueAt<qint16>(memory, i));
+        }
+        out.push_back(']');
+        return;
+    case ValueKind::Bytes: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const auto* bytes = static_cast<const unsigned char*>(memory);
+        out.push_back('"');
+        for (int i = 0; i < parameter.size; ++i) {
+            const unsigned char byte = zeros ? 0 : bytes[i];
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        }
+        out.push_back('"');
+        return;
     }
-    case ValueKind::Bytes:
-        return '"' +
-               QByteArray::fromRawData(static_cast<const char*>(memory), parameter.size).toHex() +
-               '"';
     }
-    return "null";
+}
+
+template <size_t N>
+void appendObject(std::string& out, int count, const std::array<Parameter, N>& parameters,
+                  const std::array<const void*, N>& memory, bool zeros = false) {
+    out.push_back('{');
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            out.append(", ");
+        appendName(out, parameters[i].name);
+        appendValue(out, parameters[i], memory[i], zeros);
+    }
+    out.push_back('}');
 }
 
 // A path under the user's home folder is written from "~": the folder names the person.
@@ -77,45 +114,41 @@ LibraryRecording::~LibraryRecording() {
         writeHeader(QString(), QByteArray());
 }
 
-QByteArray LibraryRecording::inputs(const LibraryFunction& function, const Inputs& in) const {
-    QByteArray object = "{";
-    for (int i = 0; i < function.inCount; ++i)
-        object += (i ? ", \"" : "\"") +
-                  QByteArray(function.in[i].name.data(), qsizetype(function.in[i].name.size())) +
-                  "\": " + jsonValue(function.in[i], in[i]);
-    return object + '}';
+void LibraryRecording::begin(const LibraryFunction& function, const Inputs& in) {
+    line_.clear();
+    line_.append("{\"n\": ");
+    appendNumber(line_, ++calls_);
+    line_.append(", \"t_ms\": ");
+    appendNumber(line_, clock_.elapsed());
+    line_.append(", \"call\": \"").append(function.name).append("\", \"in\": ");
+    appendObject(line_, function.inCount, function.in, in);
 }
 
-QByteArray LibraryRecording::outputs(const LibraryFunction& function, const Outputs& out) const {
-    QByteArray object = "{";
-    for (int i = 0; i < function.outCount; ++i) {
-        const Parameter& parameter = function.out[i];
-        QByteArray value = jsonValue(parameter, out[i]);
-        // Card data is personal: the same number of bits, all zeros.
-        if (function.name == velconapi::kCardCall && !keepCards_)
-            value = '"' + QByteArray(parameter.size * 2, '0') + '"';
-        object += (i ? ", \"" : "\"") +
-                  QByteArray(parameter.name.data(), qsizetype(parameter.name.size())) +
-                  "\": " + value;
-    }
-    return object + '}';
-}
-
-void LibraryRecording::write(const LibraryFunction& function, const QByteArray& inputs,
-                             const Outputs& out, qint32 result, const QString& library) {
-    const QByteArray filled = outputs(function, out);
+void LibraryRecording::end(const LibraryFunction& function, const Outputs& out, qint32 result,
+                           const QString& library) {
+    line_.append(", \"out\": ");
+    // Card data is personal: the same number of bits, all zeros.
+    appendObject(line_, function.outCount, function.out, out,
+                 function.name == velconapi::kCardCall && !keepCards_);
+    line_.append(", \"ret\": ");
+    appendNumber(line_, result);
+    line_.append("}\n");
     if (!headerWritten_) {
         // The program asks for the library's version first; the header takes it from there.
-        const bool versionCall = function.name == "GetLibVersion" && result != 0;
-        writeHeader(library, versionCall ? '[' + jsonValue(function.out[0], out[0]) + ", " +
-                                               jsonValue(function.out[1], out[1]) + ", " +
-                                               jsonValue(function.out[2], out[2]) + ']'
-                                         : QByteArray());
+        std::string version;
+        if (function.name == "GetLibVersion" && result != 0) {
+            version.push_back('[');
+            for (int i = 0; i < 3; ++i) {
+                if (i)
+                    version.append(", ");
+                appendValue(version, function.out[i], out[i]);
+            }
+            version.push_back(']');
+        }
+        writeHeader(library, QByteArray::fromStdString(version));
     }
-    append("{\"n\": " + QByteArray::number(++calls_) +
-           ", \"t_ms\": " + QByteArray::number(clock_.elapsed()) + ", \"call\": \"" +
-           QByteArray(function.name.data(), qsizetype(function.name.size())) + "\", \"in\": " +
-           inputs + ", \"out\": " + filled + ", \"ret\": " + QByteArray::number(result) + "}\n");
+    if (file_.isOpen())
+        file_.write(line_.data(), qint64(line_.size()));
 }
 
 void LibraryRecording::writeHeader(const QString& library, const QByteArray& libraryVersion) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 
 // Where the binding records the calls it makes into the reader library: a file of JSON
 // lines, a header and then one line a call, each written through to the file as the call
@@ -37,15 +38,14 @@ public:
     QString error() const { return error_; }
     bool keepsCards() const { return keepCards_; }
 
-    // The call's inputs, taken before the call.
-    QByteArray inputs(const velconapi::LibraryFunction& function, const Inputs& in) const;
-    // One line for a call that returned `result`, with what it filled in `out`. library: the
-    // file the call went to.
-    void write(const velconapi::LibraryFunction& function, const QByteArray& inputs,
-               const Outputs& out, qint32 result, const QString& library);
+    // A call's line is begun before the call, with its inputs, and written when it returns,
+    // with what it filled in `out` and its `result`. library: the file the call went to.
+    void begin(const velconapi::LibraryFunction& function, const Inputs& in);
+    void end(const velconapi::LibraryFunction& function, const Outputs& out, qint32 result,
+             const QString& library);
 
 private:
-    QByteArray outputs(const velconapi::LibraryFunction& function, const Outputs& out) const;
+    // The outputs of the first call as JSON when it asked for the library's version.
     void writeHeader(const QString& library, const QByteArray& libraryVersion);
     void append(const QByteArray& line);
 
@@ -56,4 +56,5 @@ private:
     qint64 calls_ = 0;
     QElapsedTimer clock_;
     QString started_;
+    std::string line_; // the call's line, built in one buffer: the program calls often
 };

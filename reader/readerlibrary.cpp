@@ -66,13 +66,12 @@ auto ReaderLibrary::invoke(const char* name, const LibraryRecording::Inputs& in,
     auto* function = resolve<Function>(name);
     if (!function)
         return Result{0};
-    const LibraryRecording* recording = this->recording();
-    if (!recording)
+    if (!recording())
         return function(args...);
     const velconapi::LibraryFunction& described = *velconapi::libraryFunction(name);
-    const QByteArray inputs = recording->inputs(described, in);
+    recording_->begin(described, in);
     const Result result = function(args...);
-    recording_->write(described, inputs, out, result, library_.fileName());
+    recording_->end(described, out, result, library_.fileName());
     return result;
 }
 
