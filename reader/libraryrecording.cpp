@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -27,63 +30,75 @@ template <typename T> T valueAt(const void* memory, int position = 0) {
     return value;
 }
 
-void appendNumber(std::string& out, qint64 value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
-}
+// Writes a call's line into a buffer that holds the longest line with room to spare: the
+// program calls the library hundreds of times a run, and a recording must not slow it.
+class LineWriter {
+public:
+    explicit LineWriter(char* buffer) : end_(buffer) {}
+    char* end() const { return end_; }
 
-void appendName(std::string& out, std::string_view name) {
-    out.append(1, '"').append(name).append("\": ");
-}
+    void text(std::string_view text) {
+        std::memcpy(end_, text.data(), text.size());
+        end_ += text.size();
+    }
+    void character(char c) { *end_++ = c; }
+    void number(qint64 value) { end_ = std::to_chars(end_, end_ + 20, value).ptr; }
+    void name(std::string_view name) {
+        character('"');
+        text(name);
+        text("\": ");
+    }
 
-// One value as JSON: a number, a record's eight numbers, or a buffer's bytes as hexadecimal
-// (byte 0 first); zeros: the buffer's bytes all written as 0.
-void appendValue(std::string& out, const Parameter& parameter, const void* memory,
-                 bool zeros = false) {
-    switch (parameter.kind) {
-    case ValueKind::Int16:
-        appendNumber(out, valueAt<qint16>(memory));
-        return;
-    case ValueKind::Int32:
-        appendNumber(out, valueAt<qint32>(memory));
-        return;
-    case ValueKind::Record:
-        out.push_back('[');
-        for (int i = 0; i < 8; ++i) {
+    // One value as JSON: a number, a record's eight numbers, or a buffer's bytes as
+    // hexadecimal (byte 0 first); zeros: the buffer's bytes all written as 0.
+    void value(const Parameter& parameter, const void* memory, bool zeros = false) {
+        switch (parameter.kind) {
+        case ValueKind::Int16:
+            number(valueAt<qint16>(memory));
+            return;
+        case ValueKind::Int32:
+            number(valueAt<qint32>(memory));
+            return;
+        case ValueKind::Record:
+            character('[');
+            for (int i = 0; i < 8; ++i) {
+                if (i)
+                    text(", ");
+                number(valueAt<qint16>(memory, i));
+            }
+            character(']');
+            return;
+        case ValueKind::Bytes: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const auto* bytes = static_cast<const unsigned char*>(memory);
+            character('"');
+            for (int i = 0; i < parameter.size; ++i) {
+                const unsigned char byte = zeros ? 0 : bytes[i];
+                character(kHex[byte >> 4]);
+                character(kHex[byte & 0xF]);
+            }
+            character('"');
+            return;
+        }
+        }
+    }
+
+    template <size_t N>
+    void object(int count, const std::array<Parameter, N>& parameters,
+                const std::array<const void*, N>& memory, bool zeros = false) {
+        character('{');
+        for (int i = 0; i < count; ++i) {
             if (i)
-                out.append(", ");
-            appendNumber(out, valueAt<qint16>(memory, i));
+                text(", ");
+            name(parameters[i].name);
+            value(parameters[i], memory[i], zeros);
         }
-        out.push_back(']');
-        return;
-    case ValueKind::Bytes: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        const auto* bytes = static_cast<const unsigned char*>(memory);
-        out.push_back('"');
-        for (int i = 0; i < parameter.size; ++i) {
-            const unsigned char byte = zeros ? 0 : bytes[i];
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
-        }
-        out.push_back('"');
-        return;
+        character('}');
     }
-    }
-}
 
-template <size_t N>
-void appendObject(std::string& out, int count, const std::array<Parameter, N>& parameters,
-                  const std::array<const void*, N>& memory, bool zeros = false) {
-    out.push_back('{');
-    for (int i = 0; i < count; ++i) {
-        if (i)
-            out.append(", ");
-        appendName(out, parameters[i].name);
-        appendValue(out, parameters[i], memory[i], zeros);
-    }
-    out.push_back('}');
-}
+private:
+    char* end_;
+};
 
 // A path under the user's home folder is written from "~": the folder names the person.
 QString withoutHome(const QString& path) {
@@ -115,40 +130,44 @@ LibraryRecording::~LibraryRecording() {
 }
 
 void LibraryRecording::begin(const LibraryFunction& function, const Inputs& in) {
-    line_.clear();
-    line_.append("{\"n\": ");
-    appendNumber(line_, ++calls_);
-    line_.append(", \"t_ms\": ");
-    appendNumber(line_, clock_.elapsed());
-    line_.append(", \"call\": \"").append(function.name).append("\", \"in\": ");
-    appendObject(line_, function.inCount, function.in, in);
+    LineWriter line(line_.data());
+    line.text("{\"n\": ");
+    line.number(++calls_);
+    line.text(", \"t_ms\": ");
+    line.number(clock_.elapsed());
+    line.text(", \"call\": \"");
+    line.text(function.name);
+    line.text("\", \"in\": ");
+    line.object(function.inCount, function.in, in);
+    lineSize_ = size_t(line.end() - line_.data());
 }
 
 void LibraryRecording::end(const LibraryFunction& function, const Outputs& out, qint32 result,
                            const QString& library) {
-    line_.append(", \"out\": ");
+    LineWriter line(line_.data() + lineSize_);
+    line.text(", \"out\": ");
     // Card data is personal: the same number of bits, all zeros.
-    appendObject(line_, function.outCount, function.out, out,
-                 function.name == velconapi::kCardCall && !keepCards_);
-    line_.append(", \"ret\": ");
-    appendNumber(line_, result);
-    line_.append("}\n");
+    line.object(function.outCount, function.out, out,
+                function.name == velconapi::kCardCall && !keepCards_);
+    line.text(", \"ret\": ");
+    line.number(result);
+    line.text("}\n");
     if (!headerWritten_) {
         // The program asks for the library's version first; the header takes it from there.
-        std::string version;
+        std::array<char, 80> version{};
+        LineWriter versionWriter(version.data());
         if (function.name == "GetLibVersion" && result != 0) {
-            version.push_back('[');
+            versionWriter.character('[');
             for (int i = 0; i < 3; ++i) {
                 if (i)
-                    version.append(", ");
-                appendValue(version, function.out[i], out[i]);
+                    versionWriter.text(", ");
+                versionWriter.value(function.out[i], out[i]);
             }
-            version.push_back(']');
+            versionWriter.character(']');
         }
-        writeHeader(library, QByteArray::fromStdString(version));
+        writeHeader(library, QByteArray(version.data(), versionWriter.end() - version.data()));
     }
-    if (file_.isOpen())
-        file_.write(line_.data(), qint64(line_.size()));
+    append(line_.data(), size_t(line.end() - line_.data()));
 }
 
 void LibraryRecording::writeHeader(const QString& library, const QByteArray& libraryVersion) {
@@ -158,15 +177,26 @@ void LibraryRecording::writeHeader(const QString& library, const QByteArray& lib
                                 .arg(TORMELIN_VERSION_MAJOR)
                                 .arg(TORMELIN_VERSION_MINOR)
                                 .arg(TORMELIN_VERSION_PATCH);
-    append("{\"recording\": 1, \"program\": " + jsonString(program) +
-           ", \"version\": " + jsonString(version) + ", \"library\": " +
-           (library.isEmpty() ? QByteArray("null") : jsonString(withoutHome(library))) +
-           ", \"library_version\": " + (libraryVersion.isEmpty() ? "null" : libraryVersion) +
-           ", \"started\": " + jsonString(started_) +
-           ", \"cards\": " + (keepCards_ ? "\"kept\"" : "\"redacted\"") + "}\n");
+    const QByteArray header =
+        "{\"recording\": 1, \"program\": " + jsonString(program) +
+        ", \"version\": " + jsonString(version) + ", \"library\": " +
+        (library.isEmpty() ? QByteArray("null") : jsonString(withoutHome(library))) +
+        ", \"library_version\": " + (libraryVersion.isEmpty() ? "null" : libraryVersion) +
+        ", \"started\": " + jsonString(started_) +
+        ", \"cards\": " + (keepCards_ ? "\"kept\"" : "\"redacted\"") + "}\n";
+    append(header.constData(), size_t(header.size()));
 }
 
-void LibraryRecording::append(const QByteArray& line) {
-    if (file_.isOpen())
-        file_.write(line);
+// Straight to the file, a write each line: a crash or a kill loses none of it.
+void LibraryRecording::append(const char* data, size_t size) {
+    const int fd = file_.handle();
+    while (fd >= 0 && size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        data += written;
+        size -= size_t(written);
+    }
 }

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <array>
-#include <string>
 
 // Where the binding records the calls it makes into the reader library: a file of JSON
 // lines, a header and then one line a call, each written through to the file as the call
@@ -47,7 +46,7 @@ public:
 private:
     // The outputs of the first call as JSON when it asked for the library's version.
     void writeHeader(const QString& library, const QByteArray& libraryVersion);
-    void append(const QByteArray& line);
+    void append(const char* data, size_t size);
 
     QFile file_;
     QString error_;
@@ -56,5 +55,7 @@ private:
     qint64 calls_ = 0;
     QElapsedTimer clock_;
     QString started_;
-    std::string line_; // the call's line, built in one buffer: the program calls often
+    // The call's line: the longest (a record and the numbers around it) takes some 250 bytes.
+    std::array<char, 1024> line_{};
+    size_t lineSize_ = 0;
 };

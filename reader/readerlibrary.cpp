@@ -48,14 +48,22 @@ bool ReaderLibrary::loadFile(const QString& file) {
     return false;
 }
 
-template <typename Function> Function* ReaderLibrary::resolve(const char* name) {
-    if (const auto found = resolved_.find(name); found != resolved_.end())
-        return reinterpret_cast<Function*>(found->second);
+template <typename Function>
+Function* ReaderLibrary::resolve(const char* name, const velconapi::LibraryFunction** described) {
+    if (const auto found = resolved_.find(name); found != resolved_.end()) {
+        if (described)
+            *described = found->second.described;
+        return reinterpret_cast<Function*>(found->second.function);
+    }
     if (!load())
         return nullptr;
     const QFunctionPointer function = library_.resolve(name);
-    if (function)
-        resolved_.emplace(name, function);
+    if (function) {
+        const auto* shape = velconapi::libraryFunction(name);
+        resolved_.emplace(name, Bound{function, shape});
+        if (described)
+            *described = shape;
+    }
     return reinterpret_cast<Function*>(function);
 }
 
@@ -63,15 +71,15 @@ template <typename Function, typename... Args>
 auto ReaderLibrary::invoke(const char* name, const LibraryRecording::Inputs& in,
                            const LibraryRecording::Outputs& out, Args... args) {
     using Result = decltype(std::declval<Function*>()(args...));
-    auto* function = resolve<Function>(name);
+    const velconapi::LibraryFunction* described = nullptr;
+    auto* function = resolve<Function>(name, &described);
     if (!function)
         return Result{0};
     if (!recording())
         return function(args...);
-    const velconapi::LibraryFunction& described = *velconapi::libraryFunction(name);
-    recording_->begin(described, in);
+    recording_->begin(*described, in);
     const Result result = function(args...);
-    recording_->end(described, out, result, library_.fileName());
+    recording_->end(*described, out, result, library_.fileName());
     return result;
 }
 

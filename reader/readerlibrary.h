@@ -89,7 +89,9 @@ public:
     qint16 GetActiveID(std::array<quint8, 8>& idBytes);
 
 private:
-    template <typename Function> Function* resolve(const char* name);
+    // The function bound by name, or null; described: what a recording writes of its calls.
+    template <typename Function>
+    Function* resolve(const char* name, const velconapi::LibraryFunction** described = nullptr);
     // Calls the library function `name` with args, recording it; 0 when it cannot be bound.
     // in, out: where the recording finds its inputs and outputs (libraryfunctions.h).
     template <typename Function, typename... Args>
@@ -102,6 +104,10 @@ private:
     QLibrary library_;
     QString tried_;
     QString loadError_;
-    std::map<std::string, QFunctionPointer> resolved_;
+    struct Bound {
+        QFunctionPointer function;
+        const velconapi::LibraryFunction* described;
+    };
+    std::map<std::string, Bound> resolved_;
     std::unique_ptr<LibraryRecording> recording_;
 };
