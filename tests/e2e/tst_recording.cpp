@@ -110,6 +110,7 @@ private slots:
     void cardDataIsLeftOutUnlessKept();
     void recordingThatCannotBeWrittenIsAUsageError();
     void doctorRecordsADiagnosticSession();
+    void killedRunKeepsEveryCallBeforeIt();
 };
 
 void TestRecording::replayGivesTheRecordedRun_data() {
@@ -336,6 +337,37 @@ void TestRecording::doctorRecordsADiagnosticSession() {
                              {{"VELCONSIM_REPLAY", recording}});
     QCOMPARE(replayed.calls, recorded.calls);
     QVERIFY(!replayed.err.contains("replay diverged"));
+}
+
+// Each call reaches the file as it returns: a run killed in the middle (card --watch asks for
+// the card until stopped) leaves every call it made, each line whole.
+void TestRecording::killedRunKeepsEveryCallBeforeIt() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(0, 0x0561,
+                                          "Flags 0 0 0 1 0 0 0 1\n"
+                                          "card 35 00 00 00 04 12 34 56 78\n"));
+    const QString recording = sim.dir() + "/watch.jsonl";
+    QProcess process;
+    prepareCtl(process, sim, QString());
+    process.start(QStringLiteral(TORMELIN_BIN_DIR "/tormelinctl"),
+                  {"--record", recording, "card", "--watch"});
+    QTRY_VERIFY_WITH_TIMEOUT(sim.callNames().count("GetActiveID") >= 3, 30000);
+    process.kill();
+    QVERIFY(process.waitForFinished(30000));
+
+    const QByteArray text = readAll(recording);
+    QVERIFY(text.endsWith('\n'));
+    const QList<QJsonObject> lines = recordedLines(recording);
+    QStringList recorded;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QVERIFY2(!lines.at(i).isEmpty(), "a line that is not whole");
+        QCOMPARE(lines.at(i).value("n").toInt(), i);
+        recorded << lines.at(i).value("call").toString();
+    }
+    // The simulator logs a call before the binding writes it: at most the last is missing.
+    const QStringList logged = sim.callNames();
+    QVERIFY(logged.size() - recorded.size() <= 1);
+    QCOMPARE(logged.mid(0, recorded.size()), recorded);
 }
 
 QTEST_GUILESS_MAIN(TestRecording)
