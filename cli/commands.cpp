@@ -588,3 +588,30 @@ Report cardCommand(ReaderSession& s, const CommandOptions& o) {
     }
     return report;
 }
+
+void recordDiagnosticSession(ReaderSession& s, Report& report) {
+    const AttachedReaders attached = s.attached();
+    QJsonArray session;
+    for (const ReaderInfo& reader : attached.readers) {
+        ReaderReport r;
+        QString line = QStringLiteral("recorded: reader %1 ").arg(reader.index);
+        if (!selectAndRead(s, reader, r)) {
+            line += r.reason;
+            report.worsen(Report::Differs);
+        } else if (s.model.bHaltKBSnd->state() == 1) {
+            // Quiet mode: the reader keeps its cards for GET ID, so the recording shows one.
+            QString problem;
+            const QJsonObject card = lastCard(s, QString(), problem);
+            line +=
+                card.isEmpty()
+                    ? QStringLiteral("read, quiet mode, GET ID: ") + problem
+                    : QStringLiteral("read, quiet mode, GET ID: %1 bits").arg(card["bits"].toInt());
+        } else {
+            line += QStringLiteral("read");
+        }
+        s.messages.take();
+        report.text << line;
+        session.append(line);
+    }
+    report.extra.insert("recorded", session);
+}

@@ -46,6 +46,10 @@ bool connectReaders(ReaderSession& s, const CommandOptions& o, Report& report);
 // that cannot be asked fails it.
 void listAttached(ReaderSession& s, const CommandOptions& o, Report& report);
 
+// doctor --record: reads every reader of the connection, and asks one in quiet mode for its
+// last card, so that the recording shows how the readers answer. A line a reader in the text.
+void recordDiagnosticSession(ReaderSession& s, Report& report);
+
 // The default folder of apply's backups: $XDG_DATA_HOME/tormelin/backups.
 QString defaultBackupDir();
 

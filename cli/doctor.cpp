@@ -97,8 +97,18 @@ Report doctorCommand(ReaderSession& s, const CommandOptions& o) {
     // Without the library no reader can answer: connecting would only blame the cable.
     if (library.isEmpty())
         report.worsen(Report::NoReader);
-    else if (connectReaders(s, o, report))
+    else if (connectReaders(s, o, report)) {
         listAttached(s, o, report);
+        if (s.lib.recording())
+            recordDiagnosticSession(s, report);
+    }
+    if (const LibraryRecording* recording = s.lib.recording()) {
+        t << QStringLiteral("recording: %1 (card data %2)")
+                 .arg(QFileInfo(recording->file()).absoluteFilePath(),
+                      recording->keepsCards() ? QStringLiteral("kept")
+                                              : QStringLiteral("left out"));
+        report.extra.insert("recording", QFileInfo(recording->file()).absoluteFilePath());
+    }
     QJsonArray ports;
     for (int n : mappedNumbers()) {
         const QString device = comports::device(n);

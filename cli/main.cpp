@@ -64,7 +64,8 @@ const std::map<QString, CommandEntry>& commands() {
 
 // Options every command takes.
 bool takenByAll(const QString& option) {
-    return option == u"json" || option == u"help" || option == u"h" || option == u"version";
+    return option == u"json" || option == u"help" || option == u"h" || option == u"version" ||
+           option == u"record" || option == u"record-cards";
 }
 
 // Why the options given do not suit the command (one it does not take, or a value given twice);
@@ -197,9 +198,16 @@ int main(int argc, char* argv[]) {
         QStringLiteral("interval"),
         QStringLiteral("provision: milliseconds between two looks for readers (250)."),
         QStringLiteral("MS"));
+    const QCommandLineOption record(
+        QStringLiteral("record"),
+        QStringLiteral("Record every call into the reader library in this file (JSON lines)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption recordCards(
+        QStringLiteral("record-cards"),
+        QStringLiteral("--record: keep the card data (else zeros, as many bits)."));
     const QList<QCommandLineOption> allOptions{
-        help,      version,  json, reader, index,       all,   rs232, output,
-        backupDir, noBackup, mask, watch,  addressFrom, count, log,   interval};
+        help,     version, json,  reader,      index, all, rs232,    output, backupDir,
+        noBackup, mask,    watch, addressFrom, count, log, interval, record, recordCards};
     parser.addOptions(allOptions);
     parser.addOptions(cardFormatOptions());
     if (!parser.parse(QCoreApplication::arguments()))
@@ -301,7 +309,16 @@ int main(int argc, char* argv[]) {
                                   .arg(number.highest));
     }
 
-    ReaderSession session;
+    RecordingChoice recording = RecordingChoice::configured();
+    if (parser.isSet(record))
+        recording.file = parser.value(record);
+    recording.cards = recording.cards || parser.isSet(recordCards);
+    if (recording.cards && recording.file.isEmpty())
+        return usageError(QStringLiteral("--record-cards needs --record FILE"));
+    ReaderSession session(recording);
+    if (const QString error = session.lib.recordingError(); !error.isEmpty())
+        return usageError(
+            QStringLiteral("cannot write the recording %1: %2").arg(recording.file, error));
     const Report report = command->second.run(session, options);
     if (!report.silent)
         printReport(report, parser.isSet(json));

@@ -20,7 +20,8 @@ QString unquoted(const QByteArray& line) {
 
 } // namespace
 
-ReaderSession::ReaderSession() : form(model, lib, messages, host) {
+ReaderSession::ReaderSession(const RecordingChoice& recording)
+    : lib(ReaderLibrary::configuredName(), recording), form(model, lib, messages, host) {
     // The form never ends the program by itself here: each command decides its status.
     form.endProgram = [](int) {};
     form.startup.Load();

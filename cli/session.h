@@ -101,7 +101,7 @@ struct FileComparison {
 // with their defaults.
 class ReaderSession {
 public:
-    ReaderSession();
+    explicit ReaderSession(const RecordingChoice& recording = RecordingChoice::configured());
 
     PrintedMessages messages;
     ReaderLibrary lib;

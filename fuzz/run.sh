@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target with libFuzzer for a given time.
 #
-#   fuzz/run.sh TARGET SECONDS      TARGET: scenario, statefile, faultlist, configloader, quorvex,
-#                                   cardformats
+#   fuzz/run.sh TARGET SECONDS      TARGET: scenario, statefile, faultlist, recording,
+#                                   configloader, quorvex, cardformats
 #
 # Builds the target with clang, AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-fuzz/, starts from the target's corpus (fuzz/corpus/TARGET) and grows a working copy

@@ -5,12 +5,20 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 QString ReaderLibrary::configuredName() {
     const QString configured = qEnvironmentVariable("TORMELIN_READER_LIBRARY");
     return configured.isEmpty() ? QStringLiteral("VelconAPI") : configured;
 }
 
-ReaderLibrary::ReaderLibrary(QString fileName) : fileName_(std::move(fileName)) {}
+ReaderLibrary::ReaderLibrary(QString fileName, const RecordingChoice& recording)
+    : fileName_(std::move(fileName)) {
+    if (!recording.file.isEmpty())
+        recording_ = std::make_unique<LibraryRecording>(recording);
+}
+
+ReaderLibrary::~ReaderLibrary() = default;
 
 // A bare name is looked up on the system's library path first, so that the maker's library
 // wins where it is installed; then in the program's own folders, where the reader simulator
@@ -40,148 +48,174 @@ bool ReaderLibrary::loadFile(const QString& file) {
     return false;
 }
 
-template <typename Function> Function* ReaderLibrary::resolve(const char* name) {
-    if (const auto found = resolved_.find(name); found != resolved_.end())
-        return reinterpret_cast<Function*>(found->second);
+template <typename Function>
+Function* ReaderLibrary::resolve(const char* name, const velconapi::LibraryFunction** described) {
+    if (const auto found = resolved_.find(name); found != resolved_.end()) {
+        if (described)
+            *described = found->second.described;
+        return reinterpret_cast<Function*>(found->second.function);
+    }
     if (!load())
         return nullptr;
     const QFunctionPointer function = library_.resolve(name);
-    if (function)
-        resolved_.emplace(name, function);
+    if (function) {
+        const auto* shape = velconapi::libraryFunction(name);
+        resolved_.emplace(name, Bound{function, shape});
+        if (described)
+            *described = shape;
+    }
     return reinterpret_cast<Function*>(function);
 }
 
-// Calls the library function of the same name, or fails (0) when it cannot be bound.
-#define VELCON_CALL(name, ...)                                                                     \
-    do {                                                                                           \
-        if (auto* function = resolve<decltype(::name)>(#name))                                     \
-            return function(__VA_ARGS__);                                                          \
-        return 0;                                                                                  \
-    } while (false)
+template <typename Function, typename... Args>
+auto ReaderLibrary::invoke(const char* name, const LibraryRecording::Inputs& in,
+                           const LibraryRecording::Outputs& out, Args... args) {
+    using Result = decltype(std::declval<Function*>()(args...));
+    const velconapi::LibraryFunction* described = nullptr;
+    auto* function = resolve<Function>(name, &described);
+    if (!function)
+        return Result{0};
+    if (!recording())
+        return function(args...);
+    recording_->begin(*described, in);
+    const Result result = function(args...);
+    recording_->end(*described, out, result, library_.fileName());
+    return result;
+}
 
 qint16 ReaderLibrary::USBConnect(qint32& versionWord) {
-    VELCON_CALL(USBConnect, &versionWord);
+    return invoke<decltype(::USBConnect)>("USBConnect", {}, {&versionWord}, &versionWord);
 }
 qint16 ReaderLibrary::ComConnect(qint32& versionWord) {
-    VELCON_CALL(ComConnect, &versionWord);
+    return invoke<decltype(::ComConnect)>("ComConnect", {}, {&versionWord}, &versionWord);
 }
 qint16 ReaderLibrary::ComConnectPort(qint16 port, qint32& versionWord) {
-    VELCON_CALL(ComConnectPort, port, &versionWord);
+    return invoke<decltype(::ComConnectPort)>("ComConnectPort", {&port}, {&versionWord}, port,
+                                              &versionWord);
 }
 qint16 ReaderLibrary::USBDisconnect() {
-    VELCON_CALL(USBDisconnect);
+    return invoke<decltype(::USBDisconnect)>("USBDisconnect", {}, {});
 }
 qint16 ReaderLibrary::ComDisconnect() {
-    VELCON_CALL(ComDisconnect);
+    return invoke<decltype(::ComDisconnect)>("ComDisconnect", {}, {});
 }
 qint16 ReaderLibrary::SetDevTypeSrch(qint16 deviceType) {
-    VELCON_CALL(SetDevTypeSrch, deviceType);
+    return invoke<decltype(::SetDevTypeSrch)>("SetDevTypeSrch", {&deviceType}, {}, deviceType);
 }
 qint16 ReaderLibrary::SetComSrchRange(qint16 firstPort, qint16 lastPort) {
-    VELCON_CALL(SetComSrchRange, firstPort, lastPort);
+    return invoke<decltype(::SetComSrchRange)>("SetComSrchRange", {&firstPort, &lastPort}, {},
+                                               firstPort, lastPort);
 }
 qint16 ReaderLibrary::rf_GetDevType() {
-    VELCON_CALL(rf_GetDevType);
+    return invoke<decltype(::rf_GetDevType)>("rf_GetDevType", {}, {});
 }
 qint16 ReaderLibrary::GetDevName(QByteArray& nameBuffer) {
     // The library may write up to 18 characters and a terminating NUL.
     nameBuffer.resize(19, '\0');
-    VELCON_CALL(GetDevName, nameBuffer.data());
+    char* buffer = nameBuffer.data();
+    return invoke<decltype(::GetDevName)>("GetDevName", {}, {buffer}, buffer);
 }
 qint16 ReaderLibrary::GetDevCnt() {
-    VELCON_CALL(GetDevCnt);
+    return invoke<decltype(::GetDevCnt)>("GetDevCnt", {}, {});
 }
 qint16 ReaderLibrary::GetActDev() {
-    VELCON_CALL(GetActDev);
+    return invoke<decltype(::GetActDev)>("GetActDev", {}, {});
 }
 qint16 ReaderLibrary::SetActDev(qint16 index) {
-    VELCON_CALL(SetActDev, index);
+    return invoke<decltype(::SetActDev)>("SetActDev", {&index}, {}, index);
 }
 qint16 ReaderLibrary::GetLUID() {
-    VELCON_CALL(GetLUID);
+    return invoke<decltype(::GetLUID)>("GetLUID", {}, {});
 }
 qint16 ReaderLibrary::SetLUID(qint16 address) {
-    VELCON_CALL(SetLUID, address);
+    return invoke<decltype(::SetLUID)>("SetLUID", {&address}, {}, address);
 }
 qint16 ReaderLibrary::GetDID() {
-    VELCON_CALL(GetDID);
+    return invoke<decltype(::GetDID)>("GetDID", {}, {});
 }
 qint16 ReaderLibrary::ReadCfg() {
-    VELCON_CALL(ReadCfg);
+    return invoke<decltype(::ReadCfg)>("ReadCfg", {}, {});
 }
 qint16 ReaderLibrary::WriteCfg() {
-    VELCON_CALL(WriteCfg);
+    return invoke<decltype(::WriteCfg)>("WriteCfg", {}, {});
 }
 qint16 ReaderLibrary::ResetFactoryDflts() {
-    VELCON_CALL(ResetFactoryDflts);
+    return invoke<decltype(::ResetFactoryDflts)>("ResetFactoryDflts", {}, {});
 }
 
 qint16 ReaderLibrary::GetFlags(Record& record) {
-    VELCON_CALL(GetFlags, record.data());
+    return invoke<decltype(::GetFlags)>("GetFlags", {}, {record.data()}, record.data());
 }
 qint16 ReaderLibrary::GetFlags2(Record& record) {
-    VELCON_CALL(GetFlags2, record.data());
+    return invoke<decltype(::GetFlags2)>("GetFlags2", {}, {record.data()}, record.data());
 }
 qint16 ReaderLibrary::GetFlags3(Record& record) {
-    VELCON_CALL(GetFlags3, record.data());
+    return invoke<decltype(::GetFlags3)>("GetFlags3", {}, {record.data()}, record.data());
 }
 qint16 ReaderLibrary::GetIDBitCnts(Record& record) {
-    VELCON_CALL(GetIDBitCnts, record.data());
+    return invoke<decltype(::GetIDBitCnts)>("GetIDBitCnts", {}, {record.data()}, record.data());
 }
 qint16 ReaderLibrary::GetIDDispParms(Record& record) {
-    VELCON_CALL(GetIDDispParms, record.data());
+    return invoke<decltype(::GetIDDispParms)>("GetIDDispParms", {}, {record.data()}, record.data());
 }
 qint16 ReaderLibrary::GetIDDispParms2(Record& record) {
-    VELCON_CALL(GetIDDispParms2, record.data());
+    return invoke<decltype(::GetIDDispParms2)>("GetIDDispParms2", {}, {record.data()},
+                                               record.data());
 }
 qint16 ReaderLibrary::GetIDDispParms3(Record& record) {
-    VELCON_CALL(GetIDDispParms3, record.data());
+    return invoke<decltype(::GetIDDispParms3)>("GetIDDispParms3", {}, {record.data()},
+                                               record.data());
 }
 qint16 ReaderLibrary::GetTimeParms(Record& record) {
-    VELCON_CALL(GetTimeParms, record.data());
+    return invoke<decltype(::GetTimeParms)>("GetTimeParms", {}, {record.data()}, record.data());
 }
 qint16 ReaderLibrary::GetLEDCtrl(Record& record) {
-    VELCON_CALL(GetLEDCtrl, record.data());
+    return invoke<decltype(::GetLEDCtrl)>("GetLEDCtrl", {}, {record.data()}, record.data());
 }
 
 qint16 ReaderLibrary::SetFlags(Record& record) {
-    VELCON_CALL(SetFlags, record.data());
+    return invoke<decltype(::SetFlags)>("SetFlags", {record.data()}, {}, record.data());
 }
 qint16 ReaderLibrary::SetFlags2(Record& record) {
-    VELCON_CALL(SetFlags2, record.data());
+    return invoke<decltype(::SetFlags2)>("SetFlags2", {record.data()}, {}, record.data());
 }
 qint16 ReaderLibrary::SetFlags3(Record& record) {
-    VELCON_CALL(SetFlags3, record.data());
+    return invoke<decltype(::SetFlags3)>("SetFlags3", {record.data()}, {}, record.data());
 }
 qint16 ReaderLibrary::SetIDBitCnts(Record& record) {
-    VELCON_CALL(SetIDBitCnts, record.data());
+    return invoke<decltype(::SetIDBitCnts)>("SetIDBitCnts", {record.data()}, {}, record.data());
 }
 qint16 ReaderLibrary::SetIDDispParms(Record& record) {
-    VELCON_CALL(SetIDDispParms, record.data());
+    return invoke<decltype(::SetIDDispParms)>("SetIDDispParms", {record.data()}, {}, record.data());
 }
 qint16 ReaderLibrary::SetIDDispParms2(Record& record) {
-    VELCON_CALL(SetIDDispParms2, record.data());
+    return invoke<decltype(::SetIDDispParms2)>("SetIDDispParms2", {record.data()}, {},
+                                               record.data());
 }
 qint16 ReaderLibrary::SetIDDispParms3(Record& record) {
-    VELCON_CALL(SetIDDispParms3, record.data());
+    return invoke<decltype(::SetIDDispParms3)>("SetIDDispParms3", {record.data()}, {},
+                                               record.data());
 }
 qint16 ReaderLibrary::SetTimeParms(Record& record) {
-    VELCON_CALL(SetTimeParms, record.data());
+    return invoke<decltype(::SetTimeParms)>("SetTimeParms", {record.data()}, {}, record.data());
 }
 qint16 ReaderLibrary::SetLEDCtrl(Record& record) {
-    VELCON_CALL(SetLEDCtrl, record.data());
+    return invoke<decltype(::SetLEDCtrl)>("SetLEDCtrl", {record.data()}, {}, record.data());
 }
 
 qint16 ReaderLibrary::GetLibVersion(qint16& major, qint16& minor, qint16& revision) {
-    VELCON_CALL(GetLibVersion, &major, &minor, &revision);
+    return invoke<decltype(::GetLibVersion)>("GetLibVersion", {}, {&major, &minor, &revision},
+                                             &major, &minor, &revision);
 }
 
 std::optional<qint32> ReaderLibrary::GetLastLibErr() {
-    if (auto* function = resolve<decltype(::GetLastLibErr)>("GetLastLibErr"))
-        return function();
-    return std::nullopt;
+    if (!resolve<decltype(::GetLastLibErr)>("GetLastLibErr"))
+        return std::nullopt;
+    return invoke<decltype(::GetLastLibErr)>("GetLastLibErr", {}, {});
 }
 
 qint16 ReaderLibrary::GetActiveID(std::array<quint8, 8>& idBytes) {
-    VELCON_CALL(GetActiveID, idBytes.data(), static_cast<int16_t>(idBytes.size()));
+    const auto size = static_cast<int16_t>(idBytes.size());
+    return invoke<decltype(::GetActiveID)>("GetActiveID", {&size}, {idBytes.data()}, idBytes.data(),
+                                           size);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "reader/libraryrecording.h"
 #include "reader/record.h"
 
 #include <QLibrary>
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,12 +15,25 @@
 // on the first call that needs it, and each function is resolved on its first call.
 // A missing library or function makes that call fail (result 0) like any failing call;
 // GetLastLibErr then has no code to give.
+// Every call made into the library can be recorded (TORMELIN_RECORD): the recording changes
+// nothing that the calls pass or return.
 class ReaderLibrary {
 public:
     // The environment variable TORMELIN_READER_LIBRARY may name another file.
     static QString configuredName();
 
-    explicit ReaderLibrary(QString fileName = configuredName());
+    explicit ReaderLibrary(QString fileName = configuredName(),
+                           const RecordingChoice& recording = RecordingChoice::configured());
+    ~ReaderLibrary();
+    ReaderLibrary(const ReaderLibrary&) = delete;
+    ReaderLibrary& operator=(const ReaderLibrary&) = delete;
+
+    // The recording of the calls, or nothing when none is made (or its file could not be
+    // created: recordingError() says why).
+    const LibraryRecording* recording() const {
+        return recording_ && recording_->error().isEmpty() ? recording_.get() : nullptr;
+    }
+    QString recordingError() const { return recording_ ? recording_->error() : QString(); }
 
     QString fileName() const { return fileName_; }
     // The file loaded, as it was found (a bare name when the system's library path gave
@@ -74,7 +89,14 @@ public:
     qint16 GetActiveID(std::array<quint8, 8>& idBytes);
 
 private:
-    template <typename Function> Function* resolve(const char* name);
+    // The function bound by name, or null; described: what a recording writes of its calls.
+    template <typename Function>
+    Function* resolve(const char* name, const velconapi::LibraryFunction** described = nullptr);
+    // Calls the library function `name` with args, recording it; 0 when it cannot be bound.
+    // in, out: where the recording finds its inputs and outputs (libraryfunctions.h).
+    template <typename Function, typename... Args>
+    auto invoke(const char* name, const LibraryRecording::Inputs& in,
+                const LibraryRecording::Outputs& out, Args... args);
     bool load();
     bool loadFile(const QString& file);
 
@@ -82,5 +104,10 @@ private:
     QLibrary library_;
     QString tried_;
     QString loadError_;
-    std::map<std::string, QFunctionPointer> resolved_;
+    struct Bound {
+        QFunctionPointer function;
+        const velconapi::LibraryFunction* described;
+    };
+    std::map<std::string, Bound> resolved_;
+    std::unique_ptr<LibraryRecording> recording_;
 };

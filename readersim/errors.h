@@ -17,6 +17,8 @@ enum ErrorCode : int32_t {
     kNullPointer = 0x100008,      // a null pointer where the call needs memory
     kConfigNotRead = 0x100009,    // record access or WriteCfg before ReadCfg of the reader
     kStorageFailed = 0x10000A,    // the state file could not be written
+    kReplayDiverged = 0x10000B,   // a call other than the recording's next one
+    kReplayRefused = 0x10000C,    // VELCONSIM_REPLAY names a recording that cannot be used
 };
 
 } // namespace velconsim

@@ -43,6 +43,8 @@ bool Simulator::load() {
     statePath_ = environment("VELCONSIM_STATE");
     if (statePath_.empty())
         statePath_ = "velconsim.state";
+    // Before the scenario: the state file is left alone while a recording is played back.
+    const bool replayOk = loadReplay();
     scenarioPath_ = environment("VELCONSIM_SCENARIO");
     scenarioSeen_.reset();
     bool scenarioOk = true;
@@ -65,7 +67,37 @@ bool Simulator::load() {
         faultsOk = false;
     }
 
-    return scenarioOk && faultsOk;
+    if (!replayOk) {
+        const std::string error = replayError_;
+        loadError_ = error + (loadError_.empty() ? "" : "; " + loadError_);
+    }
+    return scenarioOk && faultsOk && replayOk;
+}
+
+bool Simulator::loadReplay() {
+    replay_.reset();
+    replayRefused_ = false;
+    replayError_.clear();
+    const std::string path = environment("VELCONSIM_REPLAY");
+    if (path.empty())
+        return true;
+    const std::string mode = environment("VELCONSIM_REPLAY_MODE");
+    std::string text;
+    std::optional<std::vector<RecordedCall>> calls;
+    if (mode != "" && mode != "strict" && mode != "lenient")
+        replayError_ = "VELCONSIM_REPLAY_MODE: unknown mode \"" + mode + "\" (strict or lenient)";
+    else if (!readFile(path, text))
+        replayError_ = path + ": cannot read the recording";
+    else
+        calls = parseRecording(text, path, replayError_);
+    if (!calls) {
+        // Every call fails, so that the mistake shows.
+        replayRefused_ = true;
+        report(replayError_ + " (recording not played back: every call fails)");
+        return false;
+    }
+    replay_.emplace(std::move(*calls), mode == "lenient");
+    return true;
 }
 
 void Simulator::takeScenario(const Scenario& scenario) {
@@ -155,6 +187,9 @@ template <typename T> Outcome Simulator::storeChange(T& target, const T& value) 
 }
 
 void Simulator::refreshState(bool force) {
+    // A recording answers for the readers: their stored memory plays no part.
+    if (replaying())
+        return;
     // Removed: nothing stored since; the readers keep what they hold.
     if (access(statePath_.c_str(), F_OK) != 0) {
         stateSeen_.reset();
@@ -227,8 +262,55 @@ bool Simulator::presentCard(int reader, int bits, const uint8_t* idBytes) {
 
 // ---- calls and the call log ----------------------------------------------------------
 
+std::optional<int32_t> Simulator::replayed(std::string_view name, const std::string& key,
+                                           const Outputs& outputs) {
+    if (replayRefused_) {
+        lastError_ = kReplayRefused;
+        return name == "GetLastLibErr" ? kReplayRefused : 0;
+    }
+    const Replay::Answer answer = replay_->answer(name, key);
+    if (answer.byScenario)
+        return std::nullopt;
+    if (!answer.recorded) {
+        if (!answer.divergence.empty()) {
+            report(answer.divergence);
+            log(answer.divergence);
+        }
+        lastError_ = kReplayDiverged;
+        return name == "GetLastLibErr" ? kReplayDiverged : 0;
+    }
+    const RecordedCall& recorded = *answer.recorded;
+    for (int i = 0; i < recorded.function->outCount; ++i) {
+        if (!outputs[i])
+            continue;
+        const auto& values = recorded.outputs[i];
+        const velconapi::Parameter& parameter = recorded.function->out[i];
+        for (size_t v = 0; v < values.size(); ++v) {
+            auto* out = static_cast<char*>(outputs[i]);
+            if (parameter.kind == velconapi::ValueKind::Bytes) {
+                out[v] = static_cast<char>(values[v]);
+            } else if (parameter.kind == velconapi::ValueKind::Int32) {
+                const auto value = static_cast<int32_t>(values[v]);
+                std::memcpy(out, &value, sizeof value);
+            } else {
+                const auto value = static_cast<int16_t>(values[v]);
+                std::memcpy(out + v * sizeof value, &value, sizeof value);
+            }
+        }
+    }
+    return recorded.result;
+}
+
 int16_t Simulator::call(std::string_view name, std::string_view args, bool clearsError,
-                        const std::function<Outcome()>& body) {
+                        const std::function<Outcome()>& body, const Outputs& outputs) {
+    if (replaying()) {
+        const std::string key = std::string(name) + std::string(args);
+        if (const auto result = replayed(name, key, outputs)) {
+            const auto value = static_cast<int16_t>(*result);
+            log(key + " -> " + std::to_string(value));
+            return value;
+        }
+    }
     // Both tables count every call, whichever of them makes it fail.
     const auto fromScenario = scenarioFaults_.onCall(name);
     const auto fromEnvironment = envFaults_.onCall(name);
@@ -250,6 +332,12 @@ int16_t Simulator::call(std::string_view name, std::string_view args, bool clear
 }
 
 int32_t Simulator::lastErrorCall() {
+    if (replaying()) {
+        if (const auto result = replayed("GetLastLibErr", "GetLastLibErr", {})) {
+            log("GetLastLibErr -> " + std::to_string(*result));
+            return *result;
+        }
+    }
     log("GetLastLibErr -> " + std::to_string(lastError_));
     return lastError_;
 }

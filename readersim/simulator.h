@@ -4,6 +4,7 @@
 #pragma once
 
 #include "readersim/faults.h"
+#include "readersim/recording.h"
 #include "readersim/records.h"
 #include "readersim/scenario.h"
 #include "readersim/statefile.h"
@@ -48,10 +49,15 @@ public:
     // The card reader (scenario order) reports next; bits 0 for none.
     bool presentCard(int reader, int bits, const uint8_t* idBytes);
 
+    // Where a call's outputs go, in the order of the function's parameters.
+    using Outputs = std::array<void*, 3>;
+
     // Runs one reader function: counts it for the faults, runs body unless a fault applies,
     // keeps the last error, and logs the call. clearsError: success sets the last error to 0.
+    // While a recording is played back, the recording answers instead (outputs: where the
+    // recorded outputs go).
     int16_t call(std::string_view name, std::string_view args, bool clearsError,
-                 const std::function<Outcome()>& body);
+                 const std::function<Outcome()>& body, const Outputs& outputs = {});
     int32_t lastErrorCall();
 
     Outcome usbConnect(int32_t* versionWord);
@@ -109,11 +115,19 @@ private:
     // real reader keeps its memory whichever process wrote it.
     // force: also when the file is as last seen (after a load, whose readers start afresh).
     void refreshState(bool force = false);
+    // VELCONSIM_REPLAY and VELCONSIM_REPLAY_MODE: false when a recording is named but
+    // cannot be used.
+    bool loadReplay();
+    bool replaying() const { return replay_ || replayRefused_; }
+    // A call while a recording is played back; nothing when the scenario answers it.
+    std::optional<int32_t> replayed(std::string_view name, const std::string& key,
+                                    const Outputs& outputs);
     void log(const std::string& line);
     void report(const std::string& message) const;
 
     bool loaded_ = false;
     std::string loadError_;
+    std::string replayError_;
     std::string statePath_;
     std::optional<std::string> stateSeen_; // the state file as last read or written
     std::vector<StoredReader> stored_;     // what it holds, also of readers not attached
@@ -132,6 +146,9 @@ private:
     bool rs232Search_ = false;
     std::optional<std::pair<int, int>> searchRange_;
     int32_t lastError_ = 0;
+
+    std::optional<Replay> replay_;
+    bool replayRefused_ = false;
 };
 
 } // namespace velconsim

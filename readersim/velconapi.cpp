@@ -28,12 +28,16 @@ Simulator& simulator() {
 
 // One reader function: name and input arguments for the call log, and what it does.
 // clearsError: a success clears the last error (connections and ReadCfg).
+// outputs: where the call writes, in the order of its parameters (a played-back recording
+// writes its outputs there).
 template <typename Body>
-int16_t run(const char* name, const std::string& args, bool clearsError, Body body) {
+int16_t run(const char* name, const std::string& args, bool clearsError, Body body,
+            const Simulator::Outputs& outputs = {}) {
     const std::lock_guard guard(lock());
     Simulator& s = simulator();
     s.ensureLoaded();
-    return s.call(name, args, clearsError, [&] { return body(s); });
+    return s.call(
+        name, args, clearsError, [&] { return body(s); }, outputs);
 }
 
 template <typename Body> int16_t run(const char* name, Body body) {
@@ -57,7 +61,7 @@ std::string recordArgs(const VelconRecord* record) {
 }
 
 int16_t getRecord(const char* name, RecordId id, VelconRecord* record) {
-    return run(name, [&](Simulator& s) { return s.getRecord(id, record); });
+    return run(name, {}, false, [&](Simulator& s) { return s.getRecord(id, record); }, {record});
 }
 
 int16_t setRecord(const char* name, RecordId id, VelconRecord* record) {
@@ -70,16 +74,18 @@ int16_t setRecord(const char* name, RecordId id, VelconRecord* record) {
 extern "C" {
 
 int16_t USBConnect(int32_t* versionWord) {
-    return run("USBConnect", {}, true, [&](Simulator& s) { return s.usbConnect(versionWord); });
+    return run("USBConnect", {}, true, [&](Simulator& s) { return s.usbConnect(versionWord); },
+               {versionWord});
 }
 
 int16_t ComConnect(int32_t* versionWord) {
-    return run("ComConnect", {}, true, [&](Simulator& s) { return s.comConnect(versionWord); });
+    return run("ComConnect", {}, true, [&](Simulator& s) { return s.comConnect(versionWord); },
+               {versionWord});
 }
 
 int16_t ComConnectPort(int16_t port, int32_t* versionWord) {
     return run("ComConnectPort", numbers({port}), true,
-               [&](Simulator& s) { return s.comConnectPort(port, versionWord); });
+               [&](Simulator& s) { return s.comConnectPort(port, versionWord); }, {versionWord});
 }
 
 int16_t USBDisconnect(void) {
@@ -105,7 +111,7 @@ int16_t rf_GetDevType(void) {
 }
 
 int16_t GetDevName(char* buffer) {
-    return run("GetDevName", [&](Simulator& s) { return s.devName(buffer); });
+    return run("GetDevName", {}, false, [&](Simulator& s) { return s.devName(buffer); }, {buffer});
 }
 
 int16_t GetDevCnt(void) {
@@ -203,8 +209,9 @@ int16_t SetLEDCtrl(VelconRecord* r) {
 }
 
 int16_t GetLibVersion(int16_t* major, int16_t* minor, int16_t* revision) {
-    return run("GetLibVersion",
-               [&](Simulator& s) { return s.libraryVersion(major, minor, revision); });
+    return run("GetLibVersion", {}, false,
+               [&](Simulator& s) { return s.libraryVersion(major, minor, revision); },
+               {major, minor, revision});
 }
 
 int32_t GetLastLibErr(void) {
@@ -216,7 +223,7 @@ int32_t GetLastLibErr(void) {
 
 int16_t GetActiveID(uint8_t* idBytes, int16_t size) {
     return run("GetActiveID", numbers({size}), false,
-               [&](Simulator& s) { return s.activeId(idBytes, size); });
+               [&](Simulator& s) { return s.activeId(idBytes, size); }, {idBytes});
 }
 
 int VelconSim_Reset(void) {

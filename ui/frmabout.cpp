@@ -82,6 +82,8 @@ QString FrmAbout::systemInfoProgram() {
 }
 
 void FrmAbout::StartSysInfo() {
+    if (!recordingNote_.isEmpty() && messageSink_)
+        messageSink_(recordingNote_);
     const QString program = systemInfoProgram();
     if (!program.isEmpty() && QProcess::startDetached(program, {}))
         return;

@@ -18,11 +18,16 @@ public:
         messageSink_ = std::move(sink);
     }
 
+    // What System Info says first: that the reader library's calls are being recorded, and
+    // where; empty when they are not.
+    void setRecordingNote(const QString& note) { recordingNote_ = note; }
+
     Ui::frmAbout ui;
 
 public slots:
-    // Starts the system information program, detached; where there is none, or it cannot
-    // be started, says that the information is unavailable.
+    // Says when a recording of the reader library's calls is being made; then starts the
+    // system information program, detached; where there is none, or it cannot be started,
+    // says that the information is unavailable.
     void StartSysInfo();
 
 private:
@@ -33,4 +38,5 @@ private:
     static QString systemInfoProgram();
 
     std::function<void(const QString&)> messageSink_;
+    QString recordingNote_;
 };

@@ -2,12 +2,14 @@
 
 #include "files/configfile.h"
 #include "form/form.h"
+#include "reader/readerlibrary.h"
 #include "ui/clickfilter.h"
 #include "ui/dialogs.h"
 #include "ui/frmabout.h"
 #include "ui/frmmain.h"
 #include "ui/frmmain_layout.h"
 
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QToolBar>
 
@@ -81,5 +83,9 @@ bool MainMenus::raiseOpenAbout() {
 FrmAbout* MainMenus::newAbout(QWidget* owner) {
     auto* about = new FrmAbout(owner);
     about->setMessageSink([this](const QString& text) { w.form().dialogs.notice(text); });
+    if (const LibraryRecording* recording = w.form().lib.recording())
+        about->setRecordingNote(
+            QStringLiteral("The reader library's calls are being recorded in %1.")
+                .arg(QFileInfo(recording->file()).absoluteFilePath()));
     return about;
 }

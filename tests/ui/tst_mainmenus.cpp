@@ -5,6 +5,7 @@
 #include "ui/frmabout.h"
 
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -126,6 +127,7 @@ private slots:
     void helpContentsByF1();
     void systemInfo_data();
     void systemInfo();
+    void systemInfoSaysWhereTheCallsAreRecorded();
     void ctrlSSavesDefaultFile();
     void ctrlShiftSSavesAs();
     void ctrlOOpensAFile();
@@ -265,6 +267,29 @@ void TestMainMenus::systemInfo() {
         QTRY_COMPARE_WITH_TIMEOUT(programs.started(), started, 30000);
     }
     QVERIFY(box->isVisible());
+}
+
+// A window started with TORMELIN_RECORD records its calls there, and System Info says so
+// before anything else.
+void TestMainMenus::systemInfoSaysWhereTheCallsAreRecorded() {
+    FormFixture t;
+    const QString recording = t.dir() + "/calls.jsonl";
+    qputenv("TORMELIN_RECORD", QFile::encodeName(recording));
+    const auto unset = qScopeGuard([] { qunsetenv("TORMELIN_RECORD"); });
+    startShown(t);
+    clickAboutTabLogo(t);
+    QCOMPARE(openAboutBoxes().size(), 1);
+    FakePrograms programs({}, "GNOME");
+    if (QTest::currentTestFailed())
+        return;
+    QTest::mouseClick(openAboutBoxes().first()->ui.cmdSysInfo, Qt::LeftButton);
+    QCOMPARE(t.dialogs.texts(),
+             (QStringList{"The reader library's calls are being recorded in " + recording + ".",
+                          kUnavailable}));
+    QFile file(recording);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readLine().startsWith(R"({"recording": 1, "program": )"));
+    QVERIFY(file.readLine().contains(R"("call": "GetLibVersion")"));
 }
 
 void TestMainMenus::ctrlSSavesDefaultFile() {
