@@ -101,7 +101,8 @@ private:
                 return false;
             if (value.member(name))
                 return fail("member \"" + name + "\" given twice");
-            value.members.emplace_back(std::move(name), std::move(member));
+            value.memberNames.push_back(std::move(name));
+            value.items.push_back(std::move(member));
         } while (take(','));
         return take('}') || fail("'}' is missing");
     }
@@ -221,9 +222,11 @@ private:
 } // namespace
 
 const Json* Json::member(std::string_view name) const {
-    for (const auto& [key, value] : members)
-        if (key == name)
-            return &value;
+    if (type != Type::Object)
+        return nullptr;
+    for (size_t i = 0; i < memberNames.size(); ++i)
+        if (memberNames[i] == name)
+            return &items[i];
     return nullptr;
 }
 

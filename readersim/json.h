@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace velconsim {
@@ -15,9 +14,9 @@ struct Json {
     enum class Type { Null, Boolean, Number, String, Array, Object };
     Type type = Type::Null;
     bool boolean = false;
-    std::string text; // a number as written, or a string's characters (UTF-8)
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members; // in the order written
+    std::string text;                     // a number as written, or a string's characters (UTF-8)
+    std::vector<Json> items;              // an array's items, or an object's member values
+    std::vector<std::string> memberNames; // an object's member names, in the order written
 
     // The member of an object with this name, or nothing.
     const Json* member(std::string_view name) const;
