@@ -601,7 +601,8 @@ void recordDiagnosticSession(ReaderSession& s, Report& report) {
         } else if (s.model.bHaltKBSnd->state() == 1) {
             // Quiet mode: the reader keeps its cards for GET ID, so the recording shows one.
             QString problem;
-            const QJsonObject card = lastCard(s, QString(), problem);
+            const QJsonObject card =
+                lastCard(s, formatTable(QString(), report.messages), QString(), problem);
             line +=
                 card.isEmpty()
                     ? QStringLiteral("read, quiet mode, GET ID: ") + problem
