@@ -52,5 +52,8 @@ QString defaultBackupDir();
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report);
 
 // Saves the reader's configuration as it was read into `folder`; the path, or empty with a
-// message.
-QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader);
+// message, which `problem` holds too.
+QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader, QString& problem);
+
+// Why a reader could not be selected and read, in words: "its Flags record could not be read".
+QString whyNotSelected(const ReaderSelection& selection, int index);

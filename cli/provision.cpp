@@ -2,6 +2,7 @@
 // one that appears, in turn, with the file and (when asked) an address of its own; prints a
 // line and appends a log row for each.
 #include "cli/commands.h"
+#include "cli/stopsignal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -9,13 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <optional>
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,46 +33,11 @@ struct Outcome {
     int oldAddress = -1;
     int address = -1;
     QString firmware;
-    QString status; // written, unchanged or failed
+    ReaderStatus status = ReaderStatus::None; // written, unchanged or failed
     QString reason;
     QStringList fields;
     QString backup;
 };
-
-// ---- ending on a signal --------------------------------------------------------------
-
-// Ctrl+C or a TERM signal only writes a byte here; the run looks at it between two readers
-// (never in the middle of one) and while it waits.
-int stopPipe[2] = {-1, -1};
-
-void stopRequested(int) {
-    const int saved = errno;
-    const char byte = 's';
-    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
-    errno = saved;
-}
-
-void catchStopSignals() {
-    if (stopPipe[0] < 0 && ::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = stopRequested;
-    sigemptyset(&action.sa_mask);
-    // Calls under way (a file being written) go on rather than fail half done.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-// Waits up to `milliseconds` for a stop; true when one came (now or before).
-bool stopWithin(int milliseconds) {
-    pollfd fd{stopPipe[0], POLLIN, 0};
-    int ready = 0;
-    do
-        ready = ::poll(&fd, 1, milliseconds);
-    while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
 
 // ---- looking for readers -------------------------------------------------------------
 
@@ -145,21 +106,35 @@ std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why)
         why = QStringLiteral("it is no longer attached");
         return std::nullopt;
     }
-    why = s.select(*reader);
-    return why.isEmpty() ? reader : std::nullopt;
+    if (reader->failure) {
+        why = QStringLiteral("the reader could not be asked for its address");
+        return std::nullopt;
+    }
+    const ReaderSelection selection = s.select(*reader);
+    if (selection.status == ReaderSelection::Status::Selected)
+        return reader;
+    why = whyNotSelected(selection, position);
+    return std::nullopt;
 }
 
-// Why the reader session's last step failed: its last failed library call (the one that ended
-// it), the code and what the code means, as every other command words it; else the last
-// message printed.
-QString failureReason(ReaderSession& s, const QList<PrintedMessages::Printed>& messages) {
-    if (const QList<LibraryFailure> calls = s.takeFailures(); !calls.isEmpty())
-        return calls.last().text();
-    return messages.isEmpty() ? QStringLiteral("failed") : messages.last().text;
+// Why a write left the reader without the file: the library call that ended it, its code
+// and what the code means, as every other command words it; or the refusal.
+QString writeFailure(const WriteOutcome& outcome) {
+    switch (outcome.status) {
+    case WriteOutcome::Status::NotConnected:
+        return Writing::notConnectedMessage();
+    case WriteOutcome::Status::Refused:
+        return outcome.refusal->text();
+    case WriteOutcome::Status::Failed:
+        if (outcome.failure)
+            return outcome.failure->text();
+        break;
+    case WriteOutcome::Status::Unchanged:
+    case WriteOutcome::Status::Written:
+        break;
+    }
+    return QStringLiteral("failed");
 }
-
-// A reader's failure that the reader session reported: its failed call or messages say why.
-const QString kSessionSaysWhy = QStringLiteral("?");
 
 class Provisioning {
 public:
@@ -176,13 +151,12 @@ public:
         out.address = out.oldAddress;
         s_.takeFailures(); // what an earlier reader left is not this one's reason
         const QString failure = run(position, attached, out);
-        const auto messages = s_.messages.take();
         if (!failure.isEmpty()) {
-            out.status = QStringLiteral("failed");
-            out.reason = failure == kSessionSaysWhy ? failureReason(s_, messages) : failure;
+            out.status = ReaderStatus::Failed;
+            out.reason = failure;
             // A write that failed after the new address was set leaves the reader with it:
             // the next look must know the reader by the address it holds.
-            if (s_.form.ui.isConnected() && s_.lib.SetActDev(qint16(position)))
+            if (s_.form.model.isConnected() && s_.lib.SetActDev(qint16(position)))
                 out.address = s_.lib.GetLUID();
         }
         // The next run may configure readers while this one waits.
@@ -198,7 +172,7 @@ public:
     bool fileRefused() const { return fileRefused_; }
 
 private:
-    // Empty when done, otherwise why not (kSessionSaysWhy: the session's last failure).
+    // Empty when done, otherwise why not.
     QString run(int position, const QList<Attached>& attached, Outcome& out) {
         if (const QString refusal = s_.connect(o_.connection); !refusal.isEmpty())
             return refusal;
@@ -212,10 +186,11 @@ private:
             return QStringLiteral("the reader was removed before it could be configured");
         out.oldAddress = out.address = info->address;
         if (!o_.noBackup) {
-            out.backup =
-                backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir, *info);
+            QString problem;
+            out.backup = backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir,
+                                *info, problem);
             if (out.backup.isEmpty())
-                return kSessionSaysWhy;
+                return problem;
         }
         const int address = newAddress(position, attached);
         if (address > kHighestAddress)
@@ -229,19 +204,20 @@ private:
             out.fields << d.field;
         if (!loaded) {
             fileRefused_ = true;
-            return kSessionSaysWhy;
+            return QStringLiteral("the file was refused");
         }
-        switch (s_.form.writing.write()) {
-        case Writing::Outcome::Unchanged:
+        const WriteOutcome written = s_.form.writing.write();
+        switch (written.status) {
+        case WriteOutcome::Status::Unchanged:
             out.fields.clear();
-            out.status = QStringLiteral("unchanged");
+            out.status = ReaderStatus::Unchanged;
             return {};
-        case Writing::Outcome::Written:
+        case WriteOutcome::Status::Written:
             break;
-        case Writing::Outcome::NotConnected:
-        case Writing::Outcome::Refused:
-        case Writing::Outcome::Failed:
-            return kSessionSaysWhy;
+        case WriteOutcome::Status::NotConnected:
+        case WriteOutcome::Status::Refused:
+        case WriteOutcome::Status::Failed:
+            return writeFailure(written);
         }
         if (address >= 0) {
             out.address = address;
@@ -254,7 +230,7 @@ private:
         s_.compareWithFile(o_.file, loaded, differs);
         if (differs || after->address != out.address)
             return QStringLiteral("the reader does not hold the file after the write");
-        out.status = QStringLiteral("written");
+        out.status = ReaderStatus::Written;
         return {};
     }
 
@@ -290,19 +266,20 @@ QJsonObject outcomeJson(const Outcome& o) {
             {"old_address", o.oldAddress},
             {"address", o.address},
             {"firmware", o.firmware},
-            {"status", o.status},
+            {"status", statusText(o.status)},
             {"reason", o.reason.isEmpty() ? QJsonValue() : QJsonValue(o.reason)},
             {"fields", QJsonArray::fromStringList(o.fields)},
             {"backup", o.backup.isEmpty() ? QJsonValue() : QJsonValue(o.backup)}};
 }
 
 QString outcomeLine(const Outcome& o) {
-    QString line = QStringLiteral("%1  reader %2  address %3 -> %4  firmware %5  %6")
-                       .arg(o.time)
-                       .arg(o.index)
-                       .arg(o.oldAddress)
-                       .arg(o.address)
-                       .arg(o.firmware.isEmpty() ? QStringLiteral("-") : o.firmware, o.status);
+    QString line =
+        QStringLiteral("%1  reader %2  address %3 -> %4  firmware %5  %6")
+            .arg(o.time)
+            .arg(o.index)
+            .arg(o.oldAddress)
+            .arg(o.address)
+            .arg(o.firmware.isEmpty() ? QStringLiteral("-") : o.firmware, statusText(o.status));
     if (!o.reason.isEmpty())
         line += QStringLiteral(": ") + o.reason;
     if (!o.fields.isEmpty())
@@ -344,8 +321,8 @@ QString appendToLog(const QString& path, const Outcome& o) {
         text = csvRow({"time", "index", "old_address", "address", "firmware", "status", "reason",
                        "fields", "backup"});
     text += csvRow({o.time, QString::number(o.index), QString::number(o.oldAddress),
-                    QString::number(o.address), o.firmware, o.status, o.reason, o.fields.join(u' '),
-                    o.backup});
+                    QString::number(o.address), o.firmware, statusText(o.status), o.reason,
+                    o.fields.join(u' '), o.backup});
     if (log.write(text) != text.size() || !log.flush())
         return log.errorString();
     return {};
@@ -358,7 +335,7 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
     report.silent = true;
     if (!fileAccepted(s, o.file, report))
         return report;
-    catchStopSignals();
+    stopsignal::catchStopSignals();
     std::fputs("Waiting for readers; plug them in one after another. Ctrl+C ends.\n", stderr);
 
     Provisioning provisioning(s, o);
@@ -381,9 +358,9 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
                 report.worsen(Report::FileRefused);
                 return report;
             }
-            ++(outcome.status == u"written"     ? written
-               : outcome.status == u"unchanged" ? unchanged
-                                                : failed);
+            ++(outcome.status == ReaderStatus::Written     ? written
+               : outcome.status == ReaderStatus::Unchanged ? unchanged
+                                                           : failed);
             printLine(o.json ? QJsonDocument(outcomeJson(outcome)).toJson(QJsonDocument::Compact)
                              : outcomeLine(outcome).toLocal8Bit());
             if (!o.json)
@@ -395,12 +372,13 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
                 if (const QString problem = appendToLog(o.log, outcome); !problem.isEmpty())
                     std::fprintf(stderr, "tormelinctl: cannot append to %s: %s\n",
                                  qPrintable(o.log), qPrintable(problem));
-            stop = stopWithin(0) || (o.count > 0 && written + unchanged + failed >= o.count);
+            stop = stopsignal::stopWithin(0) ||
+                   (o.count > 0 && written + unchanged + failed >= o.count);
             if (stop)
                 break;
         }
         before = now;
-        stop = stop || stopWithin(o.interval);
+        stop = stop || stopsignal::stopWithin(o.interval);
     }
 
     const QJsonObject summary{{"written", written}, {"unchanged", unchanged}, {"failed", failed}};

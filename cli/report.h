@@ -7,10 +7,24 @@
 #include <QList>
 #include <QStringList>
 
+// What a command did with one reader.
+enum class ReaderStatus {
+    None, // nothing yet
+    Found,
+    Read,
+    Equal,
+    Differs,
+    Written,
+    Unchanged,
+    Failed,
+};
+// The status as the table and the JSON print it: "found", "read", "equal" ...
+QString statusText(ReaderStatus status);
+
 // What a command found for one reader.
 struct ReaderReport {
     ReaderInfo reader;
-    QString status;
+    ReaderStatus status = ReaderStatus::None;
     QList<Difference> differences;
     QString backup;
     QList<PrintedMessages::Printed> messages;
@@ -20,8 +34,8 @@ struct ReaderReport {
     // What the run did not do as the file or the backup says, though it went on.
     QStringList warnings;
 
-    // Marks the reader failed: `what` went wrong, the first failed library call the cause.
-    void fail(const QString& what, const QList<LibraryFailure>& calls);
+    // Marks the reader failed: `what` went wrong, the failed library call the cause.
+    void fail(const QString& what, const std::optional<LibraryFailure>& cause = std::nullopt);
 };
 
 // What a command found, printed as short text or as one JSON document.

@@ -1,7 +1,7 @@
 #include "cli/session.h"
 
-#include "cli/fieldlabels.h"
 #include "files/commandline.h"
+#include "model/fieldcaptions.h"
 #include "reader/firmwareversion.h"
 
 #include <QSet>
@@ -19,7 +19,7 @@ QString unquoted(const QByteArray& line) {
 ReaderSession::ReaderSession() : form(model, lib, messages, host) {
     // The form never ends the program by itself here: each command decides its status.
     form.endProgram = [](int) {};
-    form.startup.Load();
+    form.startup.loadForm();
 }
 
 QString ReaderSession::connect(const ConnectionChoice& choice) {
@@ -32,7 +32,7 @@ QString ReaderSession::connect(const ConnectionChoice& choice) {
     } else {
         model.CheckCnct->setState(1);
     }
-    if (!form.ui.isConnected())
+    if (!form.model.isConnected())
         return choice.rs232 ? QStringLiteral("no RS-232 reader found")
                             : QStringLiteral("no USB reader found");
     return {};
@@ -86,24 +86,6 @@ AttachedReaders ReaderSession::attached() {
     return list;
 }
 
-QString ReaderSession::select(const ReaderInfo& reader) {
-    if (reader.failure)
-        return QStringLiteral("the reader could not be asked for its address");
-    // The Read lists the readers afresh when the reader list misses some (a failed read at
-    // connecting leaves it empty).
-    if (reader.index >= model.LuidList->count())
-        model.Command3->click();
-    if (reader.index >= model.LuidList->count())
-        return QStringLiteral("the reader list holds no reader at index %1").arg(reader.index);
-    model.LuidList->setCurrentIndex(reader.index);
-    model.ChangeReader->click();
-    if (lib.GetActDev() != reader.index)
-        return QStringLiteral("the reader could not be made active");
-    if (!readComplete())
-        return QStringLiteral("its %1 record could not be read").arg(form.state.unreadRecord);
-    return {};
-}
-
 QList<FieldValue> ReaderSession::fields() {
     const QList<QByteArray> lines = configText().split('\n');
     QList<FieldValue> found;
@@ -113,7 +95,7 @@ QList<FieldValue> ReaderSession::fields() {
         if (named.contains(field))
             continue;
         named.insert(field);
-        found.append({field, fieldlabels::label(field), unquoted(lines.value(i).trimmed())});
+        found.append({field, fieldcaptions::caption(field), unquoted(lines.value(i).trimmed())});
     }
     return found;
 }

@@ -8,13 +8,13 @@ struct FormState;
 // a record cannot be fetched to compare.
 class ChangeDetection {
 public:
-    ChangeDetection(FormModel& ui, ReaderLibrary& lib, FormState& state)
-        : ui_(ui), lib_(lib), state_(state) {}
+    ChangeDetection(FormModel& model, ReaderLibrary& lib, FormState& state)
+        : model_(model), lib_(lib), state_(state) {}
 
     void compare();
 
 private:
-    FormModel& ui_;
+    FormModel& model_;
     ReaderLibrary& lib_;
     FormState& state_;
 };
