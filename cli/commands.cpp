@@ -68,6 +68,20 @@ QList<ReaderInfo> chosenReaders(ReaderSession& s, const CommandOptions& o, Repor
         const QList<ReaderInfo> matching = attached.at(o.reader);
         if (matching.size() == 1)
             return matching;
+        QList<ReaderInfo> unasked;
+        for (const ReaderInfo& reader : attached.readers)
+            if (reader.failure)
+                unasked << reader;
+        // A reader that could not be asked may be the one: it fails, and is never taken
+        // for another.
+        if (matching.isEmpty() && !unasked.isEmpty()) {
+            refuse(s, report, Report::Failed,
+                   QStringLiteral("No reader answers with address %1; the readers at index %2 "
+                                  "could not be asked for their address.")
+                       .arg(o.reader)
+                       .arg(indexList(unasked)));
+            return unasked;
+        }
         if (matching.isEmpty())
             refuse(s, report, Report::NoReader,
                    QStringLiteral("No reader with address %1 is attached.").arg(o.reader));
@@ -102,15 +116,15 @@ bool selectAndRead(ReaderSession& s, const ReaderInfo& reader, ReaderReport& r) 
     r.reader = reader;
     if (reader.failure) {
         r.fail(QStringLiteral("could not be read: the reader could not be asked for its address"),
-               reader.failure);
+               {*reader.failure});
         return false;
     }
     const ReaderSelection selection = s.select(reader);
     s.takeFailures();
-    if (selection.status == ReaderSelection::Status::Selected)
+    const QString problem = whyNotSelected(selection, reader);
+    if (problem.isEmpty())
         return true;
-    r.fail(QStringLiteral("could not be read: ") + whyNotSelected(selection, reader.index),
-           selection.failure);
+    r.fail(QStringLiteral("could not be read: ") + problem, failureList(selection.failure));
     return false;
 }
 
@@ -121,27 +135,30 @@ bool writeFile(const QString& path, const QByteArray& content, QString& failure)
 
 } // namespace
 
-QString whyNotSelected(const ReaderSelection& selection, int index) {
+QString whyNotSelected(const ReaderSelection& selection, const ReaderInfo& reader) {
     switch (selection.status) {
     case ReaderSelection::Status::Selected:
         break;
     case ReaderSelection::Status::NotListed:
-        return QStringLiteral("the reader list holds no reader at index %1").arg(index);
+        return QStringLiteral("the reader list holds no reader at index %1").arg(reader.index);
     case ReaderSelection::Status::NotMadeActive:
         return QStringLiteral("the reader could not be made active");
+    case ReaderSelection::Status::NotFetched:
+        return QStringLiteral("its configuration could not be fetched from the reader");
     case ReaderSelection::Status::NotRead:
         return QStringLiteral("its %1 record could not be read").arg(selection.read.record);
     }
+    if (selection.listedAddress != reader.address)
+        return QStringLiteral("the reader list shows address %1 for it")
+            .arg(selection.listedAddress);
     return {};
 }
 
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
-    const textfile::Lines lines = textfile::readLines(path, ConfigFiles::lineCount());
-    if (lines.problem.isEmpty() && lines.lines.size() >= ConfigFiles::lineCount())
+    const QString refusal = ConfigFiles::strictRefusal(path);
+    if (refusal.isEmpty())
         return true;
-    s.form.files.loadConfigData(path);
-    report.messages += s.messages.take();
-    report.worsen(Report::FileRefused);
+    refuse(s, report, Report::FileRefused, refusal);
     return false;
 }
 
@@ -158,7 +175,7 @@ const QRegularExpression& backupName() {
 } // namespace
 
 QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader,
-               QString& problem) {
+               const QByteArray& configuration, QString& problem) {
     const QString name = QStringLiteral("%1-reader%2-index%3-%4.hwg")
                              .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"))
                              .arg(reader.address)
@@ -166,7 +183,7 @@ QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader
                              .arg(reader.firmware);
     const QString path = QDir(folder).absoluteFilePath(name);
     QString failure = QStringLiteral("cannot create the folder");
-    if (QDir().mkpath(folder) && writeFile(path, s.configText(), failure))
+    if (QDir().mkpath(folder) && writeFile(path, configuration, failure))
         return path;
     problem =
         QStringLiteral("Could not save the backup %1: %2; nothing was written.").arg(path, failure);
@@ -206,16 +223,12 @@ QString otherFirmware(const QString& file, const ReaderInfo& reader) {
         .arg(match.captured(1), reader.firmware);
 }
 
-// A file that could not be loaded ends the run: it would be refused for every reader.
-bool fileRefused(bool loaded, Report& report) {
-    if (!loaded)
-        report.worsen(Report::FileRefused);
-    return !loaded;
-}
-
-// The last message printed, which says why the form refused a file.
-QString lastMessage(const ReaderSession& s) {
-    return s.messages.printed().isEmpty() ? QString() : s.messages.printed().last().text;
+// A file the form does not take as it is ends the run: it would be refused for every reader.
+void refuseFile(ReaderSession& s, Report& report, const QString& path, const QString& why) {
+    refuse(s, report, Report::FileRefused,
+           QStringLiteral("The configuration file %1 is refused: %2; nothing was written to a "
+                          "reader.")
+               .arg(QFileInfo(path).absoluteFilePath(), why));
 }
 
 // Whether the reader holds the form after the write (written now, or equal already);
@@ -234,44 +247,65 @@ bool wrote(const WriteOutcome& outcome, ReaderReport& r) {
     case WriteOutcome::Status::Failed:
         break;
     }
-    r.fail(QStringLiteral("the write failed; the reader keeps its configuration"), outcome.failure);
+    r.fail(QStringLiteral("the write failed; the reader keeps its configuration"),
+           failureList(outcome.failure));
     return false;
 }
 
-void applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report& report) {
+// Applies the file to the reader just read; false when the file was refused, which ends the
+// run.
+bool applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report& report) {
+    using Outcome = FileComparison::Outcome;
+    // The reader failed; the run goes on with the next one.
+    const auto failed = [&r](const QString& what, const QList<LibraryFailure>& calls) {
+        r.fail(what, calls);
+        return true;
+    };
     if (const QString warning = otherFirmware(o.file, r.reader); !warning.isEmpty())
         r.warnings << warning;
+    const QByteArray readerConfiguration = s.configText();
+    const FileComparison comparison = s.compareWithFile(o.file);
+    if (comparison.outcome == Outcome::FileRefused) {
+        refuseFile(s, report, o.file, comparison.why);
+        return false;
+    }
+    if (comparison.outcome == Outcome::ReadFailed)
+        return failed(QStringLiteral("could not be read: ") + comparison.why,
+                      failureList(comparison.failure));
+    r.differences = comparison.differences;
     if (!o.noBackup) {
         QString problem;
-        r.backup =
-            backUp(s, o.backupDir.isEmpty() ? defaultBackupDir() : o.backupDir, r.reader, problem);
+        r.backup = backUp(s, o.backupDir.isEmpty() ? defaultBackupDir() : o.backupDir, r.reader,
+                          readerConfiguration, problem);
         if (r.backup.isEmpty())
-            return r.fail(QStringLiteral("the backup could not be saved: ") + problem);
+            return failed(QStringLiteral("the backup could not be saved: ") + problem, {});
     }
-    bool loaded = false;
-    bool differs = false;
-    r.differences = s.compareWithFile(o.file, loaded, differs);
-    if (fileRefused(loaded, report))
-        return r.fail(QStringLiteral("the file was refused: ") + lastMessage(s));
     if (const QString warning = ledColoursNotKept(s); !warning.isEmpty())
         r.warnings << warning;
     const WriteOutcome outcome = s.form.writing.write();
     s.takeFailures();
     if (!wrote(outcome, r))
-        return;
+        return true;
     if (outcome.status == WriteOutcome::Status::Unchanged) {
         r.differences.clear();
         r.status = ReaderStatus::Unchanged;
-        return;
+        return true;
     }
-    // Read back: the reader must now hold the file.
+    // Read back: the reader itself (a ReadCfg, then every record) must now hold the file.
+    const QString unverified = QStringLiteral("written but not verified: ");
     ReaderReport back;
-    if (!selectAndRead(s, r.reader, back))
-        return r.fail(QStringLiteral("written, but ") + back.reason);
-    s.compareWithFile(o.file, loaded, differs);
-    if (differs)
-        return r.fail(QStringLiteral("the reader does not hold the file after the write"));
+    if (!selectAndRead(s, r.reader, back)) {
+        r.fail(unverified + back.reason, {});
+        r.failure = back.failure;
+        return true;
+    }
+    const FileComparison after = s.compareWithFile(o.file);
+    if (after.outcome == Outcome::ReadFailed)
+        return failed(unverified + after.why, failureList(after.failure));
+    if (after.outcome != Outcome::Equal)
+        return failed(QStringLiteral("the reader does not hold the file after the write"), {});
     r.status = ReaderStatus::Written;
+    return true;
 }
 
 QStringList differenceLines(const ReaderReport& r) {
@@ -329,7 +363,7 @@ void listAttached(ReaderSession& s, const CommandOptions& o, Report& report) {
         r.reader = info;
         r.status = ReaderStatus::Found;
         if (info.failure) {
-            r.fail(QStringLiteral("could not be asked for its address"), info.failure);
+            r.fail(QStringLiteral("could not be asked for its address"), {*info.failure});
             report.worsen(Report::Failed);
         }
         r.messages = s.messages.take();
@@ -378,19 +412,27 @@ Report checkCommand(ReaderSession& s, const CommandOptions& o) {
     if (!fileAccepted(s, o.file, report) || !connectReaders(s, o, report))
         return report;
     for (const ReaderInfo& reader : chosenReaders(s, o, report)) {
+        using Outcome = FileComparison::Outcome;
         ReaderReport r;
         s.takeFailures();
         if (selectAndRead(s, reader, r)) {
-            bool loaded = false;
-            bool differs = false;
-            r.differences = s.compareWithFile(o.file, loaded, differs);
-            if (fileRefused(loaded, report))
+            const FileComparison comparison = s.compareWithFile(o.file);
+            if (comparison.outcome == Outcome::FileRefused) {
+                refuseFile(s, report, o.file, comparison.why);
                 break;
-            r.status = differs ? ReaderStatus::Differs : ReaderStatus::Equal;
-            report.worsen(differs ? Report::Differs : Report::Success);
-        } else {
-            report.worsen(Report::Failed);
+            }
+            if (comparison.outcome == Outcome::ReadFailed) {
+                r.fail(QStringLiteral("could not be read: ") + comparison.why,
+                       failureList(comparison.failure));
+            } else {
+                const bool differs = comparison.outcome == Outcome::Differs;
+                r.differences = comparison.differences;
+                r.status = differs ? ReaderStatus::Differs : ReaderStatus::Equal;
+                report.worsen(differs ? Report::Differs : Report::Success);
+            }
         }
+        if (r.status == ReaderStatus::Failed)
+            report.worsen(Report::Failed);
         r.messages = s.messages.take();
         report.readers << r;
     }
@@ -409,14 +451,12 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o) {
     for (const ReaderInfo& reader : chosenReaders(s, o, report)) {
         ReaderReport r;
         s.takeFailures();
-        if (selectAndRead(s, reader, r))
-            applyOne(s, o, r, report);
+        if (selectAndRead(s, reader, r) && !applyOne(s, o, r, report))
+            break;
         if (r.status == ReaderStatus::Failed)
             report.worsen(Report::Failed);
         r.messages = s.messages.take();
         report.readers << r;
-        if (report.status == Report::FileRefused)
-            break;
     }
     report.text = readerLines(report.readers, true);
     for (const ReaderReport& r : report.readers)
@@ -436,7 +476,6 @@ Report setAddressCommand(ReaderSession& s, const CommandOptions& o) {
     s.takeFailures();
     if (selectAndRead(s, *chosen, r)) {
         wrote(s.form.writing.assignAddress(o.newAddress), r);
-        s.takeFailures();
     }
     if (r.status == ReaderStatus::None) {
         // The reader at the same position must now answer with the new address.
@@ -445,9 +484,12 @@ Report setAddressCommand(ReaderSession& s, const CommandOptions& o) {
             r.reader = *after;
             r.status = ReaderStatus::Written;
         } else {
+            QList<LibraryFailure> calls = s.takeFailures();
+            if (after && after->failure)
+                calls.prepend(*after->failure);
             r.fail(QStringLiteral("the reader does not answer with address %1 after the write")
                        .arg(o.newAddress),
-                   after ? after->failure : std::nullopt);
+                   calls);
         }
     }
     if (r.status == ReaderStatus::Failed)

@@ -47,13 +47,15 @@ void listAttached(ReaderSession& s, const CommandOptions& o, Report& report);
 // The default folder of apply's backups: $XDG_DATA_HOME/tormelin/backups.
 QString defaultBackupDir();
 
-// A file the form would refuse is refused before any reader is touched: the form's load
-// says why, and the report has the status of a refused file.
+// A file is taken only when every line holds what its rule takes as written; otherwise it is
+// refused before any reader is touched, saying why, with the status of a refused file.
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report);
 
-// Saves the reader's configuration as it was read into `folder`; the path, or empty with a
-// message, which `problem` holds too.
-QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader, QString& problem);
+// Saves the reader's configuration as it was read (File > Save's text then) into `folder`;
+// the path, or empty with a message, which `problem` holds too.
+QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader,
+               const QByteArray& configuration, QString& problem);
 
-// Why a reader could not be selected and read, in words: "its Flags record could not be read".
-QString whyNotSelected(const ReaderSelection& selection, int index);
+// Why a reader could not be selected and read, in words ("its Flags record could not be
+// read"); empty when it is selected, at the address it was listed with.
+QString whyNotSelected(const ReaderSelection& selection, const ReaderInfo& reader);

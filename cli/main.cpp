@@ -20,20 +20,61 @@ using Command = std::function<Report(ReaderSession&, const CommandOptions&)>;
 struct CommandEntry {
     Command run;
     bool takesFile; // or, for set-address, the new address
+    // The options it takes beside --json, --help and --version: any other is refused.
+    QStringList options;
 };
 
 const std::map<QString, CommandEntry>& commands() {
+    const QString rs232 = QStringLiteral("rs232");
+    const QString reader = QStringLiteral("reader");
+    const QString index = QStringLiteral("index");
+    const QString all = QStringLiteral("all");
+    const QString backupDir = QStringLiteral("backup-dir");
+    const QString noBackup = QStringLiteral("no-backup");
     static const std::map<QString, CommandEntry> table{
-        {QStringLiteral("list"), {listCommand, false}},
-        {QStringLiteral("show"), {showCommand, false}},
-        {QStringLiteral("check"), {checkCommand, true}},
-        {QStringLiteral("apply"), {applyCommand, true}},
-        {QStringLiteral("set-address"), {setAddressCommand, true}},
-        {QStringLiteral("card"), {cardCommand, false}},
-        {QStringLiteral("doctor"), {doctorCommand, false}},
-        {QStringLiteral("provision"), {provisionCommand, true}},
+        {QStringLiteral("list"), {listCommand, false, {rs232}}},
+        {QStringLiteral("show"), {showCommand, false, {rs232, reader, index, "output"}}},
+        {QStringLiteral("check"), {checkCommand, true, {rs232, reader, index, all}}},
+        {QStringLiteral("apply"),
+         {applyCommand, true, {rs232, reader, index, all, backupDir, noBackup}}},
+        {QStringLiteral("set-address"), {setAddressCommand, true, {rs232, reader, index}}},
+        {QStringLiteral("card"), {cardCommand, false, {rs232, reader, index, "mask", "watch"}}},
+        {QStringLiteral("doctor"), {doctorCommand, false, {rs232}}},
+        {QStringLiteral("provision"),
+         {provisionCommand,
+          true,
+          {rs232, backupDir, noBackup, "address-from", "count", "log", "interval"}}},
     };
     return table;
+}
+
+// Options every command takes.
+bool takenByAll(const QString& option) {
+    return option == u"json" || option == u"help" || option == u"h" || option == u"version";
+}
+
+// Why the options given do not suit the command (one it does not take, or a value given twice);
+// empty when they do.
+QString optionMisfit(const QString& command, const QCommandLineParser& parser,
+                     const QList<QCommandLineOption>& options) {
+    const QStringList given = parser.optionNames();
+    for (const QString& name : given) {
+        if (takenByAll(name) || commands().at(command).options.contains(name))
+            continue;
+        QStringList takers;
+        for (const auto& [other, entry] : commands())
+            if (entry.options.contains(name))
+                takers << other;
+        return QStringLiteral("--%1 is not an option of %2; %3 %4 it")
+            .arg(name, command, takers.join(QStringLiteral(", ")),
+                 takers.size() == 1 ? QStringLiteral("takes") : QStringLiteral("take"));
+    }
+    for (const QCommandLineOption& option : options)
+        if (!option.valueName().isEmpty() && given.count(option.names().constLast()) > 1)
+            return QStringLiteral("--%1 is given %2 times; it takes one value")
+                .arg(option.names().constLast())
+                .arg(given.count(option.names().constLast()));
+    return {};
 }
 
 const char* const kDescription =
@@ -50,7 +91,8 @@ const char* const kDescription =
     "  provision FILE.hwg   wait for readers; configure each one plugged in, in turn\n"
     "\n"
     "Readers are chosen by --index N (the position 'list' shows), --reader ADDR (an address\n"
-    "only one reader has) or --all (every reader, by position); else the active reader.\n"
+    "only one reader has) or, for check and apply, --all (every reader, by position); else the\n"
+    "active reader. An option the command does not take, or a value given twice, is refused.\n"
     "\n"
     "Exit statuses: 0 success (apply: every chosen reader holds the file; check: every one\n"
     "equals it), 1 check found differences (doctor: a problem), 2 usage (or an address that\n"
@@ -62,16 +104,23 @@ int usageError(const QString& text) {
     return Report::Usage;
 }
 
-// "3-7" or "3": the RS-232 search range.
+// The COM ports the reader library searches.
+constexpr int kFirstComPort = 1;
+constexpr int kLastComPort = 255;
+
+// "3-7" or "3": the RS-232 search range, within the COM ports the library searches.
 bool parseRange(const QString& text, ConnectionChoice& choice) {
-    static const QRegularExpression range(QStringLiteral("^(\\d+)(?:-(\\d+))?$"));
+    static const QRegularExpression range(QStringLiteral("^(\\d{1,3})(?:-(\\d{1,3}))?$"));
     const auto match = range.match(text);
     if (!match.hasMatch())
         return false;
     choice.rs232 = true;
     choice.firstPort = match.captured(1).toInt();
     choice.lastPort = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
-    return choice.firstPort > 0 && (choice.lastPort == 0 || choice.lastPort >= choice.firstPort);
+    const auto isPort = [](int port) { return port >= kFirstComPort && port <= kLastComPort; };
+    return isPort(choice.firstPort) &&
+           (choice.lastPort == 0 ||
+            (isPort(choice.lastPort) && choice.lastPort >= choice.firstPort));
 }
 
 } // namespace
@@ -131,8 +180,10 @@ int main(int argc, char* argv[]) {
         QStringLiteral("interval"),
         QStringLiteral("provision: milliseconds between two looks for readers (250)."),
         QStringLiteral("MS"));
-    parser.addOptions({help, version, json, reader, index, all, rs232, output, backupDir, noBackup,
-                       mask, watch, addressFrom, count, log, interval});
+    const QList<QCommandLineOption> allOptions{
+        help,      version,  json, reader, index,       all,   rs232, output,
+        backupDir, noBackup, mask, watch,  addressFrom, count, log,   interval};
+    parser.addOptions(allOptions);
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
@@ -153,6 +204,8 @@ int main(int argc, char* argv[]) {
     const auto command = commands().find(args.first());
     if (command == commands().end())
         return usageError(QStringLiteral("unknown command \"%1\"").arg(args.first()));
+    if (const QString misfit = optionMisfit(args.first(), parser, allOptions); !misfit.isEmpty())
+        return usageError(misfit);
     const bool setAddress = args.first() == u"set-address";
     if (args.size() != (command->second.takesFile ? 2 : 1))
         return usageError(setAddress ? QStringLiteral("set-address needs the new address")
@@ -167,14 +220,13 @@ int main(int argc, char* argv[]) {
         options.newAddress = args.at(1).toInt(&ok);
         if (!ok || options.newAddress < 0 || options.newAddress > 15)
             return usageError(QStringLiteral("set-address wants an address from 0 to 15"));
-        if (parser.isSet(all))
-            return usageError(QStringLiteral("set-address gives one reader its address: "
-                                             "choose it with --index N"));
     } else if (command->second.takesFile) {
         options.file = args.at(1);
     }
     if (parser.isSet(rs232) && !parseRange(parser.value(rs232), options.connection))
-        return usageError(QStringLiteral("--rs232 wants FROM-TO or PORT"));
+        return usageError(QStringLiteral("--rs232 wants FROM-TO or PORT, COM ports from %1 to %2")
+                              .arg(kFirstComPort)
+                              .arg(kLastComPort));
     if (int(parser.isSet(reader)) + int(parser.isSet(index)) + int(parser.isSet(all)) > 1)
         return usageError(QStringLiteral("--reader, --index and --all exclude each other"));
     if (parser.isSet(backupDir) && parser.isSet(noBackup))

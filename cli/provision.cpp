@@ -6,9 +6,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <cstdio>
 #include <optional>
@@ -30,7 +32,7 @@ struct Attached {
 struct Outcome {
     QString time;
     int index = 0;
-    int oldAddress = -1;
+    int oldAddress = -1; // -1: the reader could not be asked
     int address = -1;
     QString firmware;
     ReaderStatus status = ReaderStatus::None; // written, unchanged or failed
@@ -61,7 +63,8 @@ QList<Attached> lookForReaders(ReaderLibrary& lib, const ConnectionChoice& choic
     const int count = connected ? lib.GetDevCnt() : 0;
     for (int i = 0; i < count; ++i) {
         lib.SetActDev(qint16(i));
-        attached.append({lib.GetLUID(), lib.GetDID()});
+        std::optional<LibraryFailure> failure;
+        attached.append({askAddress(lib, failure), lib.GetDID()});
     }
     if (choice.rs232)
         lib.ComDisconnect();
@@ -107,18 +110,16 @@ std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why)
         return std::nullopt;
     }
     if (reader->failure) {
-        why = QStringLiteral("the reader could not be asked for its address");
+        why = QStringLiteral("the reader could not be asked for its address (%1)")
+                  .arg(reader->failure->text());
         return std::nullopt;
     }
-    const ReaderSelection selection = s.select(*reader);
-    if (selection.status == ReaderSelection::Status::Selected)
-        return reader;
-    why = whyNotSelected(selection, position);
-    return std::nullopt;
+    why = whyNotSelected(s.select(*reader), *reader);
+    return why.isEmpty() ? reader : std::nullopt;
 }
 
 // Why a write left the reader without the file: the library call that ended it, its code
-// and what the code means, as every other command words it; or the refusal.
+// and what the code means, as every other command words it; or why it was refused.
 QString writeFailure(const WriteOutcome& outcome) {
     switch (outcome.status) {
     case WriteOutcome::Status::NotConnected:
@@ -136,6 +137,11 @@ QString writeFailure(const WriteOutcome& outcome) {
     return QStringLiteral("failed");
 }
 
+// "(GetFlags failed with code 1048600: ...)"; empty without a failure.
+QString failureText(const std::optional<LibraryFailure>& failure) {
+    return failure ? u'(' + failure->text() + u')' : QString();
+}
+
 class Provisioning {
 public:
     Provisioning(ReaderSession& s, const CommandOptions& o) : s_(s), o_(o) {
@@ -150,15 +156,17 @@ public:
         out.oldAddress = attached[position].address;
         out.address = out.oldAddress;
         s_.takeFailures(); // what an earlier reader left is not this one's reason
+        attempted_ = -1;
         const QString failure = run(position, attached, out);
         if (!failure.isEmpty()) {
             out.status = ReaderStatus::Failed;
             out.reason = failure;
-            // A write that failed after the new address was set leaves the reader with it:
-            // the next look must know the reader by the address it holds.
-            if (s_.form.model.isConnected() && s_.lib.SetActDev(qint16(position)))
-                out.address = s_.lib.GetLUID();
+            addressAfterFailure(position, out);
         }
+        // An address the reader took is never given to another reader, even when the reader
+        // failed after taking it.
+        if (attempted_ >= 0 && out.address != out.oldAddress)
+            handedOut_.insert(attempted_);
         // The next run may configure readers while this one waits.
         s_.model.CheckCnct->setState(0);
         s_.model.CheckCnct232->setState(0);
@@ -169,9 +177,33 @@ public:
         return out;
     }
 
-    bool fileRefused() const { return fileRefused_; }
+    // Why the file was refused; empty while it is taken.
+    const QString& fileRefusal() const { return fileRefusal_; }
 
 private:
+    // A write that failed after the new address was set leaves the reader with it, when
+    // giving the old one back failed too: the reader is asked which it holds, and the next
+    // look knows it by that. A reader that cannot be asked may hold the new one.
+    void addressAfterFailure(int position, Outcome& out) {
+        if (attempted_ < 0)
+            return;
+        std::optional<LibraryFailure> failure;
+        if (!s_.form.model.isConnected() || !s_.lib.SetActDev(qint16(position)))
+            failure = LibraryFailure{QStringLiteral("SetActDev"), s_.lib.GetLastLibErr()};
+        const int holds = failure ? -1 : askAddress(s_.lib, failure);
+        if (holds == out.oldAddress)
+            return;
+        out.address = holds;
+        out.reason += holds < 0 ? QStringLiteral("; its address cannot be asked (%1), so address "
+                                                 "%2 is not given to another reader")
+                                      .arg(failure->text())
+                                      .arg(attempted_)
+                                : QStringLiteral("; it keeps address %1 (its address %2 could not "
+                                                 "be given back)")
+                                      .arg(holds)
+                                      .arg(out.oldAddress);
+    }
+
     // Empty when done, otherwise why not.
     QString run(int position, const QList<Attached>& attached, Outcome& out) {
         if (const QString refusal = s_.connect(o_.connection); !refusal.isEmpty())
@@ -185,10 +217,21 @@ private:
             s_.lib.GetDID() != attached[position].versionWord)
             return QStringLiteral("the reader was removed before it could be configured");
         out.oldAddress = out.address = info->address;
+        const QByteArray readerConfiguration = s_.configText();
+        const FileComparison comparison = s_.compareWithFile(o_.file);
+        if (comparison.outcome == FileComparison::Outcome::FileRefused) {
+            fileRefusal_ = comparison.why;
+            return comparison.why;
+        }
+        if (comparison.outcome == FileComparison::Outcome::ReadFailed)
+            return QStringLiteral("the reader could not be read: ") + comparison.why + u' ' +
+                   failureText(comparison.failure);
+        for (const Difference& d : comparison.differences)
+            out.fields << d.field;
         if (!o_.noBackup) {
             QString problem;
             out.backup = backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir,
-                                *info, problem);
+                                *info, readerConfiguration, problem);
             if (out.backup.isEmpty())
                 return problem;
         }
@@ -198,19 +241,14 @@ private:
                 .arg(o_.addressFrom)
                 .arg(kHighestAddress);
         s_.model.LuidEntry->setText(address < 0 ? QString() : QString::number(address));
-        bool loaded = false;
-        bool differs = false;
-        for (const Difference& d : s_.compareWithFile(o_.file, loaded, differs))
-            out.fields << d.field;
-        if (!loaded) {
-            fileRefused_ = true;
-            return QStringLiteral("the file was refused");
-        }
+        attempted_ = address;
         const WriteOutcome written = s_.form.writing.write();
         switch (written.status) {
         case WriteOutcome::Status::Unchanged:
             out.fields.clear();
             out.status = ReaderStatus::Unchanged;
+            if (address >= 0)
+                next_ = address + 1;
             return {};
         case WriteOutcome::Status::Written:
             break;
@@ -219,16 +257,24 @@ private:
         case WriteOutcome::Status::Failed:
             return writeFailure(written);
         }
-        if (address >= 0) {
-            out.address = address;
-            next_ = address + 1;
-        }
-        // Read back: the reader must now hold the file and its address.
+        // Read back: the reader must now hold the file, and the address it reports is the one
+        // it has.
         const std::optional<ReaderInfo> after = selectAt(s_, position, why);
         if (!after)
-            return QStringLiteral("the reader could not be read back after the write: ") + why;
-        s_.compareWithFile(o_.file, loaded, differs);
-        if (differs || after->address != out.address)
+            return QStringLiteral("written but not verified: ") + why + u' ' +
+                   failureText(s_.takeFailures().value(0));
+        out.address = after->address;
+        if (address >= 0 && after->address != address)
+            return QStringLiteral("the reader answers with address %1, not %2, after the write")
+                .arg(after->address)
+                .arg(address);
+        if (address >= 0)
+            next_ = address + 1;
+        const FileComparison back = s_.compareWithFile(o_.file);
+        if (back.outcome == FileComparison::Outcome::ReadFailed)
+            return QStringLiteral("written but not verified: ") + back.why + u' ' +
+                   failureText(back.failure);
+        if (back.outcome != FileComparison::Outcome::Equal)
             return QStringLiteral("the reader does not hold the file after the write");
         out.status = ReaderStatus::Written;
         return {};
@@ -247,7 +293,7 @@ private:
             return false;
         };
         int address = next_;
-        while (address <= kHighestAddress && taken(address))
+        while (address <= kHighestAddress && (taken(address) || handedOut_.contains(address)))
             ++address;
         return address;
     }
@@ -255,16 +301,29 @@ private:
     ReaderSession& s_;
     const CommandOptions& o_;
     int next_ = -1;
-    bool fileRefused_ = false;
+    // The address the write of the reader in progress gives it; -1 when none.
+    int attempted_ = -1;
+    // The addresses readers of this run took, also those that failed after taking one.
+    QSet<int> handedOut_;
+    QString fileRefusal_;
 };
 
 // ---- what is printed and logged ------------------------------------------------------
 
+// An address as a line or a log row shows it: "-" (or nothing) when the reader could not be asked.
+QString addressShown(int address, const QString& unknown = QStringLiteral("-")) {
+    return address < 0 ? unknown : QString::number(address);
+}
+
+QJsonValue addressJson(int address) {
+    return address < 0 ? QJsonValue() : QJsonValue(address);
+}
+
 QJsonObject outcomeJson(const Outcome& o) {
     return {{"time", o.time},
             {"index", o.index},
-            {"old_address", o.oldAddress},
-            {"address", o.address},
+            {"old_address", addressJson(o.oldAddress)},
+            {"address", addressJson(o.address)},
             {"firmware", o.firmware},
             {"status", statusText(o.status)},
             {"reason", o.reason.isEmpty() ? QJsonValue() : QJsonValue(o.reason)},
@@ -277,8 +336,7 @@ QString outcomeLine(const Outcome& o) {
         QStringLiteral("%1  reader %2  address %3 -> %4  firmware %5  %6")
             .arg(o.time)
             .arg(o.index)
-            .arg(o.oldAddress)
-            .arg(o.address)
+            .arg(addressShown(o.oldAddress), addressShown(o.address))
             .arg(o.firmware.isEmpty() ? QStringLiteral("-") : o.firmware, statusText(o.status));
     if (!o.reason.isEmpty())
         line += QStringLiteral(": ") + o.reason;
@@ -320,8 +378,8 @@ QString appendToLog(const QString& path, const Outcome& o) {
     if (log.size() == 0)
         text = csvRow({"time", "index", "old_address", "address", "firmware", "status", "reason",
                        "fields", "backup"});
-    text += csvRow({o.time, QString::number(o.index), QString::number(o.oldAddress),
-                    QString::number(o.address), o.firmware, statusText(o.status), o.reason,
+    text += csvRow({o.time, QString::number(o.index), addressShown(o.oldAddress, {}),
+                    addressShown(o.address, {}), o.firmware, statusText(o.status), o.reason,
                     o.fields.join(u' '), o.backup});
     if (log.write(text) != text.size() || !log.flush())
         return log.errorString();
@@ -342,6 +400,7 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
     int written = 0;
     int unchanged = 0;
     int failed = 0;
+    int unlogged = 0; // rows the log could not take
     QList<Attached> before;
     bool stop = false;
     while (!stop && (o.count <= 0 || written + unchanged + failed < o.count)) {
@@ -354,7 +413,12 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
         }
         for (int position : appeared(before, now)) {
             const Outcome outcome = provisioning.configure(position, now);
-            if (provisioning.fileRefused()) {
+            if (const QString& why = provisioning.fileRefusal(); !why.isEmpty()) {
+                std::fprintf(stderr,
+                             "tormelinctl: the configuration file %s is refused: %s; nothing "
+                             "was written to a reader.\n",
+                             qPrintable(QFileInfo(o.file).absoluteFilePath()),
+                             qPrintable(Messages::oneLine(why)));
                 report.worsen(Report::FileRefused);
                 return report;
             }
@@ -366,12 +430,17 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
             if (!o.json)
                 printLine(QStringLiteral("Remove reader %1 (address %2).")
                               .arg(outcome.index)
-                              .arg(outcome.address)
+                              .arg(addressShown(outcome.address))
                               .toLocal8Bit());
+            // A row that is lost fails the run: the log is the record of what each reader got.
             if (!o.log.isEmpty())
-                if (const QString problem = appendToLog(o.log, outcome); !problem.isEmpty())
-                    std::fprintf(stderr, "tormelinctl: cannot append to %s: %s\n",
-                                 qPrintable(o.log), qPrintable(problem));
+                if (const QString problem = appendToLog(o.log, outcome); !problem.isEmpty()) {
+                    ++unlogged;
+                    std::fprintf(stderr,
+                                 "tormelinctl: the row of reader %d was not written to the log "
+                                 "%s: %s\n",
+                                 outcome.index, qPrintable(o.log), qPrintable(problem));
+                }
             stop = stopsignal::stopWithin(0) ||
                    (o.count > 0 && written + unchanged + failed >= o.count);
             if (stop)
@@ -381,14 +450,16 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
         stop = stop || stopsignal::stopWithin(o.interval);
     }
 
-    const QJsonObject summary{{"written", written}, {"unchanged", unchanged}, {"failed", failed}};
+    const QJsonObject summary{
+        {"written", written}, {"unchanged", unchanged}, {"failed", failed}, {"unlogged", unlogged}};
     printLine(o.json
                   ? QJsonDocument(QJsonObject{{"summary", summary}}).toJson(QJsonDocument::Compact)
-                  : QStringLiteral("written %1, unchanged %2, failed %3")
+                  : QStringLiteral("written %1, unchanged %2, failed %3, not logged %4")
                         .arg(written)
                         .arg(unchanged)
                         .arg(failed)
+                        .arg(unlogged)
                         .toLocal8Bit());
-    report.worsen(failed > 0 ? Report::Failed : Report::Success);
+    report.worsen(failed > 0 || unlogged > 0 ? Report::Failed : Report::Success);
     return report;
 }

@@ -38,9 +38,9 @@ QString statusText(ReaderStatus status) {
     return {};
 }
 
-void ReaderReport::fail(const QString& what, const std::optional<LibraryFailure>& cause) {
+void ReaderReport::fail(const QString& what, const QList<LibraryFailure>& calls) {
     status = ReaderStatus::Failed;
-    failure = cause;
+    failure = calls.isEmpty() ? std::nullopt : std::optional<LibraryFailure>(calls.first());
     reason = failure ? what + QStringLiteral(" (") + failure->text() + u')' : what;
 }
 

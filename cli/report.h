@@ -34,9 +34,14 @@ struct ReaderReport {
     // What the run did not do as the file or the backup says, though it went on.
     QStringList warnings;
 
-    // Marks the reader failed: `what` went wrong, the failed library call the cause.
-    void fail(const QString& what, const std::optional<LibraryFailure>& cause = std::nullopt);
+    // Marks the reader failed: `what` went wrong, the first failed library call the cause.
+    void fail(const QString& what, const QList<LibraryFailure>& calls = {});
 };
+
+// The failed call as a list of calls: empty when there is none.
+inline QList<LibraryFailure> failureList(const std::optional<LibraryFailure>& failure) {
+    return failure ? QList<LibraryFailure>{*failure} : QList<LibraryFailure>{};
+}
 
 // What a command found, printed as short text or as one JSON document.
 struct Report {

@@ -2,7 +2,10 @@
 
 #include "files/commandline.h"
 #include "model/fieldcaptions.h"
+#include "model/textfile.h"
 #include "reader/firmwareversion.h"
+#include "reader/readerparameters.h"
+#include "session/outgoingrecords.h"
 
 #include <QSet>
 
@@ -71,7 +74,7 @@ AttachedReaders ReaderSession::attached() {
             list.readers << info;
             continue;
         }
-        info.address = lib.GetLUID();
+        info.address = askAddress(lib, info.failure);
         info.firmware = FirmwareVersion::compactText(lib.GetDID());
         const bool rs232 = lib.rf_GetDevType() != 0;
         info.kind = rs232 ? QStringLiteral("rs232") : QStringLiteral("usb");
@@ -84,6 +87,19 @@ AttachedReaders ReaderSession::attached() {
     if (active >= 0 && active < count)
         lib.SetActDev(active);
     return list;
+}
+
+int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure) {
+    // The last error is first set by a call that fails and changes nothing (a search range
+    // from port 0): a GetLUID that leaves it as it was has succeeded, whatever it answers.
+    lib.SetComSrchRange(0, 0);
+    const std::optional<qint32> before = lib.GetLastLibErr();
+    const qint16 address = lib.GetLUID();
+    const std::optional<qint32> after = lib.GetLastLibErr();
+    if (address != 0 || after == before)
+        return address;
+    failure = LibraryFailure{QStringLiteral("GetLUID"), after};
+    return -1;
 }
 
 QList<FieldValue> ReaderSession::fields() {
@@ -100,21 +116,76 @@ QList<FieldValue> ReaderSession::fields() {
     return found;
 }
 
-QList<Difference> ReaderSession::compareWithFile(const QString& path, bool& loaded, bool& differs) {
+QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore) {
+    // The form's rules said something as the file went in: what they did is not the file.
+    if (messages.printed().size() > printedBefore)
+        return QStringLiteral("the form does not take it as it is: ") +
+               messages.printed().at(printedBefore).text;
+    const textfile::Lines file = textfile::readLines(path, ConfigFiles::lineCount());
+    const QList<QByteArray> held = configText().split('\n');
+    for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
+        const QByteArray line = held.value(i).chopped(held.value(i).endsWith('\r') ? 1 : 0);
+        if (line != file.lines.value(i))
+            return QStringLiteral("line %1, %2, holds %3, which the form holds as %4")
+                .arg(i + 1)
+                .arg(fieldcaptions::named(form.files.lineField(i)),
+                     QString::fromLatin1(file.lines.value(i)), QString::fromLatin1(line));
+    }
+    const OutgoingRecords sent = outgoingRecords(model);
+    if (!sent.unsendable.isEmpty()) {
+        const UnsendableField& field = sent.unsendable.first();
+        return QStringLiteral("%1 holds \"%2\", which the reader cannot store as written (%3)")
+            .arg(fieldcaptions::named(field.name, field.caption), field.text,
+                 field.isTime ? QStringLiteral("a time in milliseconds from -32768 to 32767")
+                              : QStringLiteral("a number from -32768 to 32767"));
+    }
+    // A number a text line holds is what the write sends (not, say, a keystroke count the
+    // lists do not show).
+    for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
+        const readerparameters::Parameter& parameter = readerparameters::parameterOnLine(i);
+        const QByteArray line = file.lines.value(i);
+        if (!line.startsWith('"'))
+            continue; // a check box: sent as the rule for its state says
+        bool whole = false;
+        const int number = line.mid(1, line.size() - 2).toInt(&whole);
+        const qint16 sentNumber = sent[parameter.record].at(parameter.offset);
+        if (whole && number != sentNumber)
+            return QStringLiteral("line %1, %2, holds %3, which the write would send as %4")
+                .arg(i + 1)
+                .arg(fieldcaptions::named(form.files.lineField(i)), QString::fromLatin1(line))
+                .arg(sentNumber);
+    }
+    return {};
+}
+
+FileComparison ReaderSession::compareWithFile(const QString& path) {
+    FileComparison result;
     const QList<FieldValue> readerFields = fields();
-    loaded = form.files.loadConfigData(path);
-    differs = false;
-    if (!loaded)
-        return {};
+    const qsizetype printedBefore = messages.printed().size();
+    const bool loaded = form.files.loadConfigData(path);
+    result.why = loaded ? formRefusal(path, printedBefore)
+                        : messages.printed().value(messages.printed().size() - 1).text;
+    if (!loaded || !result.why.isEmpty()) {
+        result.outcome = FileComparison::Outcome::FileRefused;
+        return result;
+    }
     const QList<FieldValue> fileFields = fields();
     form.changes.compare();
-    differs = model.ConfigChanged->state() == 1;
-
-    QList<Difference> differences;
+    if (const QString unfetched = form.changes.unfetched(); !unfetched.isEmpty()) {
+        result.outcome = FileComparison::Outcome::ReadFailed;
+        result.failure = LibraryFailure{unfetched, lib.GetLastLibErr()};
+        result.why =
+            QStringLiteral("its %1 record could not be fetched to compare").arg(unfetched.mid(3));
+        return result;
+    }
+    if (model.ConfigChanged->state() != 1)
+        return result; // what the texts still differ in, the reader stores alike
+    result.outcome = FileComparison::Outcome::Differs;
     for (qsizetype i = 0; i < fileFields.size(); ++i) {
         const FieldValue& file = fileFields.at(i);
         if (file.value != readerFields.at(i).value)
-            differences.append({file.field, file.label, file.value, readerFields.at(i).value});
+            result.differences.append(
+                {file.field, file.label, file.value, readerFields.at(i).value});
     }
-    return differences;
+    return result;
 }

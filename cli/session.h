@@ -37,7 +37,7 @@ struct ConnectionChoice {
 // kind, port and firmware. Readers may share an address; the index tells them apart.
 struct ReaderInfo {
     int index = -1;
-    int address = -1; // -1 when the reader could not be asked
+    int address = -1; // -1 when the reader could not be asked (failure says why)
     QString kind;     // "usb" or "rs232"
     QString port;     // the COM number of an RS-232 reader, empty for USB
     QString firmware; // one word: "v05.61", or "unknown" when the word holds no version
@@ -56,6 +56,10 @@ struct AttachedReaders {
     std::optional<ReaderInfo> byIndex(int index) const;
 };
 
+// The reader's address as GetLUID gives it; -1 when the call failed, with the failure. GetLUID
+// answers 0 both for address 0 and when it fails, and a failure may come without a code.
+int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure);
+
 // One field that differs between a configuration file and a reader.
 struct Difference {
     QString field;
@@ -69,6 +73,23 @@ struct FieldValue {
     QString field;
     QString label;
     QString value;
+};
+
+// A configuration file loaded onto the form of the reader just read, against that reader.
+struct FileComparison {
+    enum class Outcome {
+        Equal,
+        Differs,
+        // The form does not take the file as it is (its load, a rule of the form, a value the
+        // write would refuse): `why` says why. It is refused for every reader.
+        FileRefused,
+        // A record could not be fetched to compare: nothing is known of the reader.
+        ReadFailed,
+    };
+    Outcome outcome = Outcome::Equal;
+    QList<Difference> differences; // when it differs: the fields, each as file and reader hold it
+    QString why;
+    std::optional<LibraryFailure> failure; // the failed fetch
 };
 
 // The whole form without a window, driven as a technician drives the window: connect, pick a
@@ -104,8 +125,13 @@ public:
     // Each field File > Save writes now, in the file's order (a line the file repeats is
     // named once).
     QList<FieldValue> fields();
-    // Loads the file onto the form as it stands and compares with the active reader by the
-    // change detection: the fields that differ (empty when equal). False in `loaded` when
-    // the file was refused.
-    QList<Difference> compareWithFile(const QString& path, bool& loaded, bool& differs);
+    // Loads the file onto the form as it stands (the active reader just read) and compares
+    // with the reader by the change detection. The file is refused when the form would hold
+    // anything but what it says: a message of the form's rules while it loads, a line the
+    // form then holds otherwise, a value the write would refuse.
+    FileComparison compareWithFile(const QString& path);
+
+private:
+    // Why the form does not hold the file as its lines say; empty when it does.
+    QString formRefusal(const QString& path, qsizetype printedBefore);
 };

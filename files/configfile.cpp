@@ -1,5 +1,6 @@
 #include "files/configfile.h"
 
+#include "model/fieldcaptions.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
 #include "model/formstate.h"
@@ -140,7 +141,112 @@ void applyLine(const FormModel::ParameterField& field, const QString& text, qint
         keystrokes::codeLookup(field.list, field.text->text(), lastCodeIndex);
 }
 
+// ---- the strict reading ----------------------------------------------------------------
+
+// A text as a message shows it: the start of a long one, "nothing" for none.
+QString shownText(const QByteArray& text) {
+    constexpr qsizetype kShown = 40;
+    if (text.isEmpty())
+        return QStringLiteral("nothing");
+    const QString shown = QString::fromLatin1(text.left(kShown));
+    return text.size() > kShown ? shown + QStringLiteral("...") : shown;
+}
+
+// The number the write would send for a text field's text; nothing when the write would
+// refuse the text rather than send a number.
+std::optional<qint16> numberSent(const readerparameters::Parameter& parameter,
+                                 const QString& text) {
+    if (parameter.encoding == readerparameters::Encoding::Time)
+        return numbertext::strictFloorValue16(text);
+    return numbertext::faithfulValue16(text);
+}
+
+// What a line takes as written, by its rule; the load (applyLine) makes the most of anything
+// else, and so does not take it as written.
+bool takenAsWritten(const readerparameters::Parameter& parameter, const QByteArray& line) {
+    switch (parameter.lineRule) {
+    case LineRule::Number:
+    case LineRule::TolerantNumber:
+    case LineRule::LeadingNumber:
+        // A check box: its state, bare.
+        return line == "0" || line == "1" || line == "2";
+    case LineRule::Quoted:
+    case LineRule::QuotedCode:
+    case LineRule::TolerantText: {
+        // A text between double quotes. A number in it is written whole, as the field sends
+        // it ("12.7", " 12" or "12abc" would reach the reader as another text); a text that
+        // holds no number the write would send is left for the write to refuse.
+        if (line.size() < 2 || !line.startsWith('"') || !line.endsWith('"') || line.count('"') != 2)
+            return false;
+        const QString text = QString::fromLatin1(line.mid(1, line.size() - 2));
+        const std::optional<qint16> sent = numberSent(parameter, text);
+        return !sent || numbertext::text(*sent) == text;
+    }
+    case LineRule::None:
+        break;
+    }
+    return false;
+}
+
+QString whatTheLineTakes(const readerparameters::Parameter& parameter) {
+    switch (parameter.lineRule) {
+    case LineRule::Number:
+    case LineRule::TolerantNumber:
+    case LineRule::LeadingNumber:
+        return QStringLiteral("the check box's state written bare: 0, 1 or 2");
+    case LineRule::Quoted:
+    case LineRule::QuotedCode:
+    case LineRule::TolerantText:
+        return QStringLiteral("a whole number between double quotes, such as \"0\" or \"1234\"");
+    case LineRule::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace
+
+QString ConfigFiles::lineRefusal(int index, const QByteArray& line) {
+    const readerparameters::Parameter& parameter = readerparameters::parameterOnLine(index);
+    if (takenAsWritten(parameter, line))
+        return {};
+    return QStringLiteral("line %1, %2, holds %3; the line takes %4")
+        .arg(index + 1)
+        .arg(fieldcaptions::named(QString::fromUtf16(parameter.control)), shownText(line),
+             whatTheLineTakes(parameter));
+}
+
+QString ConfigFiles::strictRefusal(const QString& path) {
+    const auto refused = [&](const QString& why) {
+        return QStringLiteral("The configuration file %1 is refused: %2; nothing was loaded.")
+            .arg(shownName(path), why);
+    };
+    // Decided before a byte is read: a file of megabytes is refused at once.
+    if (const QFileInfo info(path); info.isFile() && info.size() > kStrictMaxSize)
+        return refused(QStringLiteral("it holds %1 bytes, more than the %2 a configuration "
+                                      "file may hold")
+                           .arg(info.size())
+                           .arg(kStrictMaxSize));
+    const textfile::Lines file = textfile::readLines(path, kLineCount + 1);
+    if (!file.problem.isEmpty() || file.lines.size() < kLineCount)
+        return readLines(path).problem;
+    for (qsizetype i = 0; i < file.lines.size(); ++i)
+        if (file.lines.at(i).size() > kMaxLineLength)
+            return refused(QStringLiteral("line %1 is %2 bytes long, more than the %3 a line "
+                                          "may hold")
+                               .arg(i + 1)
+                               .arg(file.lines.at(i).size())
+                               .arg(kMaxLineLength));
+    if (file.lines.size() > kLineCount)
+        return refused(QStringLiteral("it goes on after its %1 lines: line %2 holds %3")
+                           .arg(kLineCount)
+                           .arg(kLineCount + 1)
+                           .arg(shownText(file.lines.at(kLineCount))));
+    for (int i = 0; i < kLineCount; ++i)
+        if (const QString why = lineRefusal(i, file.lines.at(i)); !why.isEmpty())
+            return refused(why);
+    return {};
+}
 
 void ConfigFiles::connectHandlers() {
     model_.mnuFileOpen->onClick([this] { open(); });

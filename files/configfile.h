@@ -32,6 +32,18 @@ public:
     static QString defaultFileName() { return QStringLiteral("Default.hwg"); }
     static QString fileFilter() { return QStringLiteral("All Files (*.hwg)"); }
 
+    // Whether tormelinctl takes the file: stricter than a load, which makes the most of what
+    // a line holds, it takes a file only when every line holds exactly what its rule takes as
+    // written, so that nothing reaches a reader that the file does not say. Gives why not (the
+    // line, its field, the text found and what the line takes), or the empty text.
+    static QString strictRefusal(const QString& path);
+    // Why line `index` (0 to 46) is not as its rule takes it; empty when it is.
+    static QString lineRefusal(int index, const QByteArray& line);
+    // A configuration file is far smaller than these: the strict reading refuses anything larger
+    // before it reads a line.
+    static constexpr qint64 kStrictMaxSize = 64 * 1024;
+    static constexpr qsizetype kMaxLineLength = 1024;
+
     // The 47 lines File > Save writes now, each ending CR LF; the form is prepared as Save
     // prepares it.
     QByteArray savedText();

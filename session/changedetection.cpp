@@ -29,6 +29,7 @@ bool compared(const readerparameters::Parameter& parameter, bool rs232) {
 } // namespace
 
 void ChangeDetection::compare() {
+    unfetched_.clear();
     if (state_.beforeFirstRead)
         return;
     bool matches = true;
@@ -37,9 +38,14 @@ void ChangeDetection::compare() {
     // not what the reader holds: a comparison with it never counts as equal, or a form that
     // differs from the reader only there would pass for written.
     readerparameters::RecordSet reader;
-    for (const RecordId id : kFetchOrder)
-        if (!(lib_.*readerparameters::calls(id).get)(reader[id]))
-            matches = false;
+    for (const RecordId id : kFetchOrder) {
+        const readerparameters::RecordCalls& calls = readerparameters::calls(id);
+        if ((lib_.*calls.get)(reader[id]))
+            continue;
+        matches = false;
+        if (unfetched_.isEmpty())
+            unfetched_ = QString::fromUtf16(calls.getReason);
+    }
 
     // The form counts as what the write would send: a successful write then leaves nothing
     // changed, and a file applied twice is written once. A field the write would refuse

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class FormModel;
 class ReaderLibrary;
 struct FormState;
@@ -12,9 +14,13 @@ public:
         : model_(model), lib_(lib), state_(state) {}
 
     void compare();
+    // The get function that could not fetch its record in the last comparison (the first
+    // one); empty when every record was fetched.
+    const QString& unfetched() const { return unfetched_; }
 
 private:
     FormModel& model_;
     ReaderLibrary& lib_;
     FormState& state_;
+    QString unfetched_;
 };

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 using formfields::value;
 
 void Connection::connectHandlers() {
@@ -182,7 +184,9 @@ ReaderSelection Connection::selectReader(int index) {
     const qsizetype mark = errors_.failureMark();
     const auto failed = [&](Status status) {
         ReaderSelection selection(status);
-        selection.failure = errors_.firstFailureSince(mark);
+        const QList<LibraryFailure> failures = errors_.failuresSince(mark);
+        if (!failures.isEmpty())
+            selection.failure = failures.first();
         return selection;
     };
     // The Read lists the readers afresh when the reader list misses some (a failed read at
@@ -192,13 +196,20 @@ ReaderSelection Connection::selectReader(int index) {
     if (index < 0 || index >= model_.LuidList->count())
         return failed(Status::NotListed);
     model_.LuidList->setCurrentIndex(index);
+    const qsizetype changing = errors_.failureMark();
     const ReaderChange change = changeReader();
     if (lib_.GetActDev() != index)
         return failed(Status::NotMadeActive);
-    ReaderSelection selection = change.read.status == ReadOutcome::Status::RecordNotRead
+    const QList<LibraryFailure> changeFailures = errors_.failuresSince(changing);
+    const bool fetched =
+        std::none_of(changeFailures.begin(), changeFailures.end(),
+                     [](const LibraryFailure& failure) { return failure.function == u"ReadCfg"; });
+    ReaderSelection selection = !fetched ? failed(Status::NotFetched)
+                                : change.read.status == ReadOutcome::Status::RecordNotRead
                                     ? failed(Status::NotRead)
                                     : ReaderSelection(Status::Selected);
     selection.read = change.read;
+    selection.listedAddress = model_.LuidList->itemData(index).toInt();
     return selection;
 }
 

@@ -26,6 +26,7 @@ struct ReaderSelection {
         Selected,      // the reader is active and the form shows its records
         NotListed,     // the reader list holds no reader at that position, even after a Read
         NotMadeActive, // the library did not make it active
+        NotFetched,    // active, but a ReadCfg failed: the library's copy is not the reader's
         NotRead,       // active, but one of its records could not be fetched
     };
     explicit ReaderSelection(Status status = Status::Selected) : status(status) {}
@@ -35,6 +36,8 @@ struct ReaderSelection {
     // failed ReadCfg explains the records that could not be fetched after it).
     std::optional<LibraryFailure> failure;
     ReadOutcome read;
+    // The address the reader list shows for the reader selected.
+    int listedAddress = -1;
 };
 
 // Connecting to a reader, the RS-232 search, "Change Reader", and which options the

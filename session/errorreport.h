@@ -36,13 +36,9 @@ public:
     // The failures reported since the last call, which forgets them: a run without a window
     // gives each reader the reason it failed, a code of 0 (which shows no box) included.
     QList<LibraryFailure> takeFailures() { return std::exchange(failures_, {}); }
-    // Where the failures reported from now on begin, and the first of them.
+    // Where the failures reported from now on begin, and those reported since.
     qsizetype failureMark() const { return failures_.size(); }
-    std::optional<LibraryFailure> firstFailureSince(qsizetype mark) const {
-        if (mark < 0 || mark >= failures_.size())
-            return std::nullopt;
-        return failures_.at(mark);
-    }
+    QList<LibraryFailure> failuresSince(qsizetype mark) const { return failures_.mid(mark); }
 
     // The library function a reason text names ("SetLED Ctrls" is SetLEDCtrl).
     static QString functionOf(const QString& reason);

@@ -59,6 +59,11 @@ QString RunLock::take(std::chrono::milliseconds wait) {
         return {};
     const QString path = QFileInfo(file_.fileName()).absoluteFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // A file left by a run that ended is taken over here, with the note: QLockFile would
+    // otherwise remove one whose owner it finds ended without a word, and only an empty file
+    // (whose owner it cannot tell) would come this far.
+    if (QFileInfo::exists(path) && liveOwner() == 0)
+        takeOver();
     if (file_.tryLock(0))
         return {};
     if (file_.error() == QLockFile::LockFailedError && liveOwner() == 0 && takeOver() &&

@@ -125,6 +125,10 @@ private slots:
     void endsOnASignalOrACount();
     void refusedBeforeWaiting_data();
     void refusedBeforeWaiting();
+    void addressKeptByAFailedReaderIsNotGivenAgain();
+    void lostLogRowFailsTheRun_data();
+    void lostLogRowFailsTheRun();
+    void readerWithoutAnAddressFails();
 };
 
 // Three readers one after another (the second one's WriteCfg fails), one staying attached
@@ -169,9 +173,10 @@ void TestProvision::benchOfReaders() {
     QCOMPARE(listed, (QList<int>{0, 12, 13}));
 
     run.signal(SIGINT);
-    QCOMPARE(
-        run.nextObject(),
-        (QJsonObject{{"summary", QJsonObject{{"written", 4}, {"unchanged", 0}, {"failed", 1}}}}));
+    QCOMPARE(run.nextObject(),
+             (QJsonObject{
+                 {"summary",
+                  QJsonObject{{"written", 4}, {"unchanged", 0}, {"failed", 1}, {"unlogged", 0}}}}));
     QCOMPARE(run.finish(), 5);
     QCOMPARE(run.nextLine(), QByteArray()); // nothing else on standard output
 
@@ -231,9 +236,10 @@ void TestProvision::endsOnASignalOrACount() {
         run.signal(signal);
     else
         QCOMPARE(run.nextObject().value("status").toString(), QStringLiteral("written"));
-    QCOMPARE(run.nextObject(),
-             (QJsonObject{
-                 {"summary", QJsonObject{{"written", written}, {"unchanged", 0}, {"failed", 0}}}}));
+    QCOMPARE(run.nextObject(), (QJsonObject{{"summary", QJsonObject{{"written", written},
+                                                                    {"unchanged", 0},
+                                                                    {"failed", 0},
+                                                                    {"unlogged", 0}}}}));
     QCOMPARE(run.finish(), 0);
 }
 
@@ -245,6 +251,8 @@ void TestProvision::refusedBeforeWaiting_data() {
     QTest::newRow("interval not a number") << QStringList{"site.hwg", "--interval", "1s"} << 2;
     QTest::newRow("no file") << QStringList{} << 2;
     QTest::newRow("missing file") << QStringList{"missing.hwg"} << 3;
+    QTest::newRow("hold time unquoted") << QStringList{"unquoted.hwg"} << 3;
+    QTest::newRow("option of apply") << QStringList{"site.hwg", "--all"} << 2;
 }
 
 // A run that cannot do its work ends before it waits, having touched no reader.
@@ -254,10 +262,78 @@ void TestProvision::refusedBeforeWaiting() {
     SimulatorFixture sim;
     sim.start(benchReader("A"));
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    QVERIFY(writeHwgFile(sim.dir() + "/unquoted.hwg", hwgFile({{19, "900"}})));
     Provision run(sim, arguments, {});
     QCOMPARE(run.finish(), status);
     QVERIFY2(!run.errors().contains("Waiting for readers"), run.errors().constData());
     QVERIFY(!sim.callNames().contains("USBConnect"));
+}
+
+// The first reader's write fails and so does giving its old address back: it keeps address 10,
+// is reported failed with it, and the next reader (plugged in once the first is out) gets 11.
+void TestProvision::addressKeptByAFailedReaderIsNotGivenAgain() {
+    SimulatorFixture sim;
+    sim.start("# nothing attached yet\n");
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    Provision run(sim,
+                  {"site.hwg", "--json", "--address-from", "10", "--no-backup", "--interval", "20",
+                   "--count", "2"},
+                  "WriteCfg:1048586:1:1;SetLUID:1048586:2:1");
+    QVERIFY(run.waiting());
+    attach(sim, {"A"});
+    const QJsonObject first = run.nextObject();
+    QCOMPARE(first.value("status").toString(), QStringLiteral("failed"));
+    QCOMPARE(first.value("address").toInt(), 10);
+    attach(sim, {});
+    attach(sim, {"B"});
+    const QJsonObject second = run.nextObject();
+    QCOMPARE(second.value("status").toString(), QStringLiteral("written"));
+    QCOMPARE(second.value("address").toInt(), 11);
+    QCOMPARE(run.finish(), 5);
+    QCOMPARE(stored(sim, "A"), QStringLiteral("address 10 hold 900"));
+    QCOMPARE(stored(sim, "B"), QStringLiteral("address 11 hold 1234"));
+}
+
+void TestProvision::lostLogRowFailsTheRun_data() {
+    QTest::addColumn<QString>("log");
+    QTest::newRow("full disk") << "/dev/full";
+    QTest::newRow("folder removed") << "gone/bench.csv";
+}
+
+// A row the log cannot take fails the run and is counted, and standard error says why; the
+// reader's outcome is printed all the same.
+void TestProvision::lostLogRowFailsTheRun() {
+    QFETCH(QString, log);
+    SimulatorFixture sim;
+    sim.start(benchReader("A"));
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    Provision run(sim, {"site.hwg", "--json", "--no-backup", "--count", "1", "--log", log}, {});
+    QVERIFY(run.waiting());
+    QCOMPARE(run.nextObject().value("status").toString(), QStringLiteral("written"));
+    QCOMPARE(run.nextObject(),
+             (QJsonObject{
+                 {"summary",
+                  QJsonObject{{"written", 1}, {"unchanged", 0}, {"failed", 0}, {"unlogged", 1}}}}));
+    QCOMPARE(run.finish(), 5);
+    QVERIFY2(run.errors().contains("was not written to the log"), run.errors().constData());
+    QCOMPARE(stored(sim, "A"), QStringLiteral("address 0 hold 1234"));
+}
+
+// A reader whose GetLUID fails has no address: it fails with the call, nothing is written and
+// no address is made up for it.
+void TestProvision::readerWithoutAnAddressFails() {
+    SimulatorFixture sim;
+    sim.start(benchReader("A"));
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    Provision run(sim, {"site.hwg", "--json", "--no-backup", "--count", "1"}, "GetLUID:0");
+    QVERIFY(run.waiting());
+    const QJsonObject line = run.nextObject();
+    QCOMPARE(line.value("status").toString(), QStringLiteral("failed"));
+    QVERIFY(line.value("address").isNull());
+    QVERIFY2(line.value("reason").toString().contains("GetLUID failed with code 0"),
+             qPrintable(line.value("reason").toString()));
+    QCOMPARE(run.finish(), 5);
+    QVERIFY(!sim.hasStoredState());
 }
 
 QTEST_GUILESS_MAIN(TestProvision)

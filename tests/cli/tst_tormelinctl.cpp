@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -82,6 +83,19 @@ QStringList statuses(const QJsonObject& report) {
     return list;
 }
 
+// What each reader keeps: "address A hold H", the scenario's address and hold time until
+// something is stored.
+QStringList heldStates(const SimulatorFixture& sim, const QList<int>& scenarioAddresses) {
+    QStringList states;
+    for (int i = 0; i < scenarioAddresses.size(); ++i)
+        states << (sim.hasStoredState()
+                       ? QStringLiteral("address %1 hold %2")
+                             .arg(sim.storedAddress(i))
+                             .arg(sim.storedRecord(i, "TimeParms")[1])
+                       : QStringLiteral("address %1 hold 900").arg(scenarioAddresses.at(i)));
+    return states;
+}
+
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -114,6 +128,11 @@ private slots:
     void applyStoresWhatTheUnattendedRunStores_data();
     void applyStoresWhatTheUnattendedRunStores();
     void cardGivesTheLastCard();
+    void readersUnderFaults_data();
+    void readersUnderFaults();
+    void malformedFilesAreRefused_data();
+    void malformedFilesAreRefused();
+    void equalListsNoDifference();
 };
 
 void TestTormelinctl::exitStatuses_data() {
@@ -147,6 +166,21 @@ void TestTormelinctl::exitStatuses_data() {
         << sharedAddress() << QStringList{"check", "site.hwg", "--reader", "0"} << 2;
     QTest::newRow("set-address out of range")
         << twoUsbReaders() << QStringList{"set-address", "16", "--index", "0"} << 2;
+    // An option is taken by its commands only, and once; a value is used as given or refused.
+    QTest::newRow("option of provision")
+        << twoUsbReaders() << QStringList{"apply", "site.hwg", "--address-from", "3"} << 2;
+    QTest::newRow("count on check")
+        << twoUsbReaders() << QStringList{"check", "site.hwg", "--count", "1"} << 2;
+    QTest::newRow("log on apply") << twoUsbReaders()
+                                  << QStringList{"apply", "site.hwg", "--log", "x.csv"} << 2;
+    QTest::newRow("all on set-address")
+        << twoUsbReaders() << QStringList{"set-address", "3", "--all"} << 2;
+    QTest::newRow("index twice") << twoUsbReaders()
+                                 << QStringList{"apply", "site.hwg", "--index", "1", "--index", "0"}
+                                 << 2;
+    QTest::newRow("rs232 past the COM ports")
+        << rs232Only << QStringList{"list", "--rs232", "1-300"} << 2;
+    QTest::newRow("rs232 port 0") << rs232Only << QStringList{"list", "--rs232", "0"} << 2;
 }
 
 void TestTormelinctl::exitStatuses() {
@@ -163,6 +197,12 @@ void TestTormelinctl::exitStatuses() {
     const CtlRun run = runCtl(sim, arguments, faults);
     QCOMPARE(run.status, status);
     QCOMPARE(changingCalls(sim), QStringList());
+    // A usage error is found before the reader library is asked anything.
+    if (status == 2 && !arguments.contains("--reader"))
+        QVERIFY2(!sim.callNames().contains("USBConnect") &&
+                     !sim.callNames().contains("ComConnect") &&
+                     !sim.callNames().contains("ComConnectPort"),
+                 qPrintable(sim.callNames().join(u' ')));
 }
 
 void TestTormelinctl::listShowsEveryReaderAsJson_data() {
@@ -328,7 +368,8 @@ void TestTormelinctl::statusesUnderFaults() {
     SimulatorFixture sim;
     sim.start(scenario);
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
-    const CtlRun run = runCtl(sim, {command, "site.hwg", "--all", "--no-backup"}, faults);
+    const QStringList noBackup = command == u"apply" ? QStringList{"--no-backup"} : QStringList{};
+    const CtlRun run = runCtl(sim, QStringList{command, "site.hwg", "--all"} + noBackup, faults);
     QCOMPARE(run.status, status);
     QCOMPARE((QList<int>{heldHoldTime(sim, 0), heldHoldTime(sim, 1)}), held);
     const QString printed = QString::fromUtf8(run.out + run.err);
@@ -345,7 +386,8 @@ void TestTormelinctl::statusesUnderFaults() {
     again.start(scenario);
     QVERIFY(writeHwgFile(again.dir() + "/site.hwg", hwgFile()));
     const QJsonObject report =
-        runCtl(again, {"--json", command, "site.hwg", "--all", "--no-backup"}, faults).json();
+        runCtl(again, QStringList{"--json", command, "site.hwg", "--all"} + noBackup, faults)
+            .json();
     QCOMPARE(report["status"].toInt(), status);
     QStringList reasons{report["reason"].toString()};
     for (const QJsonValue& reader : report["readers"].toArray())
@@ -523,17 +565,23 @@ void TestTormelinctl::faultsLeaveOldOrNew() {
     SimulatorFixture sim;
     sim.start(twoUsbReaders());
     QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    // What each reader holds before: a reader failed before its backup holds it still.
+    const QByteArrayList before{runCtl(sim, {"show", "--index", "0"}).out,
+                                runCtl(sim, {"show", "--index", "1"}).out};
     const CtlRun run = runCtl(sim, {"--json", "apply", "site.hwg", "--all"}, faults);
     QVERIFY(run.status >= 0);
     const QJsonArray readers = run.json()["readers"].toArray();
     bool anyFailed = false;
     for (const QJsonValue& reader : readers) {
         const QString address = QString::number(reader["address"].toInt());
+        const QString index = QString::number(reader["index"].toInt());
         anyFailed = anyFailed || reader["status"].toString() == u"failed";
         const QString backup = reader["backup"].toString();
         const bool holdsNew = runCtl(sim, {"check", "site.hwg", "--reader", address}).status == 0;
         const bool holdsOld =
-            !backup.isEmpty() && runCtl(sim, {"check", backup, "--reader", address}).status == 0;
+            backup.isEmpty()
+                ? runCtl(sim, {"show", "--index", index}).out == before.value(index.toInt())
+                : runCtl(sim, {"check", backup, "--reader", address}).status == 0;
         QVERIFY2(holdsNew || holdsOld, qPrintable("reader " + address + ": " + run.out));
         if (reader["status"].toString() != u"failed")
             QVERIFY(holdsNew);
@@ -620,6 +668,158 @@ void TestTormelinctl::applyStoresWhatTheUnattendedRunStores() {
     for (const QString& record : SimulatorFixture::recordNames())
         QCOMPARE(byCtl.storedRecord(0, record), byWindow.storedRecord(0, record));
     QCOMPARE(byCtl.storedAddress(0), byWindow.storedAddress(0));
+}
+
+void TestTormelinctl::readersUnderFaults_data() {
+    QTest::addColumn<QStringList>("arguments"); // site.hwg: the file with hold time 1234
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("held"); // each reader's state after the run
+    QTest::addColumn<QString>("reason");   // words of the reason printed
+    const QStringList untouched{"address 1 hold 900", "address 2 hold 900", "address 3 hold 900"};
+    const QStringList written{"address 1 hold 1234", "address 2 hold 1234", "address 3 hold 1234"};
+    const QStringList applyTo1{"apply", "site.hwg", "--reader", "1", "--no-backup"};
+    // A reader whose GetLUID fails has no address: never taken for the one asked for.
+    QTest::newRow("apply --reader 1, index 0 not asked")
+        << applyTo1 << "GetLUID:0:4:1" << 5 << untouched << "GetLUID failed with code 0";
+    QTest::newRow("set-address --reader 2, index 1 not asked")
+        << QStringList{"set-address", "9", "--reader", "2"} << "GetLUID:0:5:1" << 5 << untouched
+        << "GetLUID failed with code 0";
+    QTest::newRow("apply --all, no reader answers GetLUID")
+        << QStringList{"apply", "site.hwg", "--all"} << "GetLUID:1048600" << 5 << untouched
+        << "GetLUID failed with code 1048600";
+    QTest::newRow("list, GetLUID fails without a code")
+        << QStringList{"list"} << "GetLUID:0" << 5 << untouched << "GetLUID failed with code 0";
+    // A record that cannot be fetched to compare is a failed read, never a difference.
+    QTest::newRow("check, a record not fetched to compare")
+        << QStringList{"check", "site.hwg", "--index", "0"} << "GetTimeParms:0:18:1" << 5
+        << untouched << "GetTimeParms failed with code 0";
+    // The read-back reads the reader: a failed ReadCfg leaves the write unverified.
+    QTest::newRow("apply, ReadCfg fails in the read-back")
+        << QStringList{"apply", "site.hwg", "--index", "0", "--no-backup"} << "ReadCfg:1048600:14:1"
+        << 5 << QStringList{"address 1 hold 1234", "address 2 hold 900", "address 3 hold 900"}
+        << "written but not verified";
+}
+
+// Three readers at addresses 1, 2 and 3: each fault fails the reader it hits, by name, with the
+// call and its code, and no reader is written that the run did not mean.
+void TestTormelinctl::readersUnderFaults() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, faults);
+    QFETCH(int, status);
+    QFETCH(QStringList, held);
+    QFETCH(QString, reason);
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(1) + SimulatorFixture::usbReader(2) +
+              SimulatorFixture::usbReader(3));
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const CtlRun run = runCtl(sim, QStringList{"--json"} + arguments, faults);
+    QCOMPARE(run.status, status);
+    QCOMPARE(heldStates(sim, {1, 2, 3}), held);
+    const QJsonObject report = run.json();
+    QCOMPARE(report["status"].toInt(), status);
+    QStringList reasons{report["reason"].toString()};
+    for (const QJsonValue& reader : report["readers"].toArray()) {
+        if (reader["status"].toString() != u"failed")
+            continue;
+        reasons << reader["reason"].toString();
+        QVERIFY(reader["failure"]["function"].isString());
+        QVERIFY(reader["failure"]["meaning"].isString());
+    }
+    QVERIFY2(reasons.join(u'|').contains(reason), qPrintable(reasons.join(u'|')));
+}
+
+void TestTormelinctl::malformedFilesAreRefused_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("named"); // what the refusal names: line, field, text
+    QTest::addColumn<bool>("readerAsked");  // refused only once the form holds the file
+    const auto line = [](int number, const QByteArray& text) { return hwgFile({{number, text}}); };
+    QByteArray tooLong = line(33, '"' + QByteArray(2000, '1') + '"');
+    QTest::newRow("hold time unquoted")
+        << "apply" << line(19, "900")
+        << QStringList{"line 19", "Data is valid for (iIDHoldTO)", "holds 900;", "double quotes"}
+        << false;
+    QTest::newRow("no closing quote")
+        << "check" << line(1, "\"45") << QStringList{"line 1", "iFACIDDelim", "holds \"45;"}
+        << false;
+    QTest::newRow("no opening quote")
+        << "apply" << line(1, "45\"") << QStringList{"line 1", "iFACIDDelim, holds 45\""} << false;
+    QTest::newRow("decimal time") << "apply" << line(19, "\"12.7\"")
+                                  << QStringList{"line 19", "(iIDHoldTO)", "\"12.7\""} << false;
+    QTest::newRow("check box quoted")
+        << "apply" << line(9, "\"1\"")
+        << QStringList{"line 9", "Force data to length (bFixLenDsp)", "0, 1 or 2"} << false;
+    QTest::newRow("check box yes")
+        << "check" << line(12, "yes") << QStringList{"line 12", "Send FAC code (bSndFac)"} << false;
+    QTest::newRow("check box 3") << "apply" << line(35, "3") << QStringList{"line 35", "(bBeepID)"}
+                                 << false;
+    QTest::newRow("48 lines") << "apply" << hwgFile() + "0\r\n" << QStringList{"line 48"} << false;
+    QTest::newRow("100 lines") << "check" << hwgFile() + QByteArray("0\r\n").repeated(53)
+                               << QStringList{"line 48"} << false;
+    QTest::newRow("line over 1 KiB")
+        << "apply" << tooLong << QStringList{"line 33 is 2002 bytes long"} << false;
+    QTest::newRow("file over 64 KiB")
+        << "apply" << hwgFile() + QByteArray(70000, ' ') << QStringList{"65536"} << false;
+    // Lines as written, which the form's rules then change: refused before any write.
+    QTest::newRow("three-keystroke rule") << "apply"
+                                          << hwgFile({{23, "\"3\""},
+                                                      {24, "\"4\""},
+                                                      {25, "\"5\""},
+                                                      {26, "\"6\""},
+                                                      {42, "\"1\""},
+                                                      {43, "\"40\""}})
+                                          << QStringList{"A maximum of 3 characters"} << true;
+    QTest::newRow("time the reader cannot store")
+        << "apply" << line(17, "\"5ms\"") << QStringList{"(iBitStrmTO)", "\"5ms\""} << true;
+    QTest::newRow("keystroke count the lists do not show")
+        << "apply" << line(23, "\"9\"") << QStringList{"line 23", "iLeadChrCnt", "send as 0"}
+        << true;
+    QTest::newRow("two lock-out times")
+        << "check" << line(20, "\"3000\"") << QStringList{"line 18", "(iIDLockOutTm)"} << true;
+}
+
+// A file that does not hold exactly what its lines take is refused with the line and field,
+// before anything is written (and, when its lines alone tell, before any reader is asked);
+// no backup is made.
+void TestTormelinctl::malformedFilesAreRefused() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, named);
+    QFETCH(bool, readerAsked);
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", file));
+    QStringList arguments{command, "site.hwg", "--all"};
+    if (command == u"apply")
+        arguments << "--backup-dir"
+                  << "backups";
+    const CtlRun run = runCtl(sim, arguments);
+    QCOMPARE(run.status, 3);
+    const QString said = QString::fromUtf8(run.err);
+    for (const QString& words : named)
+        QVERIFY2(said.contains(words), qPrintable(said));
+    QCOMPARE(changingCalls(sim), QStringList());
+    QCOMPARE(sim.callNames().contains("USBConnect"), readerAsked);
+    QVERIFY(!QFileInfo::exists(sim.dir() + "/backups"));
+    QVERIFY(!sim.hasStoredState());
+}
+
+// A file whose texts differ from the reader's only where the reader stores them alike (a
+// greyed box, which the write sends as clear, on a reader that holds it clear) is equal, and
+// then lists no difference.
+void TestTormelinctl::equalListsNoDifference() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(2));
+    QByteArrayList lines = runCtl(sim, {"show"}).out.split('\n');
+    QCOMPARE(lines.value(31), QByteArray("0\r")); // Ignore H/W data inversion override
+    lines[31] = "2\r";
+    QVERIFY(writeHwgFile(sim.dir() + "/greyed.hwg", lines.join('\n')));
+    const CtlRun run = runCtl(sim, {"--json", "check", "greyed.hwg"});
+    QCOMPARE(run.status, 0);
+    const QJsonObject reader = run.json()["readers"].toArray().at(0).toObject();
+    QCOMPARE(reader["status"].toString(), QStringLiteral("equal"));
+    QCOMPARE(reader["differences"].toArray(), QJsonArray());
 }
 
 QTEST_GUILESS_MAIN(TestTormelinctl)

@@ -262,6 +262,8 @@ void TestRunLock::onlyALiveOwnerKeepsTheLock() {
         return;
     }
     QCOMPARE(run.messages, QStringList());
+    // Said every time, whatever the file held.
+    QVERIFY2(run.errors.contains("taken over"), run.errors.constData());
     QCOMPARE(sim.storedRecord(0, "TimeParms")[1], 1500);
     // The run let the lock go: the next run takes it at once.
     QVERIFY(!QFile::exists(lockPath));

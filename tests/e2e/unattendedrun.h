@@ -12,6 +12,7 @@ struct UnattendedRun {
     bool finished = false; // ended by itself, without crashing
     int exitCode = -1;
     QStringList messages; // "title<TAB>text", one a box, in order
+    QByteArray errors;    // standard error
 };
 
 // faults: VELCONSIM_FAULTS for the run (none when empty). Every run is bounded: one that
@@ -35,6 +36,7 @@ inline UnattendedRun runUnattended(const SimulatorFixture& sim, const QString& f
         process.waitForFinished();
     }
     run.exitCode = process.exitCode();
+    run.errors = process.readAllStandardError();
     QFile log(messageLog);
     if (log.open(QIODevice::ReadOnly))
         run.messages = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);

@@ -1,6 +1,7 @@
 // Configuration files: the 47-line format byte for byte, Save, Save As and Open through the
 // dialog service, the reading rule of every line, the keystroke lookups, and the loads and
 // saves that fail without harming the form or an earlier file.
+#include "files/configfile.h"
 #include "model/textfile.h"
 #include "modelfixture.h"
 #include "oddfiles.h"
@@ -213,6 +214,8 @@ private slots:
     void failedSaveKeepsTheEarlierFile();
     void cancelledDialogTouchesNothing_data();
     void cancelledDialogTouchesNothing();
+    void strictReadingTakesWhatTheWindowSaves_data();
+    void strictReadingTakesWhatTheWindowSaves();
 };
 
 void TestConfigFile::fixtureLoadsAndSavesByteForByte_data() {
@@ -926,6 +929,41 @@ void TestConfigFile::linesAreReadWhole() {
     const textfile::Lines read = textfile::readLines(path, 3);
     QCOMPARE(read.problem.isEmpty(), !refused);
     QCOMPARE(read.lines, lines);
+}
+
+// Every file the window saved in the characterization runs, and the saved fixture, is taken
+// by tormelinctl's strict reading as it is.
+void TestConfigFile::strictReadingTakesWhatTheWindowSaves_data() {
+    QTest::addColumn<QByteArray>("file");
+    QFile fixture(kFixture);
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QTest::newRow("usb-reader.hwg") << fixture.readAll();
+    const QDir characterization(QStringLiteral(TORMELIN_SOURCE_DIR "/tests/e2e/characterization"));
+    const QStringList names = characterization.entryList({"*.txt"}, QDir::Files, QDir::Name);
+    QVERIFY(names.size() > 20);
+    for (const QString& name : names) {
+        QFile file(characterization.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const qsizetype start = text.indexOf("-- Default.hwg\n");
+        if (start < 0)
+            continue; // the window saved nothing (no 47 lines to load)
+        QByteArray saved = text.mid(start + qstrlen("-- Default.hwg\n"));
+        if (const qsizetype end = saved.indexOf("\n-- "); end >= 0)
+            saved.truncate(end + 1);
+        QTest::newRow(qPrintable(name)) << saved;
+    }
+}
+
+void TestConfigFile::strictReadingTakesWhatTheWindowSaves() {
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.hwg"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+    QCOMPARE(ConfigFiles::strictRefusal(path), QString());
 }
 
 QTEST_GUILESS_MAIN(TestConfigFile)
