@@ -63,8 +63,11 @@ QList<Attached> lookForReaders(ReaderLibrary& lib, const ConnectionChoice& choic
     const int count = connected ? lib.GetDevCnt() : 0;
     for (int i = 0; i < count; ++i) {
         lib.SetActDev(qint16(i));
+        // The connection that follows reports the last error: it is left alone. A failure
+        // without a code shows here as address 0; the reader is asked again, fully, before
+        // it is configured.
         std::optional<LibraryFailure> failure;
-        attached.append({askAddress(lib, failure), lib.GetDID()});
+        attached.append({askAddress(lib, failure, false), lib.GetDID()});
     }
     if (choice.rs232)
         lib.ComDisconnect();
@@ -103,12 +106,15 @@ QList<int> appeared(const QList<Attached>& before, const QList<Attached>& now) {
 
 // The reader at this position made active and read into the form, as the list reads it
 // now; nothing when it cannot be, with why.
-std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why) {
+std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why,
+                                   bool* unasked = nullptr) {
     const std::optional<ReaderInfo> reader = s.attached().byIndex(position);
     if (!reader) {
         why = QStringLiteral("it is no longer attached");
         return std::nullopt;
     }
+    if (unasked)
+        *unasked = reader->address < 0;
     if (reader->failure) {
         why = QStringLiteral("the reader could not be asked for its address (%1)")
                   .arg(reader->failure->text());
@@ -173,7 +179,8 @@ public:
         s_.form.runLock.release();
         s_.messages.take();
         out.time = QDateTime::currentDateTime().toString(Qt::ISODate);
-        attached[position].address = out.address;
+        if (out.address >= 0) // a reader that cannot be asked stays as the look saw it
+            attached[position].address = out.address;
         return out;
     }
 
@@ -190,7 +197,8 @@ private:
         std::optional<LibraryFailure> failure;
         if (!s_.form.model.isConnected() || !s_.lib.SetActDev(qint16(position)))
             failure = LibraryFailure{QStringLiteral("SetActDev"), s_.lib.GetLastLibErr()};
-        const int holds = failure ? -1 : askAddress(s_.lib, failure);
+        // Leaving the connection reports the last error: it is left alone.
+        const int holds = failure ? -1 : askAddress(s_.lib, failure, false);
         if (holds == out.oldAddress)
             return;
         out.address = holds;
@@ -209,7 +217,10 @@ private:
         if (const QString refusal = s_.connect(o_.connection); !refusal.isEmpty())
             return refusal;
         QString why;
-        const std::optional<ReaderInfo> info = selectAt(s_, position, why);
+        bool unasked = false;
+        const std::optional<ReaderInfo> info = selectAt(s_, position, why, &unasked);
+        if (unasked)
+            out.oldAddress = out.address = -1; // no address is made up for it
         if (!info)
             return QStringLiteral("the reader could not be read: ") + why;
         out.firmware = info->firmware;

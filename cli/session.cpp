@@ -89,10 +89,11 @@ AttachedReaders ReaderSession::attached() {
     return list;
 }
 
-int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure) {
+int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure, bool setLastError) {
     // The last error is first set by a call that fails and changes nothing (a search range
     // from port 0): a GetLUID that leaves it as it was has succeeded, whatever it answers.
-    lib.SetComSrchRange(0, 0);
+    if (setLastError)
+        lib.SetComSrchRange(0, 0);
     const std::optional<qint32> before = lib.GetLastLibErr();
     const qint16 address = lib.GetLUID();
     const std::optional<qint32> after = lib.GetLastLibErr();

@@ -57,8 +57,12 @@ struct AttachedReaders {
 };
 
 // The reader's address as GetLUID gives it; -1 when the call failed, with the failure. GetLUID
-// answers 0 both for address 0 and when it fails, and a failure may come without a code.
-int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure);
+// answers 0 both for address 0 and when it fails, and a failure may come without a code: the
+// last error is first set to a known code. A caller whose next step reports the last error (an
+// RS-232 connection, or its end, does) leaves it alone (setLastError false): a failure without
+// a code then passes for address 0.
+int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure,
+               bool setLastError = true);
 
 // One field that differs between a configuration file and a reader.
 struct Difference {
