@@ -1,9 +1,13 @@
 #include "reader/readerlibrary.h"
 #include "session/startup.h"
+#include "ui/binder.h"
 #include "ui/dialogs.h"
 #include "ui/frmmain.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -17,11 +21,20 @@ int main(int argc, char* argv[]) {
     LoggedMessages loggedMessages(messageLog);
     Messages& dialogs =
         messageLog.isEmpty() ? static_cast<Messages&>(shownDialogs) : loggedMessages;
-    FrmMain window(lib, dialogs, QCoreApplication::arguments().mid(1));
-    shownDialogs.setParent(&window);
-    window.show();
+    std::unique_ptr<FrmMain> window;
+    try {
+        window = std::make_unique<FrmMain>(lib, dialogs, QCoreApplication::arguments().mid(1));
+    } catch (const UnboundControls& unbound) {
+        // A window built without a widget for a control of the form is a fault of the
+        // program: said with the controls' names, before anything reaches a reader.
+        std::fprintf(stderr, "tormelin: %s\n", unbound.what());
+        dialogs.notice(QString::fromStdString(unbound.what()));
+        return 1;
+    }
+    shownDialogs.setParent(window.get());
+    window->show();
     // A bare window system (no window manager, a kiosk session) may never activate the
     // window by itself; the unattended run starts from the first show all the same.
-    window.activateWindow();
+    window->activateWindow();
     return app.exec();
 }

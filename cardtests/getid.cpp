@@ -47,7 +47,7 @@ QString shortenedHex(QString hex) {
 } // namespace
 
 void GetId::connectHandlers() {
-    ui_.Command1->onClick([this] { getCardId(); });
+    model_.Command1->onClick([this] { getCardId(); });
 }
 
 QString GetId::defaultMask(int bitCount) {
@@ -57,40 +57,54 @@ QString GetId::defaultMask(int bitCount) {
     return QString();
 }
 
+QString CardRead::rawText() const {
+    QString raw;
+    for (int i = 7; i >= 0; --i)
+        raw += hexByte(bytes[static_cast<std::size_t>(i)]) + u'.';
+    return raw;
+}
+
+QString CardRead::hexText() const {
+    QString hex;
+    for (int i = 7; i >= 0; --i)
+        hex += hexByte(bytes[static_cast<std::size_t>(i)]);
+    return hex;
+}
+
+CardRead GetId::getCardId(const QString& mask) {
+    model_.Text4->setText(mask);
+    return getCardId();
+}
+
 // Nothing here reports a failure: a step that fails leaves its result empty and the next
 // one runs.
-void GetId::getCardId() {
-    FormModel& ui = ui_;
-    if (!offerToWriteChanges(ui_, messages_, writing_))
-        return;
-    ui.Text2->clear();
+CardRead GetId::getCardId() {
+    FormModel& model = model_;
+    if (!offerToWriteChanges(model_, messages_, writing_))
+        return CardRead(CardRead::Status::ChangesNotWritten);
+    model.Text2->clear();
 
-    // One little-endian number: byte 7 the most significant.
-    std::array<quint8, 8> id{};
-    const qint16 bitCount = lib_.GetActiveID(id);
+    CardRead card;
+    const qint16 bitCount = lib_.GetActiveID(card.bytes);
     if (bitCount == 0) {
-        ui.Text2->setText(invalidIdText());
-        return;
+        model.Text2->setText(invalidIdText());
+        return CardRead(CardRead::Status::NoCard);
     }
-    const QString countText = QString::number(bitCount) + QStringLiteral(" bits: ");
-    QString raw;
-    QString hex;
-    for (int i = 7; i >= 0; --i) {
-        const QString digits = hexByte(id[static_cast<std::size_t>(i)]);
-        raw += digits + u'.';
-        hex += digits;
-    }
-    if (isBlank(ui.Text4->text())) {
+    card.bitCount = bitCount;
+    if (isBlank(model.Text4->text())) {
         if (const QString mask = defaultMask(bitCount); !mask.isEmpty())
-            ui.Text4->setText(mask);
+            model.Text4->setText(mask);
     }
-    const QString mask = ui.Text4->text();
-    ui.Text2->setText(countText + raw);
+    card.mask = model.Text4->text();
+    model.Text2->setText(QString::number(bitCount) + QStringLiteral(" bits: ") + card.rawText());
 
     QString facilityBits;
     QString idBits;
     // Quorvex1 lives on the window: without one both stay empty.
-    host_.doTheSplit(mask, shortenedHex(hex), facilityBits, idBits);
-    ui.Text5->setText(numbertext::variantText(host_.binaryToDecimal(facilityBits)));
-    ui.Text6->setText(numbertext::variantText(host_.binaryToDecimal(idBits)));
+    host_.doTheSplit(card.mask, shortenedHex(card.hexText()), facilityBits, idBits);
+    card.facility = numbertext::variantText(host_.binaryToDecimal(facilityBits));
+    model.Text5->setText(card.facility);
+    card.id = numbertext::variantText(host_.binaryToDecimal(idBits));
+    model.Text6->setText(card.id);
+    return card;
 }

@@ -31,7 +31,7 @@ constexpr int kShowingShare = 5;
 using formfields::isTicked;
 
 void Rs232Test::connectHandlers() {
-    ui_.Test232->onChange([this] { testBoxChanged(); });
+    model_.Test232->onChange([this] { testBoxChanged(); });
     showTimer_.setSingleShot(true);
     showDelayMs_ = kShowDelayMs;
     QObject::connect(&showTimer_, &QTimer::timeout, [this] { showReceived(); });
@@ -50,7 +50,7 @@ Rs232Test::~Rs232Test() {
 }
 
 void Rs232Test::testBoxChanged() {
-    if (ui_.Test232->state() == 1)
+    if (model_.Test232->state() == 1)
         start();
     else
         stop();
@@ -59,17 +59,17 @@ void Rs232Test::testBoxChanged() {
 void Rs232Test::start() {
     // The stop sequence reads the reader again, which would silently replace unwritten
     // changes.
-    if (!offerToWriteChanges(ui_, messages_, writing_)) {
-        ui_.Test232->setState(0); // the test never began: nothing to stop
+    if (!offerToWriteChanges(model_, messages_, writing_)) {
+        model_.Test232->setState(0); // the test never began: nothing to stop
         return;
     }
     running_ = true;
-    Restore232Search = isTicked(ui_.CheckCnct232);
-    restoreUsb_ = isTicked(ui_.CheckCnct);
-    ui_.CheckCnct->setState(0);
+    Restore232Search = isTicked(model_.CheckCnct232);
+    restoreUsb_ = isTicked(model_.CheckCnct);
+    model_.CheckCnct->setState(0);
     const bool released = lib_.USBDisconnect();
-    ui_.Command2->setEnabled(false);
-    ui_.Command3->setEnabled(false);
+    model_.Command2->setEnabled(false);
+    model_.Command3->setEnabled(false);
     if (!released)
         errors_.report(QStringLiteral("USBDisconnect"));
     connection_.showFirmware(std::nullopt);
@@ -81,7 +81,7 @@ void Rs232Test::start() {
 bool Rs232Test::openPort() {
     if (!MSComm1)
         return false;
-    const QString device = comports::device(numbertext::value16(ui_.CPort->text()));
+    const QString device = comports::device(numbertext::value16(model_.CPort->text()));
     if (device.isEmpty())
         return false;
     return MSComm1->open(device);
@@ -90,8 +90,8 @@ bool Rs232Test::openPort() {
 // The box unticks itself, which runs the stop sequence at once.
 void Rs232Test::fail(const QString& message) {
     messages_.notice(message);
-    if (ui_.Test232->state() == 1)
-        ui_.Test232->setState(0);
+    if (model_.Test232->state() == 1)
+        model_.Test232->setState(0);
 }
 
 void Rs232Test::stop() {
@@ -104,11 +104,11 @@ void Rs232Test::stop() {
     // Only a connection that existed is restored: ticking Auto-Connect after a test begun
     // without a reader would only cascade into "no device" boxes.
     if (Restore232Search)
-        ui_.CheckCnct232->setState(1);
+        model_.CheckCnct232->setState(1);
     else if (restoreUsb_)
-        ui_.CheckCnct->setState(1);
-    ui_.Command2->setEnabled(true);
-    ui_.Command3->setEnabled(true);
+        model_.CheckCnct->setState(1);
+    model_.Command2->setEnabled(true);
+    model_.Command3->setEnabled(true);
     if (Restore232Search || restoreUsb_)
         reading_.read();
 }
@@ -128,11 +128,11 @@ void Rs232Test::showReceived() {
         return;
     QElapsedTimer showing;
     showing.start();
-    QString text = ui_.Text7->text() + received_;
+    QString text = model_.Text7->text() + received_;
     received_.clear();
     if (text.size() > kCardViewLength)
         text.remove(0, text.size() - kCardViewKeptAfterCut);
-    ui_.Text7->setText(text);
+    model_.Text7->setText(text);
     showDelayMs_ = std::max(kShowDelayMs, int(showing.elapsed()) * (kShowingShare - 1));
 }
 

@@ -17,9 +17,9 @@ class SerialLine;
 // reader sends in the card view field Text7.
 class Rs232Test {
 public:
-    Rs232Test(FormModel& ui, ReaderLibrary& lib, Messages& messages, ErrorReport& errors,
+    Rs232Test(FormModel& model, ReaderLibrary& lib, Messages& messages, ErrorReport& errors,
               FormHost& host, Connection& connection, Reading& reading, Writing& writing)
-        : ui_(ui), lib_(lib), messages_(messages), errors_(errors), host_(host),
+        : model_(model), lib_(lib), messages_(messages), errors_(errors), host_(host),
           connection_(connection), reading_(reading), writing_(writing) {}
     // The port outlives the form's behaviour: closing it at the end may still raise events.
     ~Rs232Test();
@@ -56,7 +56,7 @@ private:
     void showReceived();
     void lineLost();
 
-    FormModel& ui_;
+    FormModel& model_;
     ReaderLibrary& lib_;
     Messages& messages_;
     ErrorReport& errors_;

@@ -4,8 +4,8 @@
 #include "model/messages.h"
 #include "session/writing.h"
 
-bool offerToWriteChanges(FormModel& ui, Messages& messages, Writing& writing) {
-    if (ui.ConfigChanged->state() != 1)
+bool offerToWriteChanges(FormModel& model, Messages& messages, Writing& writing) {
+    if (model.ConfigChanged->state() != 1)
         return true;
     if (!messages.askYesNo(QStringLiteral("The changes were not written to the device.  Do you "
                                           "want to write the changes and continue?"),

@@ -1,9 +1,10 @@
 #include "cli/commands.h"
 #include "cli/cardformats.h"
-#include "cli/fieldlabels.h"
+#include "cli/stopsignal.h"
 
 #include "cardtests/getid.h"
-#include "model/formfields.h"
+#include "model/fieldcaptions.h"
+#include "model/ledcontrol.h"
 #include "model/textfile.h"
 
 #include <QDateTime>
@@ -15,9 +16,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -115,13 +114,17 @@ std::optional<ReaderInfo> connectToOne(ReaderSession& s, const CommandOptions& o
 // form does not show its records whole.
 bool selectAndRead(ReaderSession& s, const ReaderInfo& reader, ReaderReport& r) {
     r.reader = reader;
-    const QString problem = s.select(reader);
+    if (reader.failure) {
+        r.fail(QStringLiteral("could not be read: the reader could not be asked for its address"),
+               {*reader.failure});
+        return false;
+    }
+    const ReaderSelection selection = s.select(reader);
+    s.takeFailures();
+    const QString problem = whyNotSelected(selection, reader);
     if (problem.isEmpty())
         return true;
-    QList<LibraryFailure> calls = s.takeFailures();
-    if (reader.failure)
-        calls.prepend(*reader.failure);
-    r.fail(QStringLiteral("could not be read: ") + problem, calls);
+    r.fail(QStringLiteral("could not be read: ") + problem, failureList(selection.failure));
     return false;
 }
 
@@ -131,6 +134,25 @@ bool writeFile(const QString& path, const QByteArray& content, QString& failure)
 }
 
 } // namespace
+
+QString whyNotSelected(const ReaderSelection& selection, const ReaderInfo& reader) {
+    switch (selection.status) {
+    case ReaderSelection::Status::Selected:
+        break;
+    case ReaderSelection::Status::NotListed:
+        return QStringLiteral("the reader list holds no reader at index %1").arg(reader.index);
+    case ReaderSelection::Status::NotMadeActive:
+        return QStringLiteral("the reader could not be made active");
+    case ReaderSelection::Status::NotFetched:
+        return QStringLiteral("its configuration could not be fetched from the reader");
+    case ReaderSelection::Status::NotRead:
+        return QStringLiteral("its %1 record could not be read").arg(selection.read.record);
+    }
+    if (selection.listedAddress != reader.address)
+        return QStringLiteral("the reader list shows address %1 for it")
+            .arg(selection.listedAddress);
+    return {};
+}
 
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
     const QString refusal = ConfigFiles::strictRefusal(path);
@@ -153,7 +175,7 @@ const QRegularExpression& backupName() {
 } // namespace
 
 QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader,
-               const QByteArray& configuration) {
+               const QByteArray& configuration, QString& problem) {
     const QString name = QStringLiteral("%1-reader%2-index%3-%4.hwg")
                              .arg(QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss-zzz"))
                              .arg(reader.address)
@@ -163,9 +185,9 @@ QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader
     QString failure = QStringLiteral("cannot create the folder");
     if (QDir().mkpath(folder) && writeFile(path, configuration, failure))
         return path;
-    s.messages.notice(
-        QStringLiteral("Could not save the backup %1: %2; nothing was written.").arg(path, failure),
-        kTitle);
+    problem =
+        QStringLiteral("Could not save the backup %1: %2; nothing was written.").arg(path, failure);
+    s.messages.notice(problem, kTitle);
     return {};
 }
 
@@ -175,15 +197,21 @@ namespace {
 // holds the colours only under LED control, and the write sends them only so: with the file
 // loaded and LED control off in it, they are lost.
 QString ledColoursNotKept(ReaderSession& s) {
-    Record led;
-    if (formfields::isTicked(s.model.bAppCtrlsLED) || !s.lib.GetLEDCtrl(led) || led.at(0) != 0 ||
-        (led.at(2) == 0 && led.at(4) == 0))
+    if (ledcontrol::coloursCount(s.model))
         return {};
-    return QStringLiteral("the reader holds LED colour words (Red %1, Green %2) with SDK Controls "
-                          "LED (bAppCtrlsLED) off; no configuration file holds them (its backup "
-                          "neither), and the write stores 0 for them")
-        .arg(led.at(2))
-        .arg(led.at(4));
+    Record led;
+    if (!s.lib.GetLEDCtrl(led))
+        return {};
+    const std::optional<ledcontrol::KeptColours> lost =
+        ledcontrol::coloursLostByWriting(s.model, led);
+    if (!lost)
+        return {};
+    return QStringLiteral("the reader holds LED colour words (Red %1, Green %2) with %3 off; no "
+                          "configuration file holds them (its backup neither), and the write "
+                          "stores 0 for them")
+        .arg(lost->red)
+        .arg(lost->green)
+        .arg(fieldcaptions::named(ledcontrol::box(s.model)->objectName()));
 }
 
 // A backup put back onto a reader with other firmware: the options the form offers differ.
@@ -203,33 +231,24 @@ void refuseFile(ReaderSession& s, Report& report, const QString& path, const QSt
                .arg(QFileInfo(path).absoluteFilePath(), why));
 }
 
-QList<LibraryFailure> failureList(const std::optional<LibraryFailure>& failure) {
-    return failure ? QList<LibraryFailure>{*failure} : QList<LibraryFailure>{};
-}
-
-// The last message printed, which says why a write was refused.
-QString lastMessage(const ReaderSession& s) {
-    return s.messages.printed().isEmpty() ? QString() : s.messages.printed().last().text;
-}
-
-// The form's write, as the window's Write button runs it: true when the reader holds the form
-// (written now, or equal already); otherwise the reader failed, with why.
-bool wrote(ReaderSession& s, ReaderReport& r, Writing::Outcome& outcome) {
-    s.takeFailures();
-    outcome = s.form.writing.write();
-    switch (outcome) {
-    case Writing::Outcome::Unchanged:
-    case Writing::Outcome::Written:
+// Whether the reader holds the form after the write (written now, or equal already);
+// otherwise the reader failed, with why.
+bool wrote(const WriteOutcome& outcome, ReaderReport& r) {
+    switch (outcome.status) {
+    case WriteOutcome::Status::Unchanged:
+    case WriteOutcome::Status::Written:
         return true;
-    case Writing::Outcome::NotConnected:
-    case Writing::Outcome::Refused:
-        r.fail(QStringLiteral("the write was refused: ") + lastMessage(s), {});
+    case WriteOutcome::Status::NotConnected:
+        r.fail(QStringLiteral("the write was refused: ") + Writing::notConnectedMessage());
         return false;
-    case Writing::Outcome::Failed:
+    case WriteOutcome::Status::Refused:
+        r.fail(QStringLiteral("the write was refused: ") + outcome.refusal->text());
+        return false;
+    case WriteOutcome::Status::Failed:
         break;
     }
     r.fail(QStringLiteral("the write failed; the reader keeps its configuration"),
-           s.takeFailures());
+           failureList(outcome.failure));
     return false;
 }
 
@@ -255,19 +274,21 @@ bool applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report
                       failureList(comparison.failure));
     r.differences = comparison.differences;
     if (!o.noBackup) {
+        QString problem;
         r.backup = backUp(s, o.backupDir.isEmpty() ? defaultBackupDir() : o.backupDir, r.reader,
-                          readerConfiguration);
+                          readerConfiguration, problem);
         if (r.backup.isEmpty())
-            return failed(QStringLiteral("the backup could not be saved: ") + lastMessage(s), {});
+            return failed(QStringLiteral("the backup could not be saved: ") + problem, {});
     }
     if (const QString warning = ledColoursNotKept(s); !warning.isEmpty())
         r.warnings << warning;
-    Writing::Outcome outcome{};
-    if (!wrote(s, r, outcome))
+    const WriteOutcome outcome = s.form.writing.write();
+    s.takeFailures();
+    if (!wrote(outcome, r))
         return true;
-    if (outcome == Writing::Outcome::Unchanged) {
+    if (outcome.status == WriteOutcome::Status::Unchanged) {
         r.differences.clear();
-        r.status = QStringLiteral("unchanged");
+        r.status = ReaderStatus::Unchanged;
         return true;
     }
     // Read back: the reader itself (a ReadCfg, then every record) must now hold the file.
@@ -283,7 +304,7 @@ bool applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report
         return failed(unverified + after.why, failureList(after.failure));
     if (after.outcome != Outcome::Equal)
         return failed(QStringLiteral("the reader does not hold the file after the write"), {});
-    r.status = QStringLiteral("written");
+    r.status = ReaderStatus::Written;
     return true;
 }
 
@@ -291,7 +312,7 @@ QStringList differenceLines(const ReaderReport& r) {
     QStringList lines;
     for (const Difference& d : r.differences)
         lines << QStringLiteral("  %1 file=\"%2\" reader=\"%3\"")
-                     .arg(fieldlabels::named(d.field), d.file, d.reader);
+                     .arg(fieldcaptions::named(d.field), d.file, d.reader);
     return lines;
 }
 
@@ -340,7 +361,7 @@ void listAttached(ReaderSession& s, const CommandOptions& o, Report& report) {
     for (const ReaderInfo& info : chosenReaders(s, every, report)) {
         ReaderReport r;
         r.reader = info;
-        r.status = QStringLiteral("found");
+        r.status = ReaderStatus::Found;
         if (info.failure) {
             r.fail(QStringLiteral("could not be asked for its address"), {*info.failure});
             report.worsen(Report::Failed);
@@ -361,7 +382,7 @@ Report showCommand(ReaderSession& s, const CommandOptions& o) {
         if (!selectAndRead(s, reader, r)) {
             report.worsen(Report::Failed);
         } else {
-            r.status = QStringLiteral("read");
+            r.status = ReaderStatus::Read;
             const QByteArray text = s.configText();
             QString failure;
             if (o.output.isEmpty())
@@ -369,7 +390,7 @@ Report showCommand(ReaderSession& s, const CommandOptions& o) {
             else if (!writeFile(o.output, text, failure)) {
                 s.messages.notice(QStringLiteral("Could not write %1: %2").arg(o.output, failure),
                                   kTitle);
-                r.fail(QStringLiteral("could not be saved: ") + failure, {});
+                r.fail(QStringLiteral("could not be saved: ") + failure);
                 report.worsen(Report::Failed);
             }
             report.extra.insert("configuration", QString::fromLatin1(text));
@@ -407,11 +428,11 @@ Report checkCommand(ReaderSession& s, const CommandOptions& o) {
             } else {
                 const bool differs = comparison.outcome == Outcome::Differs;
                 r.differences = comparison.differences;
-                r.status = differs ? QStringLiteral("differs") : QStringLiteral("equal");
+                r.status = differs ? ReaderStatus::Differs : ReaderStatus::Equal;
                 report.worsen(differs ? Report::Differs : Report::Success);
             }
         }
-        if (r.status == QStringLiteral("failed"))
+        if (r.status == ReaderStatus::Failed)
             report.worsen(Report::Failed);
         r.messages = s.messages.take();
         report.readers << r;
@@ -434,7 +455,7 @@ Report applyCommand(ReaderSession& s, const CommandOptions& o) {
         s.takeFailures();
         if (selectAndRead(s, reader, r) && !applyOne(s, o, r, report))
             break;
-        if (r.status == QStringLiteral("failed"))
+        if (r.status == ReaderStatus::Failed)
             report.worsen(Report::Failed);
         r.messages = s.messages.take();
         report.readers << r;
@@ -455,17 +476,15 @@ Report setAddressCommand(ReaderSession& s, const CommandOptions& o) {
         return report;
     ReaderReport r;
     s.takeFailures();
-    Writing::Outcome outcome{};
     if (selectAndRead(s, *chosen, r)) {
-        s.model.LuidEntry->setText(QString::number(o.newAddress));
-        wrote(s, r, outcome);
+        wrote(s.form.writing.assignAddress(o.newAddress), r);
     }
-    if (r.status.isEmpty()) {
+    if (r.status == ReaderStatus::None) {
         // The reader at the same position must now answer with the new address.
         const std::optional<ReaderInfo> after = s.attached().byIndex(r.reader.index);
         if (after && !after->failure && after->address == o.newAddress) {
             r.reader = *after;
-            r.status = QStringLiteral("written");
+            r.status = ReaderStatus::Written;
         } else {
             QList<LibraryFailure> calls = s.takeFailures();
             if (after && after->failure)
@@ -475,7 +494,7 @@ Report setAddressCommand(ReaderSession& s, const CommandOptions& o) {
                    calls);
         }
     }
-    if (r.status == QStringLiteral("failed"))
+    if (r.status == ReaderStatus::Failed)
         report.worsen(Report::Failed);
     r.messages = s.messages.take();
     report.readers << r;
@@ -485,8 +504,8 @@ Report setAddressCommand(ReaderSession& s, const CommandOptions& o) {
 
 namespace {
 
-// A number GET ID shows, as a JSON number; null when it shows none.
-QJsonValue shownNumber(const QString& text) {
+// A number GET ID gives, as a JSON number; null when it gives none.
+QJsonValue jsonNumber(const QString& text) {
     bool isNumber = false;
     const double number = text.toDouble(&isNumber);
     return isNumber ? QJsonValue(number) : QJsonValue();
@@ -496,26 +515,21 @@ QJsonValue shownNumber(const QString& text) {
 // reader has none to give (the reason is then in `problem`).
 QJsonObject lastCard(ReaderSession& s, const cardformats::FormatTable& table, const QString& mask,
                      QString& problem) {
-    s.model.Text4->setText(mask);
-    s.form.getId.getCardId();
-    const QString shown = s.model.Text2->text();
-    const qsizetype colon = shown.indexOf(QStringLiteral(" bits: "));
-    if (colon < 0) {
-        problem = shown.isEmpty() ? GetId::invalidIdText() : shown;
+    const CardRead card = s.form.getId.getCardId(mask);
+    if (card.status != CardRead::Status::Read) {
+        problem = card.status == CardRead::Status::NoCard
+                      ? GetId::invalidIdText()
+                      : QStringLiteral("the form's changes are not written: GET ID asked nothing");
         return {};
     }
-    const int bits = shown.left(colon).toInt();
-    const QString raw = shown.mid(colon + 7);
     QJsonArray formats;
-    for (const cardformats::Reading& reading : table.decode(cardformats::bitsOfReaderText(shown)))
+    for (const cardformats::Reading& reading :
+         table.decode(cardformats::bitsOfHex(card.hexText(), card.bitCount)))
         formats.append(readingJson(reading));
-    // The split by the mask is GET ID's, shown in the facility and ID fields.
-    return {{"bits", bits},
-            {"raw", raw},
-            {"mask", s.model.Text4->text()},
-            {"facility", shownNumber(s.model.Text5->text())},
-            {"id", shownNumber(s.model.Text6->text())},
-            {"formats", formats}};
+    // The split by the mask is GET ID's.
+    return {{"bits", card.bitCount},     {"raw", card.rawText()},
+            {"mask", card.mask},         {"facility", jsonNumber(card.facility)},
+            {"id", jsonNumber(card.id)}, {"formats", formats}};
 }
 
 QStringList cardLines(const QJsonObject& card) {
@@ -529,21 +543,12 @@ QStringList cardLines(const QJsonObject& card) {
     return lines;
 }
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void interrupt(int) {
-    interrupted = 1;
-}
-
 // Prints each card that differs from the one before until Ctrl+C (or a TERM signal): one
 // JSON document a line with --json.
 void watchCards(ReaderSession& s, const cardformats::FormatTable& table, const CommandOptions& o) {
     QJsonObject previous;
-    std::signal(SIGINT, interrupt);
-    std::signal(SIGTERM, interrupt);
-    for (bool first = true; !interrupted; first = false) {
-        if (!first)
-            QThread::msleep(200);
+    stopsignal::catchStopSignals();
+    for (bool first = true; first || !stopsignal::stopWithin(200); first = false) {
         QString problem;
         const QJsonObject card = lastCard(s, table, o.mask, problem);
         s.messages.take();

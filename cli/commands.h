@@ -58,6 +58,10 @@ QString defaultBackupDir();
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report);
 
 // Saves the reader's configuration as it was read (File > Save's text then) into `folder`;
-// the path, or empty with a message.
+// the path, or empty with a message, which `problem` holds too.
 QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader,
-               const QByteArray& configuration);
+               const QByteArray& configuration, QString& problem);
+
+// Why a reader could not be selected and read, in words ("its Flags record could not be
+// read"); empty when it is selected, at the address it was listed with.
+QString whyNotSelected(const ReaderSelection& selection, const ReaderInfo& reader);

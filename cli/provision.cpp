@@ -2,6 +2,7 @@
 // one that appears, in turn, with the file and (when asked) an address of its own; prints a
 // line and appends a log row for each.
 #include "cli/commands.h"
+#include "cli/stopsignal.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -11,13 +12,8 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <optional>
-#include <poll.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,46 +35,11 @@ struct Outcome {
     int oldAddress = -1; // -1: the reader could not be asked
     int address = -1;
     QString firmware;
-    QString status; // written, unchanged or failed
+    ReaderStatus status = ReaderStatus::None; // written, unchanged or failed
     QString reason;
     QStringList fields;
     QString backup;
 };
-
-// ---- ending on a signal --------------------------------------------------------------
-
-// Ctrl+C or a TERM signal only writes a byte here; the run looks at it between two readers
-// (never in the middle of one) and while it waits.
-int stopPipe[2] = {-1, -1};
-
-void stopRequested(int) {
-    const int saved = errno;
-    const char byte = 's';
-    [[maybe_unused]] const ssize_t written = ::write(stopPipe[1], &byte, 1);
-    errno = saved;
-}
-
-void catchStopSignals() {
-    if (stopPipe[0] < 0 && ::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = stopRequested;
-    sigemptyset(&action.sa_mask);
-    // Calls under way (a file being written) go on rather than fail half done.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-// Waits up to `milliseconds` for a stop; true when one came (now or before).
-bool stopWithin(int milliseconds) {
-    pollfd fd{stopPipe[0], POLLIN, 0};
-    int ready = 0;
-    do
-        ready = ::poll(&fd, 1, milliseconds);
-    while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
 
 // ---- looking for readers -------------------------------------------------------------
 
@@ -154,28 +115,38 @@ std::optional<ReaderInfo> selectAt(ReaderSession& s, int position, QString& why,
     }
     if (unasked)
         *unasked = reader->address < 0;
-    why = s.select(*reader);
-    if (reader->failure)
-        why += QStringLiteral(" (%1)").arg(reader->failure->text());
+    if (reader->failure) {
+        why = QStringLiteral("the reader could not be asked for its address (%1)")
+                  .arg(reader->failure->text());
+        return std::nullopt;
+    }
+    why = whyNotSelected(s.select(*reader), *reader);
     return why.isEmpty() ? reader : std::nullopt;
 }
 
-// Why the reader session's last step failed: its last failed library call (the one that ended
-// it), the code and what the code means, as every other command words it; else the last
-// message printed.
-QString failureReason(ReaderSession& s, const QList<PrintedMessages::Printed>& messages) {
-    if (const QList<LibraryFailure> calls = s.takeFailures(); !calls.isEmpty())
-        return calls.last().text();
-    return messages.isEmpty() ? QStringLiteral("failed") : messages.last().text;
+// Why a write left the reader without the file: the library call that ended it, its code
+// and what the code means, as every other command words it; or why it was refused.
+QString writeFailure(const WriteOutcome& outcome) {
+    switch (outcome.status) {
+    case WriteOutcome::Status::NotConnected:
+        return Writing::notConnectedMessage();
+    case WriteOutcome::Status::Refused:
+        return outcome.refusal->text();
+    case WriteOutcome::Status::Failed:
+        if (outcome.failure)
+            return outcome.failure->text();
+        break;
+    case WriteOutcome::Status::Unchanged:
+    case WriteOutcome::Status::Written:
+        break;
+    }
+    return QStringLiteral("failed");
 }
 
 // "(GetFlags failed with code 1048600: ...)"; empty without a failure.
 QString failureText(const std::optional<LibraryFailure>& failure) {
     return failure ? u'(' + failure->text() + u')' : QString();
 }
-
-// A reader's failure that the reader session reported: its failed call or messages say why.
-const QString kSessionSaysWhy = QStringLiteral("?");
 
 class Provisioning {
 public:
@@ -193,10 +164,9 @@ public:
         s_.takeFailures(); // what an earlier reader left is not this one's reason
         attempted_ = -1;
         const QString failure = run(position, attached, out);
-        const auto messages = s_.messages.take();
         if (!failure.isEmpty()) {
-            out.status = QStringLiteral("failed");
-            out.reason = failure == kSessionSaysWhy ? failureReason(s_, messages) : failure;
+            out.status = ReaderStatus::Failed;
+            out.reason = failure;
             addressAfterFailure(position, out);
         }
         // An address the reader took is never given to another reader, even when the reader
@@ -225,7 +195,7 @@ private:
         if (attempted_ < 0)
             return;
         std::optional<LibraryFailure> failure;
-        if (!s_.form.ui.isConnected() || !s_.lib.SetActDev(qint16(position)))
+        if (!s_.form.model.isConnected() || !s_.lib.SetActDev(qint16(position)))
             failure = LibraryFailure{QStringLiteral("SetActDev"), s_.lib.GetLastLibErr()};
         // Leaving the connection reports the last error: it is left alone.
         const int holds = failure ? -1 : askAddress(s_.lib, failure, false);
@@ -242,7 +212,7 @@ private:
                                       .arg(out.oldAddress);
     }
 
-    // Empty when done, otherwise why not (kSessionSaysWhy: the session's last failure).
+    // Empty when done, otherwise why not.
     QString run(int position, const QList<Attached>& attached, Outcome& out) {
         if (const QString refusal = s_.connect(o_.connection); !refusal.isEmpty())
             return refusal;
@@ -270,10 +240,11 @@ private:
         for (const Difference& d : comparison.differences)
             out.fields << d.field;
         if (!o_.noBackup) {
+            QString problem;
             out.backup = backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir,
-                                *info, readerConfiguration);
+                                *info, readerConfiguration, problem);
             if (out.backup.isEmpty())
-                return kSessionSaysWhy;
+                return problem;
         }
         const int address = newAddress(position, attached);
         if (address > kHighestAddress)
@@ -282,19 +253,20 @@ private:
                 .arg(kHighestAddress);
         s_.model.LuidEntry->setText(address < 0 ? QString() : QString::number(address));
         attempted_ = address;
-        switch (s_.form.writing.write()) {
-        case Writing::Outcome::Unchanged:
+        const WriteOutcome written = s_.form.writing.write();
+        switch (written.status) {
+        case WriteOutcome::Status::Unchanged:
             out.fields.clear();
-            out.status = QStringLiteral("unchanged");
+            out.status = ReaderStatus::Unchanged;
             if (address >= 0)
                 next_ = address + 1;
             return {};
-        case Writing::Outcome::Written:
+        case WriteOutcome::Status::Written:
             break;
-        case Writing::Outcome::NotConnected:
-        case Writing::Outcome::Refused:
-        case Writing::Outcome::Failed:
-            return kSessionSaysWhy;
+        case WriteOutcome::Status::NotConnected:
+        case WriteOutcome::Status::Refused:
+        case WriteOutcome::Status::Failed:
+            return writeFailure(written);
         }
         // Read back: the reader must now hold the file, and the address it reports is the one
         // it has.
@@ -315,7 +287,7 @@ private:
                    failureText(back.failure);
         if (back.outcome != FileComparison::Outcome::Equal)
             return QStringLiteral("the reader does not hold the file after the write");
-        out.status = QStringLiteral("written");
+        out.status = ReaderStatus::Written;
         return {};
     }
 
@@ -364,18 +336,19 @@ QJsonObject outcomeJson(const Outcome& o) {
             {"old_address", addressJson(o.oldAddress)},
             {"address", addressJson(o.address)},
             {"firmware", o.firmware},
-            {"status", o.status},
+            {"status", statusText(o.status)},
             {"reason", o.reason.isEmpty() ? QJsonValue() : QJsonValue(o.reason)},
             {"fields", QJsonArray::fromStringList(o.fields)},
             {"backup", o.backup.isEmpty() ? QJsonValue() : QJsonValue(o.backup)}};
 }
 
 QString outcomeLine(const Outcome& o) {
-    QString line = QStringLiteral("%1  reader %2  address %3 -> %4  firmware %5  %6")
-                       .arg(o.time)
-                       .arg(o.index)
-                       .arg(addressShown(o.oldAddress), addressShown(o.address))
-                       .arg(o.firmware.isEmpty() ? QStringLiteral("-") : o.firmware, o.status);
+    QString line =
+        QStringLiteral("%1  reader %2  address %3 -> %4  firmware %5  %6")
+            .arg(o.time)
+            .arg(o.index)
+            .arg(addressShown(o.oldAddress), addressShown(o.address))
+            .arg(o.firmware.isEmpty() ? QStringLiteral("-") : o.firmware, statusText(o.status));
     if (!o.reason.isEmpty())
         line += QStringLiteral(": ") + o.reason;
     if (!o.fields.isEmpty())
@@ -417,7 +390,7 @@ QString appendToLog(const QString& path, const Outcome& o) {
         text = csvRow({"time", "index", "old_address", "address", "firmware", "status", "reason",
                        "fields", "backup"});
     text += csvRow({o.time, QString::number(o.index), addressShown(o.oldAddress, {}),
-                    addressShown(o.address, {}), o.firmware, o.status, o.reason,
+                    addressShown(o.address, {}), o.firmware, statusText(o.status), o.reason,
                     o.fields.join(u' '), o.backup});
     if (log.write(text) != text.size() || !log.flush())
         return log.errorString();
@@ -431,7 +404,7 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
     report.silent = true;
     if (!fileAccepted(s, o.file, report))
         return report;
-    catchStopSignals();
+    stopsignal::catchStopSignals();
     std::fputs("Waiting for readers; plug them in one after another. Ctrl+C ends.\n", stderr);
 
     Provisioning provisioning(s, o);
@@ -460,9 +433,9 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
                 report.worsen(Report::FileRefused);
                 return report;
             }
-            ++(outcome.status == u"written"     ? written
-               : outcome.status == u"unchanged" ? unchanged
-                                                : failed);
+            ++(outcome.status == ReaderStatus::Written     ? written
+               : outcome.status == ReaderStatus::Unchanged ? unchanged
+                                                           : failed);
             printLine(o.json ? QJsonDocument(outcomeJson(outcome)).toJson(QJsonDocument::Compact)
                              : outcomeLine(outcome).toLocal8Bit());
             if (!o.json)
@@ -479,12 +452,13 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
                                  "%s: %s\n",
                                  outcome.index, qPrintable(o.log), qPrintable(problem));
                 }
-            stop = stopWithin(0) || (o.count > 0 && written + unchanged + failed >= o.count);
+            stop = stopsignal::stopWithin(0) ||
+                   (o.count > 0 && written + unchanged + failed >= o.count);
             if (stop)
                 break;
         }
         before = now;
-        stop = stop || stopWithin(o.interval);
+        stop = stop || stopsignal::stopWithin(o.interval);
     }
 
     const QJsonObject summary{

@@ -16,10 +16,31 @@ QJsonArray messagesJson(const QList<PrintedMessages::Printed>& messages) {
 
 } // namespace
 
+QString statusText(ReaderStatus status) {
+    switch (status) {
+    case ReaderStatus::None:
+        break;
+    case ReaderStatus::Found:
+        return QStringLiteral("found");
+    case ReaderStatus::Read:
+        return QStringLiteral("read");
+    case ReaderStatus::Equal:
+        return QStringLiteral("equal");
+    case ReaderStatus::Differs:
+        return QStringLiteral("differs");
+    case ReaderStatus::Written:
+        return QStringLiteral("written");
+    case ReaderStatus::Unchanged:
+        return QStringLiteral("unchanged");
+    case ReaderStatus::Failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
 void ReaderReport::fail(const QString& what, const QList<LibraryFailure>& calls) {
-    status = QStringLiteral("failed");
-    if (!calls.isEmpty())
-        failure = calls.first();
+    status = ReaderStatus::Failed;
+    failure = calls.isEmpty() ? std::nullopt : std::optional<LibraryFailure>(calls.first());
     reason = failure ? what + QStringLiteral(" (") + failure->text() + u')' : what;
 }
 
@@ -41,7 +62,7 @@ QJsonObject readerJson(const ReaderReport& r) {
                        {"kind", r.reader.kind},
                        {"port", r.reader.port},
                        {"firmware", r.reader.firmware},
-                       {"status", r.status},
+                       {"status", statusText(r.status)},
                        {"differences", differences},
                        {"messages", messagesJson(r.messages)}};
     object.insert("backup", r.backup.isEmpty() ? QJsonValue() : QJsonValue(r.backup));
@@ -99,7 +120,7 @@ QStringList readerLines(const QList<ReaderReport>& readers, bool withStatus) {
         lines << line({QString::number(r.reader.index), addressText(r.reader),
                        r.reader.kind.isEmpty() ? QStringLiteral("-") : r.reader.kind,
                        r.reader.port.isEmpty() ? QStringLiteral("-") : r.reader.port,
-                       r.reader.firmware, r.status});
+                       r.reader.firmware, statusText(r.status)});
         const QString name = readerName(r.reader);
         // A reason may quote a file's text: control characters are escaped, as on stderr.
         if (!r.reason.isEmpty())

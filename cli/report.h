@@ -7,10 +7,24 @@
 #include <QList>
 #include <QStringList>
 
+// What a command did with one reader.
+enum class ReaderStatus {
+    None, // nothing yet
+    Found,
+    Read,
+    Equal,
+    Differs,
+    Written,
+    Unchanged,
+    Failed,
+};
+// The status as the table and the JSON print it: "found", "read", "equal" ...
+QString statusText(ReaderStatus status);
+
 // What a command found for one reader.
 struct ReaderReport {
     ReaderInfo reader;
-    QString status;
+    ReaderStatus status = ReaderStatus::None;
     QList<Difference> differences;
     QString backup;
     QList<PrintedMessages::Printed> messages;
@@ -21,8 +35,13 @@ struct ReaderReport {
     QStringList warnings;
 
     // Marks the reader failed: `what` went wrong, the first failed library call the cause.
-    void fail(const QString& what, const QList<LibraryFailure>& calls);
+    void fail(const QString& what, const QList<LibraryFailure>& calls = {});
 };
+
+// The failed call as a list of calls: empty when there is none.
+inline QList<LibraryFailure> failureList(const std::optional<LibraryFailure>& failure) {
+    return failure ? QList<LibraryFailure>{*failure} : QList<LibraryFailure>{};
+}
 
 // What a command found, printed as short text or as one JSON document.
 struct Report {

@@ -1,6 +1,5 @@
 #include "cli/session.h"
 
-#include "cli/fieldlabels.h"
 #include "files/commandline.h"
 #include "model/fieldcaptions.h"
 #include "model/textfile.h"
@@ -24,7 +23,7 @@ ReaderSession::ReaderSession(const RecordingChoice& recording)
     : lib(ReaderLibrary::configuredName(), recording), form(model, lib, messages, host) {
     // The form never ends the program by itself here: each command decides its status.
     form.endProgram = [](int) {};
-    form.startup.Load();
+    form.startup.loadForm();
 }
 
 QString ReaderSession::connect(const ConnectionChoice& choice) {
@@ -37,7 +36,7 @@ QString ReaderSession::connect(const ConnectionChoice& choice) {
     } else {
         model.CheckCnct->setState(1);
     }
-    if (!form.ui.isConnected())
+    if (!form.model.isConnected())
         return choice.rs232 ? QStringLiteral("no RS-232 reader found")
                             : QStringLiteral("no USB reader found");
     return {};
@@ -105,34 +104,6 @@ int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure, bool 
     return -1;
 }
 
-QString ReaderSession::select(const ReaderInfo& reader) {
-    if (reader.failure)
-        return QStringLiteral("the reader could not be asked for its address");
-    // The Read lists the readers afresh when the reader list misses some (a failed read at
-    // connecting leaves it empty).
-    if (reader.index >= model.LuidList->count())
-        model.Command3->click();
-    if (reader.index >= model.LuidList->count())
-        return QStringLiteral("the reader list holds no reader at index %1").arg(reader.index);
-    model.LuidList->setCurrentIndex(reader.index);
-    kept_ += form.errors.takeFailures();
-    model.ChangeReader->click();
-    const QList<LibraryFailure> calls = form.errors.takeFailures();
-    kept_ += calls;
-    if (lib.GetActDev() != reader.index)
-        return QStringLiteral("the reader could not be made active");
-    // Without a ReadCfg the library's copy is what it held before, not the reader's records.
-    for (const LibraryFailure& call : calls)
-        if (call.function == u"ReadCfg")
-            return QStringLiteral("its configuration could not be fetched from the reader");
-    if (!readComplete())
-        return QStringLiteral("its %1 record could not be read").arg(form.state.unreadRecord);
-    if (model.LuidList->itemText(reader.index) != QString::number(reader.address))
-        return QStringLiteral("the reader list shows address %1 for it")
-            .arg(model.LuidList->itemText(reader.index));
-    return {};
-}
-
 QList<FieldValue> ReaderSession::fields() {
     const QList<QByteArray> lines = configText().split('\n');
     QList<FieldValue> found;
@@ -142,7 +113,7 @@ QList<FieldValue> ReaderSession::fields() {
         if (named.contains(field))
             continue;
         named.insert(field);
-        found.append({field, fieldlabels::label(field), unquoted(lines.value(i).trimmed())});
+        found.append({field, fieldcaptions::caption(field), unquoted(lines.value(i).trimmed())});
     }
     return found;
 }
@@ -159,7 +130,7 @@ QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore)
         if (line != file.lines.value(i))
             return QStringLiteral("line %1, %2, holds %3, which the form holds as %4")
                 .arg(i + 1)
-                .arg(fieldlabels::named(form.files.lineField(i)),
+                .arg(fieldcaptions::named(form.files.lineField(i)),
                      QString::fromLatin1(file.lines.value(i)), QString::fromLatin1(line));
     }
     const OutgoingRecords sent = outgoingRecords(model);
@@ -183,7 +154,7 @@ QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore)
         if (whole && number != sentNumber)
             return QStringLiteral("line %1, %2, holds %3, which the write would send as %4")
                 .arg(i + 1)
-                .arg(fieldlabels::named(form.files.lineField(i)), QString::fromLatin1(line))
+                .arg(fieldcaptions::named(form.files.lineField(i)), QString::fromLatin1(line))
                 .arg(sentNumber);
     }
     return {};

@@ -121,15 +121,12 @@ public:
     // The index of the active reader (the one used without --reader, --index or --all).
     int activeIndex() { return lib.GetActDev(); }
     // Makes the reader at this position active and reads it into the form, as picking it
-    // in the reader list and "Change Reader" do. Empty when the form now shows that
-    // reader's records whole, otherwise why not.
-    QString select(const ReaderInfo& reader);
-    // The failures of library calls since the last call, which forgets them.
-    QList<LibraryFailure> takeFailures() {
-        return std::exchange(kept_, {}) + form.errors.takeFailures();
+    // in the reader list and "Change Reader" do.
+    ReaderSelection select(const ReaderInfo& reader) {
+        return form.connection.selectReader(reader.index);
     }
-    // Whether the last copy of the reader's records into the form fetched them all.
-    bool readComplete() const { return form.state.unreadRecord.isEmpty(); }
+    // The failures of library calls since the last call, which forgets them.
+    QList<LibraryFailure> takeFailures() { return form.errors.takeFailures(); }
     // What File > Save writes now.
     QByteArray configText() { return form.files.savedText(); }
     // Each field File > Save writes now, in the file's order (a line the file repeats is
@@ -144,6 +141,4 @@ public:
 private:
     // Why the form does not hold the file as its lines say; empty when it does.
     QString formRefusal(const QString& path, qsizetype printedBefore);
-
-    QList<LibraryFailure> kept_;
 };

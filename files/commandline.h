@@ -29,10 +29,10 @@ public:
 
     // arguments: the program's arguments without its own name, as the system hands them
     // over, already split (the shell has dealt with quotes and blanks).
-    CommandLine(FormModel& ui, Messages& messages, FormHost& host, FormState& state,
+    CommandLine(FormModel& model, Messages& messages, FormHost& host, FormState& state,
                 RunLock& runLock, Writing& writing, ConfigFiles& files,
                 std::function<void(int)>& endProgram, QStringList arguments)
-        : ui_(ui), messages_(messages), host_(host), state_(state), runLock_(runLock),
+        : model_(model), messages_(messages), host_(host), state_(state), runLock_(runLock),
           writing_(writing), files_(files), endProgram_(endProgram),
           arguments_(std::move(arguments)) {}
 
@@ -44,12 +44,12 @@ public:
     void windowShownFirst();
 
     // The argument list: position 0 empty, then the arguments. Blank arguments do not
-    // count; blanks and tabs around an argument are dropped. Collects at most MaxArgs.
-    // a becomes the single argument, or empty when there is none. More than one argument:
-    // the message, then the program ends.
-    QStringList collectArguments(QString& a, int MaxArgs = 10);
+    // count; blanks and tabs around an argument are dropped. Collects at most maxArguments.
+    // onlyArgument becomes the single argument, or empty when there is none. More than one
+    // argument: the message, then the program ends.
+    QStringList collectArguments(QString& onlyArgument, int maxArguments = 10);
 
-    ExitStatus configureUnattended(const QString& a);
+    ExitStatus configureUnattended(const QString& path);
 
     // How long the run waits for another run that holds the run lock.
     static constexpr std::chrono::seconds kRunLockWait{5};
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    FormModel& ui_;
+    FormModel& model_;
     Messages& messages_;
     FormHost& host_;
     FormState& state_;

@@ -22,16 +22,16 @@ using readerparameters::LineRule;
 constexpr qsizetype kLineCount = readerparameters::kLineCount;
 
 // The field that line `index` of a file holds.
-const FormModel::ParameterField& fieldOnLine(const FormModel& ui, int index) {
-    return ui.parameterField(readerparameters::parameterOnLine(index));
+const FormModel::ParameterField& fieldOnLine(const FormModel& model, int index) {
+    return model.parameterField(readerparameters::parameterOnLine(index));
 }
 
 // The 47 lines as the form holds them now, each ending CR LF.
-QByteArray configText(const FormModel& ui) {
+QByteArray configText(const FormModel& model) {
     QByteArray text;
     text.reserve(1024);
     for (int line = 0; line < kLineCount; ++line) {
-        const FormModel::ParameterField& field = fieldOnLine(ui, line);
+        const FormModel::ParameterField& field = fieldOnLine(model, line);
         if (field.text) {
             text += '"';
             text += field.text->text().toLatin1(); // one byte a character
@@ -249,9 +249,9 @@ QString ConfigFiles::strictRefusal(const QString& path) {
 }
 
 void ConfigFiles::connectHandlers() {
-    ui_.mnuFileOpen->onClick([this] { open(); });
-    ui_.mnuFileSave->onClick([this] { save(); });
-    ui_.mnuFileSaveAs->onClick([this] { saveAs(); });
+    model_.mnuFileOpen->onClick([this] { open(); });
+    model_.mnuFileSave->onClick([this] { save(); });
+    model_.mnuFileSaveAs->onClick([this] { saveAs(); });
 }
 
 void ConfigFiles::save() {
@@ -260,9 +260,9 @@ void ConfigFiles::save() {
 
 QByteArray ConfigFiles::savedText() {
     // "Text4" is a placeholder, not a keystroke code: Save writes it, and leaves it, as 0.
-    if (ui_.iLeadChr2->text() == QLatin1String("Text4"))
-        ui_.iLeadChr2->setText(QStringLiteral("0"));
-    return configText(ui_);
+    if (model_.iLeadChr2->text() == QLatin1String("Text4"))
+        model_.iLeadChr2->setText(QStringLiteral("0"));
+    return configText(model_);
 }
 
 QString ConfigFiles::lineField(int index) {
@@ -281,7 +281,7 @@ void ConfigFiles::saveAs() {
     // file; a name with any suffix is kept as typed ("reader." becomes "reader.hwg").
     if (const QFileInfo typed(path); typed.suffix().isEmpty() && !typed.fileName().isEmpty())
         path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("hwg") : QStringLiteral(".hwg");
-    saveTo(path, configText(ui_));
+    saveTo(path, configText(model_));
 }
 
 void ConfigFiles::open() {
@@ -297,8 +297,8 @@ void ConfigFiles::saveTo(const QString& path, const QByteArray& text) {
                              .arg(shownName(path), failure));
 }
 
-bool ConfigFiles::loadConfigData(const QString& sFile) {
-    const FileLines file = readLines(sFile);
+bool ConfigFiles::loadConfigData(const QString& path) {
+    const FileLines file = readLines(path);
     if (!file.problem.isEmpty()) {
         messages_.notice(file.problem);
         return false;
@@ -308,6 +308,6 @@ bool ConfigFiles::loadConfigData(const QString& sFile) {
     // from a file that holds at most three. The file's trailing lines choose them again.
     keystrokes_.clearTrailingKeystrokes();
     for (int i = 0; i < kLineCount; ++i)
-        applyLine(fieldOnLine(ui_, i), file.lines.at(i), state_.lastCodeIndex);
+        applyLine(fieldOnLine(model_, i), file.lines.at(i), state_.lastCodeIndex);
     return true;
 }

@@ -10,8 +10,9 @@ struct FormState;
 // Configuration files (*.hwg): 47 lines, one form field a line, in a fixed order.
 class ConfigFiles {
 public:
-    ConfigFiles(FormModel& ui, Messages& messages, FormState& state, KeystrokeSelection& keystrokes)
-        : ui_(ui), messages_(messages), state_(state), keystrokes_(keystrokes) {}
+    ConfigFiles(FormModel& model, Messages& messages, FormState& state,
+                KeystrokeSelection& keystrokes)
+        : model_(model), messages_(messages), state_(state), keystrokes_(keystrokes) {}
 
     void connectHandlers();
 
@@ -26,7 +27,7 @@ public:
     // handler runs as for an edit). A file that cannot be read, or has fewer than 47
     // lines, changes nothing: a message names the file and the problem, and the result is
     // false.
-    bool loadConfigData(const QString& sFile);
+    bool loadConfigData(const QString& path);
 
     static QString defaultFileName() { return QStringLiteral("Default.hwg"); }
     static QString fileFilter() { return QStringLiteral("All Files (*.hwg)"); }
@@ -55,7 +56,7 @@ private:
     // written: a save that fails leaves the earlier file as it was, and says so.
     void saveTo(const QString& path, const QByteArray& text);
 
-    FormModel& ui_;
+    FormModel& model_;
     Messages& messages_;
     FormState& state_;
     KeystrokeSelection& keystrokes_;

@@ -2,19 +2,19 @@
 
 #include "model/formmodel.h"
 
-Form::Form(FormModel& ui_, ReaderLibrary& lib_, Messages& dialogs_, FormHost& host_,
+Form::Form(FormModel& model_, ReaderLibrary& lib_, Messages& messages_, FormHost& host_,
            const QStringList& arguments)
-    : ui(ui_), lib(lib_), dialogs(dialogs_), host(host_), endProgram(endProcessAtOnce),
-      errors(ui, lib, dialogs), startup(ui, lib, state, errors), changes(ui, lib, state),
-      reading(ui, lib, dialogs, state, errors),
-      connection(ui, lib, dialogs, errors, runLock, reading),
-      writing(ui, lib, dialogs, state, errors, changes, connection, reading),
-      leaving(ui, lib, dialogs, host, runLock, writing),
-      keystrokes(ui, dialogs, changes, connection), options(ui, dialogs, changes, connection),
-      files(ui, dialogs, state, keystrokes),
-      commandLine(ui, dialogs, host, state, runLock, writing, files, endProgram, arguments),
-      getId(ui, lib, dialogs, host, writing),
-      rs232Test(ui, lib, dialogs, errors, host, connection, reading, writing) {
+    : model(model_), lib(lib_), messages(messages_), host(host_), endProgram(endProcessAtOnce),
+      errors(model, lib, messages), startup(model, lib, state, errors), changes(model, lib, state),
+      reading(model, lib, messages, state, errors),
+      connection(model, lib, messages, errors, runLock, reading),
+      writing(model, lib, messages, state, errors, changes, connection, reading),
+      leaving(model, lib, messages, host, runLock, writing),
+      keystrokes(model, messages, changes, connection),
+      options(model, messages, changes, connection), files(model, messages, state, keystrokes),
+      commandLine(model, messages, host, state, runLock, writing, files, endProgram, arguments),
+      getId(model, lib, messages, host, writing),
+      rs232Test(model, lib, messages, errors, host, connection, reading, writing) {
     connection.connectHandlers();
     reading.connectHandlers();
     writing.connectHandlers();

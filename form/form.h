@@ -33,14 +33,14 @@ class ReaderLibrary;
 class Form {
 public:
     // arguments: the program's command-line arguments, without its own name.
-    Form(FormModel& ui, ReaderLibrary& lib, Messages& dialogs, FormHost& host,
+    Form(FormModel& model, ReaderLibrary& lib, Messages& messages, FormHost& host,
          const QStringList& arguments = {});
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
-    FormModel& ui;
+    FormModel& model;
     ReaderLibrary& lib;
-    Messages& dialogs;
+    Messages& messages;
     FormHost& host;
     FormState state;
     // Held while a connection box is ticked, and through an unattended run.

@@ -56,7 +56,7 @@ Session* setUp(int* argc, char*** argv) {
     QDir::setCurrent(w->dir.path());
     w->input = w->dir.filePath("input.hwg");
     w->form = new Form(w->model, w->lib, w->messages, w->host);
-    w->form->startup.Load();
+    w->form->startup.loadForm();
     w->model.CheckCnct->setState(1);
     FUZZ_ASSERT(w->model.CheckCnct->isChecked());
     FUZZ_ASSERT(w->model.Combo3->count() > 0);

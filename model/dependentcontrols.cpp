@@ -7,11 +7,14 @@ using formfields::isTicked;
 
 namespace dependentcontrols {
 
-std::vector<Rule> rules(FormModel& ui) {
+std::vector<Rule> rules(FormModel& model) {
     return {
-        {ui.bFrcBitCntEx, {ui.iTotalBitCnt}, true},       {ui.bNoUseELChar, {ui.Combo2}, false},
-        {ui.bSndFac, {ui.bUseDelFac2Id}, true},           {ui.bSndOnRx, {ui.iIDLockOutTm}, false},
-        {ui.bStripFac, {ui.iIDBitCnt, ui.bSndFac}, true}, {ui.bUseDelFac2Id, {ui.Combo1}, true},
+        {model.bFrcBitCntEx, {model.iTotalBitCnt}, true},
+        {model.bNoUseELChar, {model.Combo2}, false},
+        {model.bSndFac, {model.bUseDelFac2Id}, true},
+        {model.bSndOnRx, {model.iIDLockOutTm}, false},
+        {model.bStripFac, {model.iIDBitCnt, model.bSndFac}, true},
+        {model.bUseDelFac2Id, {model.Combo1}, true},
     };
 }
 
@@ -22,23 +25,23 @@ void apply(const Rule& rule) {
 }
 
 // A greyed bStripFac is not cleared, so the ID bit count keeps its state.
-void applyFixedLength(FormModel& ui) {
-    if (isTicked(ui.bFixLenDsp)) {
-        ui.iIDDispLen->setEnabled(true);
-        ui.iFACDispLen->setEnabled(true);
-        ui.iIDBitCnt->setEnabled(true);
+void applyFixedLength(FormModel& model) {
+    if (isTicked(model.bFixLenDsp)) {
+        model.iIDDispLen->setEnabled(true);
+        model.iFACDispLen->setEnabled(true);
+        model.iIDBitCnt->setEnabled(true);
     } else {
-        if (ui.bStripFac->state() == 0)
-            ui.iIDBitCnt->setEnabled(false);
-        ui.iIDDispLen->setEnabled(false);
-        ui.iFACDispLen->setEnabled(false);
+        if (model.bStripFac->state() == 0)
+            model.iIDBitCnt->setEnabled(false);
+        model.iIDDispLen->setEnabled(false);
+        model.iFACDispLen->setEnabled(false);
     }
 }
 
-void applyAll(FormModel& ui) {
-    for (const Rule& rule : rules(ui))
+void applyAll(FormModel& model) {
+    for (const Rule& rule : rules(model))
         apply(rule);
-    applyFixedLength(ui);
+    applyFixedLength(model);
 }
 
 } // namespace dependentcontrols

@@ -17,14 +17,14 @@ struct Rule {
     QList<Control*> controls;
     bool enabledWhenTicked;
 };
-std::vector<Rule> rules(FormModel& ui);
+std::vector<Rule> rules(FormModel& model);
 
 // Enables one box's controls as the box now stands.
 void apply(const Rule& rule);
 // "Fixed Length Display" and its two lengths; the ID bit count also serves "Strip facility
 // code", so it follows whichever box wants it.
-void applyFixedLength(FormModel& ui);
+void applyFixedLength(FormModel& model);
 // Every rule, as the boxes now stand (after a Read).
-void applyAll(FormModel& ui);
+void applyAll(FormModel& model);
 
 } // namespace dependentcontrols

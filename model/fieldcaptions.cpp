@@ -2,10 +2,17 @@
 
 #include "reader/readerparameters.h"
 
+#include <algorithm>
+
 namespace fieldcaptions {
 
 QString caption(const QString& field) {
-    return readerparameters::windowCaption(field);
+    const std::span<const readerparameters::Parameter> table = readerparameters::parameters();
+    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& parameter) {
+        return parameter.captionOnWindow && parameter.caption &&
+               field == QStringView(parameter.control);
+    });
+    return found == table.end() ? QString() : QString::fromUtf16(found->caption);
 }
 
 QString named(const QString& field, const QString& givenCaption) {

@@ -9,8 +9,8 @@ template <typename T> T* FormModel::add(const char16_t* name) {
 
 // The form's start values, stated here alone: the window shows them when it binds.
 FormModel::FormModel() {
-    Option1 = add<OptionControl>(u"Option1");
-    Option2 = add<OptionControl>(u"Option2");
+    rs232Option = add<OptionControl>(u"Option1");
+    usbOption = add<OptionControl>(u"Option2");
     bAppCtrlsLED = add<CheckControl>(u"bAppCtrlsLED");
     bBeepID = add<CheckControl>(u"bBeepID");
     bDspHex = add<CheckControl>(u"bDspHex");
@@ -129,8 +129,8 @@ FormModel::FormModel() {
     Label34 = add<Control>(u"Label34");
     Label35 = add<Control>(u"Label35");
     sbStatusBar = add<Control>(u"sbStatusBar");
-    Option1->setGroup({Option1, Option2});
-    Option2->setGroup({Option1, Option2});
+    rs232Option->setGroup({rs232Option, usbOption});
+    usbOption->setGroup({rs232Option, usbOption});
     bindParameters();
 }
 
@@ -154,6 +154,13 @@ void FormModel::bindParameters() {
 }
 
 FormModel::~FormModel() = default;
+
+const FormModel::ParameterField& FormModel::parameterFieldOf(const Control& control) const {
+    for (const ParameterField& field : parameterFields_)
+        if (field.control() == &control)
+            return field;
+    qFatal("The control %s shows no reader parameter", qPrintable(control.objectName()));
+}
 
 Control* FormModel::find(const QString& name) const {
     for (const auto& control : controls_)

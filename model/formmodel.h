@@ -34,13 +34,16 @@ public:
     };
     // Every reader parameter, in the table's order.
     const std::vector<ParameterField>& parameterFields() const { return parameterFields_; }
+    // The field of the parameter a control shows; the control must show one.
+    const ParameterField& parameterFieldOf(const Control& control) const;
     const ParameterField& parameterField(const readerparameters::Parameter& parameter) const {
         return parameterFields_.at(
             static_cast<std::size_t>(&parameter - readerparameters::parameters().data()));
     }
 
-    OptionControl* Option1;
-    OptionControl* Option2;
+    // The kind of reader connected: "Option1" (RS-232) and "Option2" (USB) on the window.
+    OptionControl* rs232Option;
+    OptionControl* usbOption;
 
     CheckControl* bAppCtrlsLED;
     CheckControl* bBeepID;

@@ -10,8 +10,6 @@ struct FormState {
     // From start-up until the first Read of a reader has finished; change detection stays
     // inactive meanwhile.
     bool beforeFirstRead = true;
-    // Result of the last comparison of form and reader: true while everything matches.
-    bool formMatchesReader = false;
     // The last list position the keystroke code lookup examines.
     qint16 lastCodeIndex = 0;
     // The first record the last copy of the reader's records into the form could not

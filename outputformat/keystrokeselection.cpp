@@ -31,16 +31,16 @@ QString KeystrokeSelection::tooManyMessage() {
 }
 
 void KeystrokeSelection::connectHandlers() {
-    FormModel& ui = ui_;
+    FormModel& model = model_;
     // Direct connections: a selection made from code inside a handler runs the list's
     // handler at once, before the next step.
     const auto on = [this](ListControl* list, void (KeystrokeSelection::*handler)()) {
         list->onIndexChanged([this, handler] { (this->*handler)(); });
     };
-    on(ui.Combo1, &KeystrokeSelection::Combo1_Click);
-    on(ui.Combo2, &KeystrokeSelection::Combo2_Click);
-    on(ui.Combo5, &KeystrokeSelection::Combo5_Click);
-    on(ui.Combo6, &KeystrokeSelection::Combo6_Click);
+    on(model.Combo1, &KeystrokeSelection::facIdDelimiterChosen);
+    on(model.Combo2, &KeystrokeSelection::appendedKeystrokeChosen);
+    on(model.Combo5, &KeystrokeSelection::firstCardRemovedChosen);
+    on(model.Combo6, &KeystrokeSelection::secondCardRemovedChosen);
     const auto lists = budgetLists();
     for (int i = 0; i < keystrokebudget::kListCount; ++i) {
         ListControl* list = lists[static_cast<std::size_t>(i)];
@@ -53,12 +53,13 @@ void KeystrokeSelection::connectHandlers() {
 }
 
 std::array<ListControl*, keystrokebudget::kListCount> KeystrokeSelection::budgetLists() const {
-    return {ui_.Combo3, ui_.Combo4, ui_.Combo7, ui_.Combo8, ui_.Combo9, ui_.Combo10};
+    return {model_.Combo3, model_.Combo4, model_.Combo7,
+            model_.Combo8, model_.Combo9, model_.Combo10};
 }
 
 std::array<TextControl*, keystrokebudget::kListCount> KeystrokeSelection::codeFields() const {
-    return {ui_.iLeadChr0,  ui_.iLeadChr1,  ui_.iLeadChr2,
-            ui_.iTrailChr0, ui_.iTrailChr1, ui_.iTrailChr2};
+    return {model_.iLeadChr0,  model_.iLeadChr1,  model_.iLeadChr2,
+            model_.iTrailChr0, model_.iTrailChr1, model_.iTrailChr2};
 }
 
 void KeystrokeSelection::writeCode(ListControl* list, TextControl* field) {
@@ -82,8 +83,8 @@ keystrokebudget::State KeystrokeSelection::budgetState() const {
                           .code = lists[i]->currentData().toInt(),
                           .hasItems = lists[i]->count() > 0,
                           .enabled = lists[i]->isEnabled()};
-    state.leadingCount = ui_.iLeadChrCnt->text();
-    state.trailingCount = ui_.iTrailChrCnt->text();
+    state.leadingCount = model_.iLeadChrCnt->text();
+    state.trailingCount = model_.iTrailChrCnt->text();
     return state;
 }
 
@@ -97,8 +98,8 @@ void KeystrokeSelection::apply(const keystrokebudget::State& state) {
         if (state.writtenCodes[i])
             fields[i]->setText(numbertext::text(*state.writtenCodes[i]));
     }
-    ui_.iLeadChrCnt->setText(state.leadingCount);
-    ui_.iTrailChrCnt->setText(state.trailingCount);
+    model_.iLeadChrCnt->setText(state.leadingCount);
+    model_.iTrailChrCnt->setText(state.trailingCount);
 }
 
 void KeystrokeSelection::keystrokeChosen(List changed) {
@@ -123,32 +124,32 @@ void KeystrokeSelection::keystrokeChosen(List changed) {
 }
 
 // The field handlers of iFACIDDelim and iELDelim run the change detection.
-void KeystrokeSelection::Combo1_Click() {
-    if (ui_.Combo1->currentIndex() >= 0)
-        writeCode(ui_.Combo1, ui_.iFACIDDelim);
+void KeystrokeSelection::facIdDelimiterChosen() {
+    if (model_.Combo1->currentIndex() >= 0)
+        writeCode(model_.Combo1, model_.iFACIDDelim);
 }
 
-void KeystrokeSelection::Combo2_Click() {
-    if (ui_.Combo2->currentIndex() >= 0)
-        writeCode(ui_.Combo2, ui_.iELDelim);
+void KeystrokeSelection::appendedKeystrokeChosen() {
+    if (model_.Combo2->currentIndex() >= 0)
+        writeCode(model_.Combo2, model_.iELDelim);
 }
 
-void KeystrokeSelection::Combo5_Click() {
-    if (ui_.Combo5->currentIndex() < 0)
+void KeystrokeSelection::firstCardRemovedChosen() {
+    if (model_.Combo5->currentIndex() < 0)
         return;
-    writeCode(ui_.Combo5, ui_.iCrdGnChr0);
+    writeCode(model_.Combo5, model_.iCrdGnChr0);
     // The list also takes typed text: the item of that text is the one meant.
-    selectByText(ui_.Combo5, kLastAsciiPosition);
+    selectByText(model_.Combo5, kLastAsciiPosition);
     changes_.compare();
 }
 
-void KeystrokeSelection::Combo6_Click() {
-    if (ui_.Combo6->currentIndex() < 0)
+void KeystrokeSelection::secondCardRemovedChosen() {
+    if (model_.Combo6->currentIndex() < 0)
         return;
-    writeCode(ui_.Combo6, ui_.iCrdGnChr1);
+    writeCode(model_.Combo6, model_.iCrdGnChr1);
     changes_.compare();
 }
 
 void KeystrokeSelection::clearTrailingKeystrokes() {
-    formfields::selectPosition(ui_.Combo8, 0);
+    formfields::selectPosition(model_.Combo8, 0);
 }

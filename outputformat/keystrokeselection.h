@@ -18,16 +18,18 @@ class TextControl;
 // (keystrokebudget.h).
 class KeystrokeSelection {
 public:
-    KeystrokeSelection(FormModel& ui, Messages& messages, ChangeDetection& changes,
+    KeystrokeSelection(FormModel& model, Messages& messages, ChangeDetection& changes,
                        Connection& connection)
-        : ui_(ui), messages_(messages), changes_(changes), connection_(connection) {}
+        : model_(model), messages_(messages), changes_(changes), connection_(connection) {}
 
     void connectHandlers();
 
-    void Combo1_Click();
-    void Combo2_Click();
-    void Combo5_Click();
-    void Combo6_Click();
+    // The selection handlers of the FAC/ID delimiter's list (Combo1), the appended
+    // keystroke's (Combo2) and the two card-removed characters' (Combo5, Combo6).
+    void facIdDelimiterChosen();
+    void appendedKeystrokeChosen();
+    void firstCardRemovedChosen();
+    void secondCardRemovedChosen();
 
     // One of the six leading and trailing lists shows a new item: the budget's outcome goes
     // to the controls, then its notices show and the change detection runs, in their order.
@@ -50,7 +52,7 @@ private:
     keystrokebudget::State budgetState() const;
     void apply(const keystrokebudget::State& state);
 
-    FormModel& ui_;
+    FormModel& model_;
     Messages& messages_;
     ChangeDetection& changes_;
     Connection& connection_;

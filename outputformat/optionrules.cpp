@@ -38,114 +38,112 @@ void apply(const QList<QuietStep>& steps) {
 }
 
 // Quiet mode on: the reader types nothing, the host fetches the card itself (GET ID).
-QList<QuietStep> quietModeOn(FormModel& ui) {
+QList<QuietStep> quietModeOn(FormModel& model) {
     return {
-        {QuietStep::Enable, {ui.Command1}},
-        {QuietStep::Show, {ui.Label33, ui.Label34, ui.Label35, ui.Text4, ui.Text5, ui.Text6}},
-        {QuietStep::Enable, {ui.Text2, ui.Text4, ui.Text5, ui.Text6}},
+        {QuietStep::Enable, {model.Command1}},
+        {QuietStep::Show,
+         {model.Label33, model.Label34, model.Label35, model.Text4, model.Text5, model.Text6}},
+        {QuietStep::Enable, {model.Text2, model.Text4, model.Text5, model.Text6}},
         {QuietStep::Disable,
-         {ui.bStripFac,    ui.iIDBitCnt, ui.bSndFac,    ui.bUseDelFac2Id, ui.Combo1,
-          ui.bNoUseELChar, ui.Combo2,    ui.bFixLenDsp, ui.iIDDispLen,    ui.iFACDispLen,
-          ui.bSndSFFC,     ui.bUseNumKP, ui.bPrxProEm,  ui.bUse64Bit,     ui.Combo3,
-          ui.Combo4,       ui.Combo7,    ui.Combo8,     ui.Combo9,        ui.Combo10}},
+         {model.bStripFac,  model.iIDBitCnt,    model.bSndFac,  model.bUseDelFac2Id,
+          model.Combo1,     model.bNoUseELChar, model.Combo2,   model.bFixLenDsp,
+          model.iIDDispLen, model.iFACDispLen,  model.bSndSFFC, model.bUseNumKP,
+          model.bPrxProEm,  model.bUse64Bit,    model.Combo3,   model.Combo4,
+          model.Combo7,     model.Combo8,       model.Combo9,   model.Combo10}},
     };
 }
 
 // Quiet mode off: fixed states that take no account of the other rules. Text2 keeps its
 // state.
-QList<QuietStep> quietModeOff(FormModel& ui) {
+QList<QuietStep> quietModeOff(FormModel& model) {
     return {
-        {QuietStep::Disable, {ui.Command1}},
-        {QuietStep::Hide, {ui.Text4, ui.Text5, ui.Text6, ui.Label33, ui.Label34, ui.Label35}},
-        {QuietStep::Disable, {ui.Text4, ui.Text5, ui.Text6}},
+        {QuietStep::Disable, {model.Command1}},
+        {QuietStep::Hide,
+         {model.Text4, model.Text5, model.Text6, model.Label33, model.Label34, model.Label35}},
+        {QuietStep::Disable, {model.Text4, model.Text5, model.Text6}},
         {QuietStep::Enable,
-         {ui.bStripFac, ui.iIDBitCnt, ui.bSndFac, ui.bUseDelFac2Id, ui.Combo1, ui.bNoUseELChar,
-          ui.Combo2, ui.bFixLenDsp, ui.iIDDispLen, ui.iFACDispLen, ui.bSndSFFC, ui.bUseNumKP,
-          ui.bPrxProEm, ui.bUse64Bit, ui.Combo3}},
-        {QuietStep::Disable, {ui.Combo7}},
-        {QuietStep::Enable, {ui.Combo8}},
-        {QuietStep::Disable, {ui.Combo9, ui.Combo10, ui.Combo4}},
-        {QuietStep::Enable, {ui.bDspHex, ui.bBeepID, ui.bRevBytes}},
+         {model.bStripFac, model.iIDBitCnt, model.bSndFac, model.bUseDelFac2Id, model.Combo1,
+          model.bNoUseELChar, model.Combo2, model.bFixLenDsp, model.iIDDispLen, model.iFACDispLen,
+          model.bSndSFFC, model.bUseNumKP, model.bPrxProEm, model.bUse64Bit, model.Combo3}},
+        {QuietStep::Disable, {model.Combo7}},
+        {QuietStep::Enable, {model.Combo8}},
+        {QuietStep::Disable, {model.Combo9, model.Combo10, model.Combo4}},
+        {QuietStep::Enable, {model.bDspHex, model.bBeepID, model.bRevBytes}},
     };
 }
 
 } // namespace
 
 void OptionRules::connectHandlers() {
-    FormModel& ui = ui_;
-    const auto checkUpdate = [this] { changes_.compare(); };
-    for (CheckControl* box : {ui.bAppCtrlsLED, ui.bBeepID, ui.bPrxProEm, ui.bRevBytes, ui.bDspHex,
-                              ui.bRevWiegBits, ui.bSndSFID, ui.bSndSFON, ui.bUse64Bit, ui.bUseNumKP,
-                              ui.bWiegInvData, ui.IgnoreHW, ui.iGrnLEDState, ui.iRedLEDState})
-        box->onChange(checkUpdate);
-
-    dependents_ = dependentcontrols::rules(ui);
-    for (const dependentcontrols::Rule& rule : dependents_)
-        rule.box->onChange([this, &rule] {
-            dependentcontrols::apply(rule);
+    dependents_ = dependentcontrols::rules(model_);
+    for (const FormModel::ParameterField& field : model_.parameterFields()) {
+        if (!field.parameter->editRunsChangeDetection)
+            continue;
+        if (field.text) {
+            field.text->onChange([this] { changes_.compare(); });
+            continue;
+        }
+        field.box->onChange([this, rule = ruleOf(field.box)] {
+            if (rule)
+                rule();
             changes_.compare();
         });
-    ui.bSndSFFC->onChange([this] { facHexChanged(); });
-    ui.bFixLenDsp->onChange([this] { fixedLengthChanged(); });
-    ui.bHaltKBSnd->onChange([this] { quietModeChanged(); });
+    }
+    model_.LuidEntry->onChange([this] { addressEntryChanged(); });
+}
 
-    for (TextControl* field :
-         {ui.iBitStrmTO, ui.iELDelim, ui.iFACDispLen, ui.iFACIDDelim, ui.iIDBitCnt, ui.iIDDispLen,
-          ui.iIDHoldTO, ui.iIDLockOutTm, ui.iLeadParityBitCnt, ui.iTotalBitCnt, ui.iTPCfgFlg3,
-          ui.iTrailParityBitCnt, ui.iUSBKeyPrsTm, ui.iUSBKeyRlsTm})
-        field->onChange(checkUpdate);
-    ui.LuidEntry->onChange([this] { addressEntryChanged(); });
+std::function<void()> OptionRules::ruleOf(const CheckControl* box) {
+    for (const dependentcontrols::Rule& rule : dependents_)
+        if (rule.box == box)
+            return [&rule] { dependentcontrols::apply(rule); };
+    if (box == model_.bSndSFFC)
+        return [this] { facHexChanged(); };
+    if (box == model_.bFixLenDsp)
+        return [this] { dependentcontrols::applyFixedLength(model_); };
+    if (box == model_.bHaltKBSnd)
+        return [this] { quietModeChanged(); };
+    return {};
 }
 
 // The hidden special-format flag follows "Fac Hex".
 void OptionRules::facHexChanged() {
-    ui_.bSndSFON->setState(ui_.bSndSFFC->state());
-    changes_.compare();
-}
-
-void OptionRules::fixedLengthChanged() {
-    dependentcontrols::applyFixedLength(ui_);
-    changes_.compare();
+    model_.bSndSFON->setState(model_.bSndSFFC->state());
 }
 
 void OptionRules::quietModeChanged() {
-    if (isTicked(ui_.bHaltKBSnd)) {
-        apply(quietModeOn(ui_));
+    if (isTicked(model_.bHaltKBSnd)) {
+        apply(quietModeOn(model_));
     } else {
-        apply(quietModeOff(ui_));
+        apply(quietModeOff(model_));
         // The fixed states enable options wholesale; what the connected reader's firmware
         // lacks must stay off.
         connection_.disableWhatTheReaderLacks();
     }
-    changes_.compare();
 }
 
 void OptionRules::addressEntryChanged() {
-    const double address = formfields::leadingValue(ui_.LuidEntry);
+    const double address = formfields::leadingValue(model_.LuidEntry);
     if (address > 127 || address < 0) {
         messages_.notice(QStringLiteral("Must be between 0 and 128"));
-        ui_.LuidEntry->setText(QStringLiteral("127"));
+        model_.LuidEntry->setText(QStringLiteral("127"));
     }
     changes_.compare();
 }
 
-// A card ID must stay valid for at least 900 ms; anything else becomes 900, silently.
-void OptionRules::correctIdHoldTime() {
-    const QString text = ui_.iIDHoldTO->text();
-    if (!numbertext::isNumber(text) || numbertext::leadingValue(text) < 900)
-        ui_.iIDHoldTO->setText(QStringLiteral("900"));
-}
-
-void OptionRules::correctLeadingParityBitCount() {
-    validateParityBitCount(ui_.iLeadParityBitCnt);
-}
-
-void OptionRules::correctTrailingParityBitCount() {
-    validateParityBitCount(ui_.iTrailParityBitCnt);
-}
-
-// The reader strips at most 15 parity bits at either end.
-void OptionRules::validateParityBitCount(TextControl* field) {
-    if (formfields::leadingValue(field) > 15)
-        field->setText(QStringLiteral("0"));
+void OptionRules::correctOnLeaving(TextControl* field,
+                                   readerparameters::LeavingCorrection correction) {
+    const QString text = field->text();
+    switch (correction) {
+    case readerparameters::LeavingCorrection::None:
+        break;
+    case readerparameters::LeavingCorrection::HoldTimeMinimum:
+        // Anything but a number of at least 900 becomes 900, silently.
+        if (!numbertext::isNumber(text) || numbertext::leadingValue(text) < 900)
+            field->setText(QStringLiteral("900"));
+        break;
+    case readerparameters::LeavingCorrection::ParityBitCount:
+        if (numbertext::leadingValue(text) > 15)
+            field->setText(QStringLiteral("0"));
+        break;
+    }
 }

@@ -2,8 +2,6 @@
 
 #include "reader/readerlibrary.h"
 
-#include <algorithm>
-
 namespace readerparameters {
 
 namespace {
@@ -74,28 +72,32 @@ constexpr std::array<Parameter, 47> kParameters{{
      .encoding = E::Number,
      .rule = Rule::KeystrokeCount,
      .line = 23,
-     .lineRule = L::Quoted},
+     .lineRule = L::Quoted,
+     .editRunsChangeDetection = false},
     {.control = u"iLeadChr0",
      .record = R::IdDisp2,
      .offset = 2,
      .encoding = E::KeystrokeCode,
      .line = 24,
      .lineRule = L::QuotedCode,
-     .list = u"Combo3"},
+     .list = u"Combo3",
+     .editRunsChangeDetection = false},
     {.control = u"iLeadChr1",
      .record = R::IdDisp2,
      .offset = 4,
      .encoding = E::KeystrokeCode,
      .line = 25,
      .lineRule = L::QuotedCode,
-     .list = u"Combo4"},
+     .list = u"Combo4",
+     .editRunsChangeDetection = false},
     {.control = u"iLeadChr2",
      .record = R::IdDisp2,
      .offset = 6,
      .encoding = E::KeystrokeCode,
      .line = 26,
      .lineRule = L::QuotedCode,
-     .list = u"Combo7"},
+     .list = u"Combo7",
+     .editRunsChangeDetection = false},
     {.control = u"iCrdGnChr0",
      .record = R::IdDisp2,
      .offset = 8,
@@ -103,7 +105,8 @@ constexpr std::array<Parameter, 47> kParameters{{
      .rule = Rule::CardRemovedCode,
      .line = 33,
      .lineRule = L::TolerantText,
-     .list = u"Combo5"},
+     .list = u"Combo5",
+     .editRunsChangeDetection = false},
     {.control = u"iCrdGnChr1",
      .record = R::IdDisp2,
      .offset = 10,
@@ -111,7 +114,8 @@ constexpr std::array<Parameter, 47> kParameters{{
      .rule = Rule::CardRemovedCode,
      .line = 34,
      .lineRule = L::TolerantText,
-     .list = u"Combo6"},
+     .list = u"Combo6",
+     .editRunsChangeDetection = false},
 
     // The trailing keystrokes.
     {.control = u"iTrailChrCnt",
@@ -120,28 +124,32 @@ constexpr std::array<Parameter, 47> kParameters{{
      .encoding = E::Number,
      .rule = Rule::KeystrokeCount,
      .line = 42,
-     .lineRule = L::Quoted},
+     .lineRule = L::Quoted,
+     .editRunsChangeDetection = false},
     {.control = u"iTrailChr0",
      .record = R::IdDisp3,
      .offset = 2,
      .encoding = E::KeystrokeCode,
      .line = 43,
      .lineRule = L::QuotedCode,
-     .list = u"Combo8"},
+     .list = u"Combo8",
+     .editRunsChangeDetection = false},
     {.control = u"iTrailChr1",
      .record = R::IdDisp3,
      .offset = 4,
      .encoding = E::KeystrokeCode,
      .line = 44,
      .lineRule = L::QuotedCode,
-     .list = u"Combo9"},
+     .list = u"Combo9",
+     .editRunsChangeDetection = false},
     {.control = u"iTrailChr2",
      .record = R::IdDisp3,
      .offset = 6,
      .encoding = E::KeystrokeCode,
      .line = 45,
      .lineRule = L::QuotedCode,
-     .list = u"Combo10"},
+     .list = u"Combo10",
+     .editRunsChangeDetection = false},
 
     // Offset 0 of this record follows the leading keystrokes; it is no field of the form.
     {.control = u"bBeepID",
@@ -195,14 +203,16 @@ constexpr std::array<Parameter, 47> kParameters{{
      .encoding = E::Number,
      .line = 5,
      .lineRule = L::Quoted,
-     .caption = u"Leading Parity"},
+     .caption = u"Leading Parity",
+     .leavingCorrection = LeavingCorrection::ParityBitCount},
     {.control = u"iTrailParityBitCnt",
      .record = R::IdBits,
      .offset = 2,
      .encoding = E::Number,
      .line = 6,
      .lineRule = L::Quoted,
-     .caption = u"Trailing Parity"},
+     .caption = u"Trailing Parity",
+     .leavingCorrection = LeavingCorrection::ParityBitCount},
     {.control = u"iIDBitCnt",
      .record = R::IdBits,
      .offset = 4,
@@ -289,7 +299,8 @@ constexpr std::array<Parameter, 47> kParameters{{
      .encoding = E::Time,
      .line = 19,
      .lineRule = L::Quoted,
-     .caption = u"Data is valid for"},
+     .caption = u"Data is valid for",
+     .leavingCorrection = LeavingCorrection::HoldTimeMinimum},
     {.control = u"iIDLockOutTm",
      .record = R::Time,
      .offset = 4,
@@ -400,13 +411,6 @@ std::span<const Parameter> parameters() {
 const Parameter& parameterOnLine(int index) {
     static const std::array<const Parameter*, kLineCount> lines = fileLines();
     return *lines.at(static_cast<std::size_t>(index));
-}
-
-QString windowCaption(const QString& control) {
-    const auto found = std::find_if(kParameters.cbegin(), kParameters.cend(), [&](const auto& p) {
-        return p.captionOnWindow && p.caption && control == QStringView(p.control);
-    });
-    return found == kParameters.cend() ? QString() : QString::fromUtf16(found->caption);
 }
 
 } // namespace readerparameters

@@ -89,6 +89,15 @@ enum class LineRule {
     TolerantText,   // text: quoted or, one character long, bare
 };
 
+// What leaving a field corrects, when a person leaves it for another control of the window.
+enum class LeavingCorrection {
+    None,
+    // A card ID stays valid for at least 900 ms: any other text becomes "900".
+    HoldTimeMinimum,
+    // The reader strips at most 15 parity bits at either end: more become "0".
+    ParityBitCount,
+};
+
 struct Parameter {
     const char16_t* control; // the control's name, as messages and configuration files name it
     RecordId record;
@@ -101,6 +110,10 @@ struct Parameter {
     // What a person reads beside the control, or what messages call a hidden one.
     const char16_t* caption = nullptr;
     bool captionOnWindow = true;
+    // Editing the control runs the change detection. The keystroke counts and the codes the
+    // keystroke lists write are compared by the lists' own rules, once those have settled.
+    bool editRunsChangeDetection = true;
+    LeavingCorrection leavingCorrection = LeavingCorrection::None;
 };
 
 // Every parameter, the records in the order the Read fetches them and each record's fields
@@ -115,9 +128,5 @@ inline constexpr int kRepeatedLineSource = 18;
 
 // The parameter a line of a configuration file (0 to 46) holds.
 const Parameter& parameterOnLine(int index);
-
-// The caption a person sees beside a parameter's control on the window; empty for a
-// control that has none of its own (a keystroke code shown through its list, a hidden box).
-QString windowCaption(const QString& control);
 
 } // namespace readerparameters

@@ -2,7 +2,9 @@
 # The layers point one way. Below the window (reader/, model/, session/, outputformat/, files/,
 #   cardtests/, form/, cli/):
 #   - no widget or GUI header, no Designer form header (ui_*.h), no header of ui/ or app/;
-#   - folders include each other in one direction only (no circle);
+#   - folders include each other in one direction only (no circle), and only folders under
+#     them in the order the README states (form -> files -> outputformat -> session -> model
+#     -> reader, form -> cardtests -> session; cli above them all);
 #   - a program built on that layer alone (CORE_PROGRAM) loads no Qt Gui or Qt Widgets.
 # Usage: check-layers.sh QT_HEADERS_DIR CORE_PROGRAM...
 set -euo pipefail
@@ -47,6 +49,25 @@ if [ -n "$edges" ] && ! tsort <<<"$edges" >/dev/null 2>&1; then
     echo "folders include each other in a circle:"; echo "$edges" | sed 's/ / -> /'
     status=1
 fi
+# The folders each folder may include: every folder under it in the stated order.
+declare -A under=(
+    [reader]=""
+    [model]="reader"
+    [session]="model reader"
+    [outputformat]="session model reader"
+    [cardtests]="session model reader"
+    [files]="outputformat session model reader"
+    [form]="files cardtests outputformat session model reader"
+    [cli]="form files cardtests outputformat session model reader"
+)
+while read -r from to; do
+    [ -n "$from" ] || continue
+    if [[ " ${under[$from]} " != *" $to "* ]]; then
+        echo "$from/ includes $to/, against the folders' order:"
+        grep -rn --include='*.h' --include='*.cpp' "#include \"$to/" "$from" | sed 's/^/  /'
+        status=1
+    fi
+done <<<"$edges"
 
 # 3. What the lower layer builds into links Qt Core alone.
 for program in "$@"; do

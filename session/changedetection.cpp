@@ -32,8 +32,7 @@ void ChangeDetection::compare() {
     unfetched_.clear();
     if (state_.beforeFirstRead)
         return;
-    bool& matches = state_.formMatchesReader;
-    matches = true;
+    bool matches = true;
 
     // Fetched afresh for every comparison. A record that could not be fetched holds zeros,
     // not what the reader holds: a comparison with it never counts as equal, or a form that
@@ -51,21 +50,21 @@ void ChangeDetection::compare() {
     // The form counts as what the write would send: a successful write then leaves nothing
     // changed, and a file applied twice is written once. A field the write would refuse
     // differs, so that the write runs and says why.
-    const OutgoingRecords sent = outgoingRecords(ui_);
+    const OutgoingRecords sent = outgoingRecords(model_);
     if (!sent.unsendable.isEmpty())
         matches = false;
-    const FormModel& ui = ui_;
+    const FormModel& model = model_;
 
     // An empty address field assigns nothing, so it cannot differ from the reader's address.
-    if (!ui.LuidEntry->text().isEmpty() && value(ui.LuidEntry) != lib_.GetLUID())
+    if (!model.LuidEntry->text().isEmpty() && value(model.LuidEntry) != lib_.GetLUID())
         matches = false;
-    const bool rs232 = ui.Option1->isChecked();
-    for (const FormModel::ParameterField& field : ui.parameterFields()) {
+    const bool rs232 = model.rs232Option->isChecked();
+    for (const FormModel::ParameterField& field : model.parameterFields()) {
         const readerparameters::Parameter& parameter = *field.parameter;
         if (compared(parameter, rs232) && reader[parameter.record].at(parameter.offset) !=
                                               sent[parameter.record].at(parameter.offset))
             matches = false;
     }
 
-    ui.ConfigChanged->setState(matches ? 0 : 1);
+    model.ConfigChanged->setState(matches ? 0 : 1);
 }

@@ -10,8 +10,8 @@ struct FormState;
 // a record cannot be fetched to compare.
 class ChangeDetection {
 public:
-    ChangeDetection(FormModel& ui, ReaderLibrary& lib, FormState& state)
-        : ui_(ui), lib_(lib), state_(state) {}
+    ChangeDetection(FormModel& model, ReaderLibrary& lib, FormState& state)
+        : model_(model), lib_(lib), state_(state) {}
 
     void compare();
     // The get function that could not fetch its record in the last comparison (the first
@@ -19,7 +19,7 @@ public:
     const QString& unfetched() const { return unfetched_; }
 
 private:
-    FormModel& ui_;
+    FormModel& model_;
     ReaderLibrary& lib_;
     FormState& state_;
     QString unfetched_;

@@ -1,5 +1,6 @@
 #include "session/connection.h"
 
+#include "model/capabilitygates.h"
 #include "model/formfields.h"
 #include "model/formmodel.h"
 #include "model/messages.h"
@@ -13,25 +14,24 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
 
 using formfields::value;
 
 void Connection::connectHandlers() {
-    ui_.CheckCnct->onChange([this] { autoConnectChanged(); });
-    ui_.CheckCnct232->onChange([this] { rs232ConnectChanged(); });
-    ui_.ChangeReader->onClick([this] { changeReader(); });
+    model_.CheckCnct->onChange([this] { autoConnectChanged(); });
+    model_.CheckCnct232->onChange([this] { rs232ConnectChanged(); });
+    model_.ChangeReader->onClick([this] { changeReader(); });
 }
 
 // Shows that no reader answers: neither kind ticked, the frame disabled.
 void Connection::connectionFailed() {
-    ui_.DeviceFound->setEnabled(false);
-    ui_.Option1->setAutoExclusive(false);
-    ui_.Option2->setAutoExclusive(false);
-    ui_.Option1->setChecked(false);
-    ui_.Option2->setChecked(false);
-    ui_.Option1->setAutoExclusive(true);
-    ui_.Option2->setAutoExclusive(true);
+    model_.DeviceFound->setEnabled(false);
+    model_.rs232Option->setAutoExclusive(false);
+    model_.usbOption->setAutoExclusive(false);
+    model_.rs232Option->setChecked(false);
+    model_.usbOption->setChecked(false);
+    model_.rs232Option->setAutoExclusive(true);
+    model_.usbOption->setAutoExclusive(true);
 }
 
 // Another run configuring readers makes the connection fail before the reader is asked.
@@ -46,13 +46,13 @@ bool Connection::takeRunLock(CheckControl* box) {
 
 // Ticking one box unticks the other: the lock stays through the change of kind.
 void Connection::releaseRunLockWhenDisconnected() {
-    if (!ui_.isConnected())
+    if (!model_.isConnected())
         runLock_.release();
 }
 
 void Connection::autoConnectChanged() {
     errors_.report(QStringLiteral("Ok"));
-    if (!ui_.CheckCnct->isChecked()) {
+    if (!model_.CheckCnct->isChecked()) {
         if (!lib_.USBDisconnect())
             errors_.report(QStringLiteral("USBDisconnect"));
         showFirmware(std::nullopt);
@@ -60,16 +60,16 @@ void Connection::autoConnectChanged() {
         releaseRunLockWhenDisconnected();
         return;
     }
-    if (!takeRunLock(ui_.CheckCnct))
+    if (!takeRunLock(model_.CheckCnct))
         return;
-    ui_.CheckCnct232->setState(0);
+    model_.CheckCnct232->setState(0);
 
     qint32 versionWord = 0;
     const bool connected = lib_.USBConnect(versionWord);
     if (!connected) {
         errors_.report(QStringLiteral("USB Connect"));
         connectionFailed();
-        ui_.CheckCnct->setState(0);
+        model_.CheckCnct->setState(0);
         messages_.notice(noUsbDeviceMessage());
     }
     gateAfterConnecting(connected, versionWord);
@@ -82,8 +82,8 @@ void Connection::autoConnectChanged() {
 
 void Connection::saveSearchRange() {
     const QString failure = textfile::save(Startup::searchRangeFileName(),
-                                           QByteArray::number(value(ui_.ComMin)) + "\r\n" +
-                                               QByteArray::number(value(ui_.ComMax)) + "\r\n");
+                                           QByteArray::number(value(model_.ComMin)) + "\r\n" +
+                                               QByteArray::number(value(model_.ComMax)) + "\r\n");
     // The search goes on; the technician learns that the next start will not know the range.
     if (!failure.isEmpty())
         messages_.notice(
@@ -93,13 +93,13 @@ void Connection::saveSearchRange() {
 
 // Searches the COM ports from ComMin to ComMax, or ComMin alone when ComMax is 0.
 bool Connection::searchRs232(qint32& versionWord) {
-    const qint16 first = value(ui_.ComMin);
-    const qint16 last = value(ui_.ComMax);
+    const qint16 first = value(model_.ComMin);
+    const qint16 last = value(model_.ComMax);
     // A negative port number names no port: nothing is tried.
     if (first < 0 || last < 0)
         return false;
     if (last == 0) {
-        const auto port = numbertext::strictValue16(ui_.ComMin->text());
+        const auto port = numbertext::strictValue16(model_.ComMin->text());
         return port && lib_.ComConnectPort(*port, versionWord);
     }
     lib_.SetComSrchRange(first, last);
@@ -111,8 +111,8 @@ void Connection::rs232ConnectChanged() {
     saveSearchRange();
     lib_.SetDevTypeSrch(1);
     errors_.report(QStringLiteral("Ok"));
-    ui_.CPort->clear();
-    if (!ui_.CheckCnct232->isChecked()) {
+    model_.CPort->clear();
+    if (!model_.CheckCnct232->isChecked()) {
         if (!lib_.ComDisconnect())
             errors_.report(QStringLiteral("COMDisconnect"));
         lib_.USBDisconnect();
@@ -121,14 +121,14 @@ void Connection::rs232ConnectChanged() {
         releaseRunLockWhenDisconnected();
         return;
     }
-    if (!takeRunLock(ui_.CheckCnct232))
+    if (!takeRunLock(model_.CheckCnct232))
         return;
-    ui_.CheckCnct->setState(0);
+    model_.CheckCnct->setState(0);
     lib_.SetDevTypeSrch(1);
 
-    if (value(ui_.ComMin) == 0) {
+    if (value(model_.ComMin) == 0) {
         messages_.notice(QStringLiteral("Must enter COM port!"));
-        ui_.CheckCnct232->setState(0);
+        model_.CheckCnct232->setState(0);
         return;
     }
     qint32 versionWord = 0;
@@ -138,7 +138,7 @@ void Connection::rs232ConnectChanged() {
         connectionFailed();
         if (!lib_.ComDisconnect())
             errors_.report(QStringLiteral("COMDisconnect"));
-        ui_.CheckCnct232->setState(0);
+        model_.CheckCnct232->setState(0);
         messages_.notice(QStringLiteral(
             "No RS-232 device found, please make sure reader is attached and powered!"));
     }
@@ -150,12 +150,13 @@ void Connection::rs232ConnectChanged() {
         errors_.report(QStringLiteral("ReadCfg"));
 }
 
-void Connection::changeReader() {
-    if (!lib_.SetActDev(static_cast<qint16>(ui_.LuidList->currentIndex()))) {
+ReaderChange Connection::changeReader() {
+    if (!lib_.SetActDev(static_cast<qint16>(model_.LuidList->currentIndex()))) {
         // The old reader stays active and the form keeps what it shows, edits included.
-        errors_.report(QStringLiteral("SetActDev"));
-        formfields::selectPosition(ui_.LuidList, lib_.GetActDev());
-        return;
+        ReaderChange refused;
+        refused.notMadeActive = errors_.report(QStringLiteral("SetActDev"));
+        formfields::selectPosition(model_.LuidList, lib_.GetActDev());
+        return refused;
     }
     if (!lib_.ReadCfg())
         errors_.report(QStringLiteral("ReadCfg"));
@@ -163,28 +164,54 @@ void Connection::changeReader() {
         const FirmwareVersion version = FirmwareVersion::fromWord(word);
         showFirmware(version);
         connected_ = version;
-        gateLedForChangedReader(capabilities());
-        gateAddressing(capabilities());
+        capabilitygates::switchGates(model_, capabilities(),
+                                     capabilitygates::Occasion::ReaderChanged);
         gateNoDevice(version);
         if (!lib_.ReadCfg())
             errors_.report(QStringLiteral("ReadCfg"));
         else
             reading_.read();
     }
-    reading_.copyReaderIntoForm();
+    ReaderChange changed;
+    changed.read = reading_.copyReaderIntoForm();
     // A reader just read counts as unchanged.
-    ui_.ConfigChanged->setState(0);
+    model_.ConfigChanged->setState(0);
+    return changed;
 }
 
-namespace {
-
-// What came with firmware 5.
-constexpr std::array kVersion5{Capability::FacHex, Capability::ThirdLeadingKeystroke,
-                               Capability::TrailingKeystrokes, Capability::ReverseBytes,
-                               Capability::Math64};
-constexpr std::array kLedAndKeypad{Capability::LedControl, Capability::EuroKeypad};
-
-} // namespace
+ReaderSelection Connection::selectReader(int index) {
+    using Status = ReaderSelection::Status;
+    const qsizetype mark = errors_.failureMark();
+    const auto failed = [&](Status status) {
+        ReaderSelection selection(status);
+        const QList<LibraryFailure> failures = errors_.failuresSince(mark);
+        if (!failures.isEmpty())
+            selection.failure = failures.first();
+        return selection;
+    };
+    // The Read lists the readers afresh when the reader list misses some (a failed read at
+    // connecting leaves it empty).
+    if (index >= model_.LuidList->count())
+        reading_.read();
+    if (index < 0 || index >= model_.LuidList->count())
+        return failed(Status::NotListed);
+    model_.LuidList->setCurrentIndex(index);
+    const qsizetype changing = errors_.failureMark();
+    const ReaderChange change = changeReader();
+    if (lib_.GetActDev() != index)
+        return failed(Status::NotMadeActive);
+    const QList<LibraryFailure> changeFailures = errors_.failuresSince(changing);
+    const bool fetched =
+        std::none_of(changeFailures.begin(), changeFailures.end(),
+                     [](const LibraryFailure& failure) { return failure.function == u"ReadCfg"; });
+    ReaderSelection selection = !fetched ? failed(Status::NotFetched)
+                                : change.read.status == ReadOutcome::Status::RecordNotRead
+                                    ? failed(Status::NotRead)
+                                    : ReaderSelection(Status::Selected);
+    selection.read = change.read;
+    selection.listedAddress = model_.LuidList->itemData(index).toInt();
+    return selection;
+}
 
 // Shows the firmware version of the reader just connected and switches the options by
 // it; after a failed connection every digit counts as 0.
@@ -194,12 +221,10 @@ void Connection::gateAfterConnecting(bool connected, qint32 versionWord) {
         const FirmwareVersion version = FirmwareVersion::fromWord(versionWord);
         showFirmware(version);
         connected_ = version;
-        switchGates(capabilities(), kVersion5);
     }
-    // A later successful connection to a newer reader enables again what an earlier
-    // failed one disabled.
-    switchGates(capabilities(), kLedAndKeypad);
-    gateAddressing(capabilities());
+    capabilitygates::switchGates(model_, capabilities(),
+                                 connected ? capabilitygates::Occasion::Connected
+                                           : capabilitygates::Occasion::ConnectionFailed);
 }
 
 Capabilities Connection::capabilities() const {
@@ -208,36 +233,10 @@ Capabilities Connection::capabilities() const {
 
 void Connection::showFirmware(const std::optional<FirmwareVersion>& version) {
     if (version)
-        ui_.Text1->setText(version->text());
+        model_.Text1->setText(version->text());
     else
-        ui_.Text1->clear();
+        model_.Text1->clear();
     shown_ = version;
-}
-
-void Connection::switchGates(const Capabilities& reader, std::span<const Capability> capabilities) {
-    for (const Gate& gate : gates(ui_))
-        if (std::find(capabilities.begin(), capabilities.end(), gate.capability) !=
-            capabilities.end())
-            for (Control* control : gate.controls)
-                control->setEnabled(reader.has(gate.capability));
-}
-
-// A reader without addresses keeps its Wiegand inversion options available.
-void Connection::gateAddressing(const Capabilities& reader) {
-    switchGates(reader, std::array{Capability::Addressing});
-    if (!reader.has(Capability::Addressing)) {
-        ui_.bWiegInvData->setEnabled(true);
-        ui_.IgnoreHW->setEnabled(true);
-    }
-}
-
-// Another reader of the same connection: only switches off the LED control it lacks.
-void Connection::gateLedForChangedReader(const Capabilities& reader) {
-    if (reader.has(Capability::LedControl))
-        return;
-    for (Control* control : gatedBy(ui_, Capability::LedControl))
-        control->setEnabled(false);
-    ui_.IgnoreHW->setEnabled(true);
 }
 
 void Connection::gateNoDevice(const FirmwareVersion& v) {
@@ -250,12 +249,8 @@ void Connection::gateNoDevice(const FirmwareVersion& v) {
 void Connection::disableWhatTheReaderLacks() {
     if (!connected_)
         return;
-    const Capabilities reader = capabilities();
-    for (const Gate& gate : gates(ui_))
-        if (gate.capability != Capability::Addressing && !reader.has(gate.capability))
-            for (Control* control : gate.controls)
-                control->setEnabled(false);
+    capabilitygates::switchGates(model_, capabilities(), capabilitygates::Occasion::QuietModeOff);
     // ProxPro serial emulation exists on RS-232 readers only.
-    if (ui_.Option2->isChecked())
-        ui_.bPrxProEm->setEnabled(false);
+    if (model_.usbOption->isChecked())
+        model_.bPrxProEm->setEnabled(false);
 }

@@ -1,33 +1,62 @@
 #pragma once
 
-#include "model/capabilitygates.h"
+#include "reader/capabilities.h"
 #include "reader/firmwareversion.h"
+#include "session/errorreport.h"
+#include "session/reading.h"
 
 #include <optional>
-#include <span>
 
 class CheckControl;
 class FormModel;
 class ReaderLibrary;
 class Messages;
-class ErrorReport;
 class RunLock;
-class Reading;
+
+// What "Change Reader" did: the reader at the list's position made active and read, or the
+// library's refusal (the old reader stays active, the form keeps what it shows).
+struct ReaderChange {
+    std::optional<LibraryFailure> notMadeActive;
+    ReadOutcome read;
+};
+
+// What selecting a reader by its position in the reader list did.
+struct ReaderSelection {
+    enum class Status {
+        Selected,      // the reader is active and the form shows its records
+        NotListed,     // the reader list holds no reader at that position, even after a Read
+        NotMadeActive, // the library did not make it active
+        NotFetched,    // active, but a ReadCfg failed: the library's copy is not the reader's
+        NotRead,       // active, but one of its records could not be fetched
+    };
+    explicit ReaderSelection(Status status = Status::Selected) : status(status) {}
+
+    Status status;
+    // Unless Selected: the first library call that failed while selecting it (a
+    // failed ReadCfg explains the records that could not be fetched after it).
+    std::optional<LibraryFailure> failure;
+    ReadOutcome read;
+    // The address the reader list shows for the reader selected.
+    int listedAddress = -1;
+};
 
 // Connecting to a reader, the RS-232 search, "Change Reader", and which options the
 // reader's firmware supports.
 class Connection {
 public:
-    Connection(FormModel& ui, ReaderLibrary& lib, Messages& messages, ErrorReport& errors,
+    Connection(FormModel& model, ReaderLibrary& lib, Messages& messages, ErrorReport& errors,
                RunLock& runLock, Reading& reading)
-        : ui_(ui), lib_(lib), messages_(messages), errors_(errors), runLock_(runLock),
+        : model_(model), lib_(lib), messages_(messages), errors_(errors), runLock_(runLock),
           reading_(reading) {}
 
     void connectHandlers();
 
     void autoConnectChanged();
     void rs232ConnectChanged();
-    void changeReader();
+    ReaderChange changeReader();
+    // Picks the reader at this position in the reader list and runs "Change Reader", as a
+    // person does; a reader list that misses it is filled by a Read first.
+    ReaderSelection selectReader(int index);
 
     // Switches off again, after code that enabled options wholesale (quiet mode off), what
     // the connected reader's firmware lacks. Only switches off: what the reader has keeps
@@ -50,17 +79,12 @@ private:
     void releaseRunLockWhenDisconnected();
     void saveSearchRange();
     bool searchRs232(qint32& versionWord);
-    void showNoDevice();
     void connectionFailed();
 
     void gateAfterConnecting(bool connected, qint32 versionWord);
-    // Enables what the reader has and disables what it lacks, for the capabilities named.
-    void switchGates(const Capabilities& reader, std::span<const Capability> capabilities);
-    void gateAddressing(const Capabilities& reader);
-    void gateLedForChangedReader(const Capabilities& reader);
     void gateNoDevice(const FirmwareVersion& v);
 
-    FormModel& ui_;
+    FormModel& model_;
     ReaderLibrary& lib_;
     Messages& messages_;
     ErrorReport& errors_;

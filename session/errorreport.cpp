@@ -47,23 +47,23 @@ QString ErrorReport::functionOf(const QString& reason) {
     return named.value(reason, reason);
 }
 
-void ErrorReport::report(const QString& reason) {
+LibraryFailure ErrorReport::report(const QString& reason) {
     const std::optional<qint32> code = lib_.GetLastLibErr();
     // Without GetLastLibErr there is no code: the status is the reason and a blank.
-    ui_.LastErr->setText(reason + u' ' + (code ? QString::number(*code) : QString()));
+    model_.LastErr->setText(reason + u' ' + (code ? QString::number(*code) : QString()));
     // "Ok" reports no failure of its own, only a code an earlier call left pending.
     const LibraryFailure failure{functionOf(reason), code};
     if (reason != u"Ok")
         failures_.append(failure);
     if (!code)
-        return;
+        return failure;
     if (*code == kMultipleReadersError && reason == u"GetIDDispParms")
         messages_.notice(QStringLiteral(" There was an error, you may have attached multiple "
                                         "readers - Hint: ALL readers must be version > 2.0"));
     if (*code != 0)
         // Either button closes the box; the caller carries on the same way.
         messages_.show({QStringLiteral("Velcon USB Device Error"),
-                        QStringLiteral("An error >") + ui_.LastErr->text() +
+                        QStringLiteral("An error >") + model_.LastErr->text() +
                             QStringLiteral(" < was encountered.  Do you want to continue ?"),
                         Messages::Icon::Critical, Messages::Ok | Messages::Cancel, Messages::Cancel,
                         (reason == u"Ok" ? QStringLiteral("A reader-library call before this "
@@ -72,4 +72,5 @@ void ErrorReport::report(const QString& reason) {
                                                .arg(failure.meaning())
                                          : failure.text()) +
                             QStringLiteral("; the run goes on")});
+    return failure;
 }

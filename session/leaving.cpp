@@ -15,27 +15,21 @@ void endProcessAtOnce(int status) {
     std::_Exit(status);
 }
 
-namespace {
-bool wroteOrNothingToWrite(Writing::Outcome outcome) {
-    return outcome == Writing::Outcome::Written || outcome == Writing::Outcome::Unchanged;
-}
-} // namespace
-
 void Leaving::connectHandlers() {
-    ui_.OKButton->onClick([this] { ok(); });
-    ui_.CancelButton->onClick([this] { cancel(); });
-    ui_.mnuFileExit->onClick([this] { exitFromMenu(); });
+    model_.OKButton->onClick([this] { ok(); });
+    model_.CancelButton->onClick([this] { cancel(); });
+    model_.mnuFileExit->onClick([this] { exitFromMenu(); });
 }
 
 void Leaving::leaveOfferingToWrite(const QString& questionTitle) {
-    if (ui_.ConfigChanged->state() == 1) {
+    if (model_.ConfigChanged->state() == 1) {
         if (!messages_.askYesNo(QStringLiteral("The changes were not written to the device.  Do "
                                                "you want to write the changes and continue ?"),
                                 questionTitle))
             return;
         // A write that was refused or failed has said why; leaving now would lose the
         // edits, so the program stays open with the form as it is.
-        if (!wroteOrNothingToWrite(writing_.write()))
+        if (!writing_.write().readerHoldsForm())
             return;
     }
     leave();

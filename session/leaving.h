@@ -18,9 +18,9 @@ class Writing;
 // connection, unload the window.
 class Leaving {
 public:
-    Leaving(FormModel& ui, ReaderLibrary& lib, Messages& messages, FormHost& host, RunLock& runLock,
-            Writing& writing)
-        : ui_(ui), lib_(lib), messages_(messages), host_(host), runLock_(runLock),
+    Leaving(FormModel& model, ReaderLibrary& lib, Messages& messages, FormHost& host,
+            RunLock& runLock, Writing& writing)
+        : model_(model), lib_(lib), messages_(messages), host_(host), runLock_(runLock),
           writing_(writing) {}
 
     void connectHandlers();
@@ -33,7 +33,7 @@ private:
     void leaveOfferingToWrite(const QString& questionTitle);
     void leave();
 
-    FormModel& ui_;
+    FormModel& model_;
     ReaderLibrary& lib_;
     Messages& messages_;
     FormHost& host_;

@@ -2,6 +2,7 @@
 
 #include "model/formfields.h"
 #include "model/formmodel.h"
+#include "model/ledcontrol.h"
 
 using formfields::isTicked;
 
@@ -14,10 +15,10 @@ using Field = FormModel::ParameterField;
 
 // The number of keystrokes a group's lists choose: none while the first list shows "NONE",
 // otherwise up to the last list that shows a keystroke.
-int chosenKeystrokes(const FormModel& ui, RecordId group) {
+int chosenKeystrokes(const FormModel& model, RecordId group) {
     int count = 0;
     int position = 0;
-    for (const Field& field : ui.parameterFields()) {
+    for (const Field& field : model.parameterFields()) {
         if (field.parameter->record != group || !field.list ||
             field.parameter->rule == Rule::CardRemovedCode)
             continue;
@@ -32,11 +33,11 @@ int chosenKeystrokes(const FormModel& ui, RecordId group) {
 
 class Builder {
 public:
-    Builder(const FormModel& ui, OutgoingRecords& out) : ui_(ui), out_(out) {}
+    Builder(const FormModel& model, OutgoingRecords& out) : model_(model), out_(out) {}
 
     // The value the write sends for one parameter.
     qint16 value(const Field& field) {
-        const bool rs232 = ui_.Option1->isChecked();
+        const bool rs232 = model_.rs232Option->isChecked();
         switch (field.parameter->rule) {
         case Rule::KeystrokeCount:
             return static_cast<qint16>(field.parameter->record == RecordId::IdDisp2
@@ -46,7 +47,7 @@ public:
             return number(field, rs232);
         case Rule::SpecialFormat:
         case Rule::FacHex:
-            return ui_.bSndSFFC->state() != 0 ? 1 : 0;
+            return model_.bSndSFFC->state() != 0 ? 1 : 0;
         case Rule::SpecialFormatId:
             return 0;
         default:
@@ -87,23 +88,22 @@ private:
         return value.value_or(0);
     }
 
-    const FormModel& ui_;
+    const FormModel& model_;
     OutgoingRecords& out_;
 };
 
 } // namespace
 
-OutgoingRecords outgoingRecords(const FormModel& ui) {
+OutgoingRecords outgoingRecords(const FormModel& model) {
     OutgoingRecords out;
-    out.leadingCount = chosenKeystrokes(ui, RecordId::IdDisp2);
-    out.trailingCount = chosenKeystrokes(ui, RecordId::IdDisp3);
+    out.leadingCount = chosenKeystrokes(model, RecordId::IdDisp2);
+    out.trailingCount = chosenKeystrokes(model, RecordId::IdDisp3);
     // The leading keystrokes are switched on by a flag of their own.
     out[RecordId::Flags2].set(0, out.leadingCount > 0 ? 1 : 0);
 
-    Builder builder(ui, out);
-    for (const Field& field : ui.parameterFields()) {
-        // The colours are the reader's to set unless the SDK controls the LED.
-        if (field.parameter->rule == Rule::LedColour && !isTicked(ui.bAppCtrlsLED))
+    Builder builder(model, out);
+    for (const Field& field : model.parameterFields()) {
+        if (field.parameter->rule == Rule::LedColour && !ledcontrol::coloursCount(model))
             continue;
         out[field.parameter->record].set(field.parameter->offset, builder.value(field));
     }

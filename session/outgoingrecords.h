@@ -27,4 +27,4 @@ struct OutgoingRecords : readerparameters::RecordSet {
     QList<UnsendableField> unsendable;
 };
 
-OutgoingRecords outgoingRecords(const FormModel& ui);
+OutgoingRecords outgoingRecords(const FormModel& model);

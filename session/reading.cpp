@@ -6,6 +6,7 @@
 #include "model/formmodel.h"
 #include "model/formstate.h"
 #include "model/keystroketables.h"
+#include "model/ledcontrol.h"
 #include "model/messages.h"
 #include "reader/readerlibrary.h"
 #include "session/errorreport.h"
@@ -14,38 +15,38 @@ using formfields::setNumber;
 using formfields::value;
 
 void Reading::connectHandlers() {
-    ui_.Command3->onClick([this] { read(); });
+    model_.Command3->onClick([this] { read(); });
 }
 
-void Reading::read() {
+ReadOutcome Reading::read() {
     const int activeIndex = lib_.GetActDev();
-    const QString previousAddress = activeIndex >= 0 && activeIndex < ui_.LuidList->count()
-                                        ? ui_.LuidList->itemText(activeIndex)
+    const QString previousAddress = activeIndex >= 0 && activeIndex < model_.LuidList->count()
+                                        ? model_.LuidList->itemText(activeIndex)
                                         : QString();
-    if (!ui_.isConnected()) {
+    if (!model_.isConnected()) {
         messages_.notice(QStringLiteral("Not connected!"));
-        return;
+        return ReadOutcome(ReadOutcome::Status::NotConnected);
     }
     const int count = enumerateReaders(true);
     // The reader that was active before stays active. No ReadCfg here: the library keeps
     // the records the enumeration read for each reader.
-    bool read = false;
+    std::optional<ReadOutcome> read;
     if (!previousAddress.isEmpty()) {
         const int index = indexOfReader(numbertext::value16(previousAddress), activeIndex, count);
         if (index >= 0) {
             if (!lib_.SetActDev(static_cast<qint16>(index)))
                 errors_.report(QStringLiteral("SetActDev"));
-            copyReaderIntoForm();
-            read = true;
+            read = copyReaderIntoForm();
         }
     }
     // Without a previous reader, or when it is no longer attached (another reader, or
     // another kind of connection), whatever reader is active is read: the form must
     // never keep showing a reader that is gone.
     if (!read)
-        copyReaderIntoForm();
-    formfields::selectPosition(ui_.LuidList, lib_.GetActDev());
+        read = copyReaderIntoForm();
+    formfields::selectPosition(model_.LuidList, lib_.GetActDev());
     state_.beforeFirstRead = false;
+    return *read;
 }
 
 // Readers may share an address (new readers all have the factory address): the reader at
@@ -71,11 +72,11 @@ int Reading::enumerateReaders(bool keepListWhenNone) {
     const qint16 readers = lib_.GetDevCnt();
     if (readers == 0)
         errors_.report(QStringLiteral("GetDevCnt"));
-    setNumber(ui_.DevCnt, readers);
-    const int count = value(ui_.DevCnt);
+    setNumber(model_.DevCnt, readers);
+    const int count = value(model_.DevCnt);
     if (count <= 0 && keepListWhenNone)
         return count;
-    ui_.LuidList->clear();
+    model_.LuidList->clear();
     for (int i = 0; i < count; ++i) {
         if (!lib_.SetActDev(static_cast<qint16>(i)))
             errors_.report(QStringLiteral("SetActDev"));
@@ -85,15 +86,17 @@ int Reading::enumerateReaders(bool keepListWhenNone) {
             continue; // only the first 16 readers are tracked
         const qint16 address = lib_.GetLUID();
         state_.readerAddresses[static_cast<std::size_t>(i)] = address;
-        ui_.LuidList->addItem(QString::number(address), address);
+        model_.LuidList->addItem(QString::number(address), address);
     }
     if (count > 0)
-        ui_.LuidList->setCurrentIndex(0);
+        model_.LuidList->setCurrentIndex(0);
     return count;
 }
 
-void Reading::copyReaderIntoForm() {
+ReadOutcome Reading::copyReaderIntoForm() {
+    copied_ = ReadOutcome();
     copyRecords();
+    return copied_;
 }
 
 // A get function that fails is reported, and the copy goes on with the record as it came
@@ -103,9 +106,15 @@ Record Reading::fetch(RecordId id) {
     Record record;
     if (!(lib_.*calls.get)(record)) {
         const QString reason = QString::fromUtf16(calls.getReason);
-        if (state_.unreadRecord.isEmpty())
+        const bool first = state_.unreadRecord.isEmpty();
+        if (first)
             state_.unreadRecord = reason.mid(3); // "GetFlags" fetches "Flags"
-        errors_.report(reason);
+        const LibraryFailure failure = errors_.report(reason);
+        if (first) {
+            copied_.status = ReadOutcome::Status::RecordNotRead;
+            copied_.record = state_.unreadRecord;
+            copied_.failure = failure;
+        }
     }
     return record;
 }
@@ -113,7 +122,13 @@ Record Reading::fetch(RecordId id) {
 // A value the form cannot show ends the copy there. The fields after it keep their old
 // contents, so say so: a half-filled form must not pass for the reader's configuration.
 void Reading::reportStop(const QString& field, int number) {
-    ui_.LastErr->setText(QStringLiteral("Read stopped at %1 %2").arg(field).arg(number));
+    // A record not read says more about the form than where the copy ended.
+    if (copied_.status == ReadOutcome::Status::Complete) {
+        copied_.status = ReadOutcome::Status::StoppedAtField;
+        copied_.field = field;
+        copied_.value = number;
+    }
+    model_.LastErr->setText(QStringLiteral("Read stopped at %1 %2").arg(field).arg(number));
     messages_.notice(QStringLiteral("The reader holds %1 for %2, which the form cannot show. "
                                     "The configuration was read only up to this field.")
                          .arg(number)
@@ -144,7 +159,7 @@ bool Reading::copyField(const FormModel::ParameterField& field, const Record& re
     }
     switch (field.parameter->rule) {
     case Rule::LedColour:
-        if (!formfields::isTicked(ui_.bAppCtrlsLED)) {
+        if (!ledcontrol::coloursCount(model_)) {
             field.box->setState(0);
             return true;
         }
@@ -153,15 +168,15 @@ bool Reading::copyField(const FormModel::ParameterField& field, const Record& re
         field.box->setState(value == 1 ? 1 : 0);
         return true;
     case Rule::SpecialFormatId:
-        if (ui_.bSndSFON->state() != 2)
+        if (model_.bSndSFON->state() != 2)
             field.box->setState(0);
         return true;
     case Rule::FacHex:
-        if (ui_.bSndSFON->state() == 0) {
+        if (model_.bSndSFON->state() == 0) {
             field.box->setState(0);
             return true;
         }
-        if (ui_.bSndSFON->state() != 1)
+        if (model_.bSndSFON->state() != 1)
             return true;
         break;
     default:
@@ -173,7 +188,7 @@ bool Reading::copyField(const FormModel::ParameterField& field, const Record& re
 // Copies a record's fields in the table's order; the card-removed characters are copied
 // apart, once the keystroke lists are shown.
 bool Reading::copyRecord(RecordId id, const Record& record) {
-    for (const FormModel::ParameterField& field : ui_.parameterFields())
+    for (const FormModel::ParameterField& field : model_.parameterFields())
         if (field.parameter->record == id &&
             field.parameter->rule != readerparameters::Rule::CardRemovedCode &&
             !copyField(field, record))
@@ -184,7 +199,7 @@ bool Reading::copyRecord(RecordId id, const Record& record) {
 // The fields of a record whose codes a keystroke list shows, in the table's order.
 std::vector<const FormModel::ParameterField*> Reading::codeFields(RecordId id, bool cardRemoved) {
     std::vector<const FormModel::ParameterField*> fields;
-    for (const FormModel::ParameterField& field : ui_.parameterFields())
+    for (const FormModel::ParameterField& field : model_.parameterFields())
         if (field.parameter->record == id && field.list &&
             (field.parameter->rule == readerparameters::Rule::CardRemovedCode) == cardRemoved)
             fields.push_back(&field);
@@ -192,27 +207,28 @@ std::vector<const FormModel::ParameterField*> Reading::codeFields(RecordId id, b
 }
 
 void Reading::fillLists(bool rs232) {
-    FormModel& ui = ui_;
+    FormModel& model = model_;
     if (rs232) {
-        for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo5, ui.Combo6,
-                                  ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10})
+        for (ListControl* list :
+             {model.Combo1, model.Combo2, model.Combo3, model.Combo4, model.Combo5, model.Combo6,
+              model.Combo7, model.Combo8, model.Combo9, model.Combo10})
             keystrokes::FillASCIIComboList(list);
     } else {
         // Card-removed characters exist on RS-232 readers only: Combo5 and Combo6 keep
         // what they held.
-        for (ListControl* list : {ui.Combo1, ui.Combo2, ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8,
-                                  ui.Combo9, ui.Combo10})
+        for (ListControl* list : {model.Combo1, model.Combo2, model.Combo3, model.Combo4,
+                                  model.Combo7, model.Combo8, model.Combo9, model.Combo10})
             keystrokes::FillComboList(list);
     }
 }
 
 void Reading::showDeviceKind(bool rs232) {
-    ui_.Option1->setChecked(rs232);
-    ui_.Option2->setChecked(!rs232);
-    ui_.DeviceFound->setEnabled(false);
+    model_.rs232Option->setChecked(rs232);
+    model_.usbOption->setChecked(!rs232);
+    model_.DeviceFound->setEnabled(false);
     if (rs232) {
         QByteArray name("COMxxxxxxxxxxxxxxx");
-        setNumber(ui_.CPort, lib_.GetDevName(name));
+        setNumber(model_.CPort, lib_.GetDevName(name));
     }
 }
 
@@ -258,7 +274,7 @@ bool Reading::selectKeystrokeGroup(RecordId id) {
     const qint16 last = state_.lastCodeIndex;
     const std::vector<const FormModel::ParameterField*> group = codeFields(id, false);
     int count = 0;
-    for (const FormModel::ParameterField& field : ui_.parameterFields())
+    for (const FormModel::ParameterField& field : model_.parameterFields())
         if (field.parameter->record == id &&
             field.parameter->rule == readerparameters::Rule::KeystrokeCount)
             count = value(field.text);
@@ -278,65 +294,67 @@ bool Reading::selectKeystrokeGroup(RecordId id) {
 }
 
 bool Reading::selectCardRemovedLists(bool rs232) {
-    FormModel& ui = ui_;
+    FormModel& model = model_;
     // Card-removed characters exist on RS-232 readers only. A USB reader never fills
     // Combo5 and Combo6, so codes a file or an earlier RS-232 reader left in the fields
     // are not looked up there: the fields keep their text.
     if (!rs232) {
-        ui.Combo5->setEnabled(false);
-        ui.Combo6->setEnabled(false);
-        ui.bPrxProEm->setEnabled(false);
+        model.Combo5->setEnabled(false);
+        model.Combo6->setEnabled(false);
+        model.bPrxProEm->setEnabled(false);
         return true;
     }
     // An earlier USB reader disabled them.
-    ui.Combo5->setEnabled(true);
-    ui.Combo6->setEnabled(true);
-    ui.bPrxProEm->setEnabled(true);
-    if (value(ui.iCrdGnChr0) > 0) {
-        keystrokes::codeLookup(ui.Combo5, ui.iCrdGnChr0->text(), state_.lastCodeIndex);
-        if (value(ui.iCrdGnChr1) > 0) {
-            if (!selectPosition(ui.Combo6, value(ui.iCrdGnChr1)))
+    model.Combo5->setEnabled(true);
+    model.Combo6->setEnabled(true);
+    model.bPrxProEm->setEnabled(true);
+    if (value(model.iCrdGnChr0) > 0) {
+        keystrokes::codeLookup(model.Combo5, model.iCrdGnChr0->text(), state_.lastCodeIndex);
+        if (value(model.iCrdGnChr1) > 0) {
+            if (!selectPosition(model.Combo6, value(model.iCrdGnChr1)))
                 return false;
-            keystrokes::codeLookup(ui.Combo6, ui.iCrdGnChr1->text(), state_.lastCodeIndex);
+            keystrokes::codeLookup(model.Combo6, model.iCrdGnChr1->text(), state_.lastCodeIndex);
             return true;
         }
-        return selectPosition(ui.Combo6, 0);
+        return selectPosition(model.Combo6, 0);
     }
-    if (!selectPosition(ui.Combo5, 0) || !selectPosition(ui.Combo6, 0))
+    if (!selectPosition(model.Combo5, 0) || !selectPosition(model.Combo6, 0))
         return false;
-    ui.bUse64Bit->setEnabled(true);
+    model.bUse64Bit->setEnabled(true);
     return true;
 }
 
 void Reading::enableDependentFields() {
-    FormModel& ui = ui_;
+    FormModel& model = model_;
     using formfields::isTicked;
-    dependentcontrols::applyAll(ui);
+    dependentcontrols::applyAll(model);
 
     // Quiet mode: the host fetches card data itself (GET ID).
-    const bool quiet = isTicked(ui.bHaltKBSnd);
-    ui.Command1->setEnabled(quiet);
+    const bool quiet = isTicked(model.bHaltKBSnd);
+    model.Command1->setEnabled(quiet);
     if (quiet)
-        ui.Text2->setEnabled(true);
-    for (Control* w : std::initializer_list<Control*>{ui.bStripFac, ui.bSndFac, ui.bUseDelFac2Id,
-                                                      ui.Combo2, ui.bFixLenDsp})
+        model.Text2->setEnabled(true);
+    for (Control* w : std::initializer_list<Control*>{
+             model.bStripFac, model.bSndFac, model.bUseDelFac2Id, model.Combo2, model.bFixLenDsp})
         w->setEnabled(!quiet);
     if (quiet) {
         // A reader in quiet mode types no keystrokes: the lists stay off, as when the box
         // is ticked, whatever the selections above enabled.
-        for (Control* w : std::initializer_list<Control*>{ui.Combo3, ui.Combo4, ui.Combo7,
-                                                          ui.Combo8, ui.Combo9, ui.Combo10})
+        for (Control* w :
+             std::initializer_list<Control*>{model.Combo3, model.Combo4, model.Combo7, model.Combo8,
+                                             model.Combo9, model.Combo10})
             w->setEnabled(false);
-        ui.iIDBitCnt->setEnabled(false);
-        ui.bNoUseELChar->setEnabled(true);
-        ui.iIDDispLen->setEnabled(true);
-        ui.iFACDispLen->setEnabled(true);
+        model.iIDBitCnt->setEnabled(false);
+        model.bNoUseELChar->setEnabled(true);
+        model.iIDDispLen->setEnabled(true);
+        model.iFACDispLen->setEnabled(true);
         return;
     }
-    for (Control* w : std::initializer_list<Control*>{ui.iIDBitCnt, ui.iIDDispLen, ui.iFACDispLen,
-                                                      ui.Text4, ui.Text5, ui.Text6})
+    for (Control* w :
+         std::initializer_list<Control*>{model.iIDBitCnt, model.iIDDispLen, model.iFACDispLen,
+                                         model.Text4, model.Text5, model.Text6})
         w->setEnabled(false);
-    for (Control* w : std::initializer_list<Control*>{ui.Text4, ui.Text5, ui.Text6, ui.Label33,
-                                                      ui.Label34, ui.Label35})
+    for (Control* w : std::initializer_list<Control*>{model.Text4, model.Text5, model.Text6,
+                                                      model.Label33, model.Label34, model.Label35})
         w->setVisible(false);
 }

@@ -16,17 +16,17 @@ QString Startup::softwareVersion() {
         .arg(TORMELIN_VERSION_PATCH);
 }
 
-void Startup::Load() {
+void Startup::loadForm() {
     QCoreApplication::setApplicationName(applicationTitle());
-    ui_.sbStatusBar->hide();
-    ui_.lblVersion->setText(softwareVersion());
+    model_.sbStatusBar->hide();
+    model_.lblVersion->setText(softwareVersion());
     qint16 major = 0, minor = 0, revision = 0;
     if (lib_.GetLibVersion(major, minor, revision))
-        ui_.Text3->setText(QString::number(major) + QString::number(minor) +
-                           QString::number(revision));
+        model_.Text3->setText(QString::number(major) + QString::number(minor) +
+                              QString::number(revision));
     else
         errors_.report(QStringLiteral("GetLibVersion"));
-    ui_.Command1->setEnabled(false);
+    model_.Command1->setEnabled(false);
     state_.beforeFirstRead = true;
     readSearchRange();
 }
@@ -35,7 +35,7 @@ void Startup::Load() {
 // with their initial texts, so that a search still has a sensible range.
 void Startup::readSearchRange() {
     const textfile::Lines file = textfile::readLines(searchRangeFileName(), 2);
-    TextControl* const fields[] = {ui_.ComMin, ui_.ComMax};
+    TextControl* const fields[] = {model_.ComMin, model_.ComMax};
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         const QString line = QString::fromLatin1(file.lines.at(i)).trimmed();
         fields[i]->setText(numbertext::text(numbertext::value16(line)));

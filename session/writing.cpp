@@ -21,47 +21,49 @@ const QString kResetTitle = QStringLiteral("Reset Velcon USB Device Parameters")
 } // namespace
 
 void Writing::connectHandlers() {
-    ui_.Command2->onClick([this] { write(); });
-    ui_.Command4->onClick([this] { resetToFactorySettings(); });
+    model_.Command2->onClick([this] { write(); });
+    model_.Command4->onClick([this] { resetToFactorySettings(); });
 }
 
-// A field the write would send as another number is refused, and named: the time fields
-// would otherwise take another field's value, a code of "70000" or "\"45" would reach the
-// reader as 0.
-bool Writing::fieldsAreSendable(const OutgoingRecords& records) {
-    if (records.unsendable.isEmpty())
-        return true;
-    const UnsendableField& field = records.unsendable.first();
+QString WriteRefusal::text() const {
+    // After a Read in which a record could not be fetched, the form shows zeros for it:
+    // writing them would replace the reader's own values.
+    if (!unreadRecord.isEmpty())
+        return QStringLiteral("The reader's %1 record could not be read, so the form does not "
+                              "show what the reader holds. Nothing was written to the reader. "
+                              "Read the reader again before writing.")
+            .arg(unreadRecord);
+    // A field the write would send as another number: the time fields would otherwise take
+    // another field's value, a code of "70000" or "\"45" would reach the reader as 0.
     const QString name = fieldcaptions::named(field.name, field.caption);
     if (field.isTime)
-        messages_.notice(QStringLiteral("%1 holds \"%2\", which is not a time in milliseconds "
-                                        "from -32768 to 32767. Nothing was written to the reader.")
-                             .arg(name, field.text));
-    else
-        messages_.notice(QStringLiteral("%1 holds \"%2\", which is not a number from -32768 to "
-                                        "32767: the reader would store another number. Nothing "
-                                        "was written to the reader.")
-                             .arg(name, field.text));
-    return false;
+        return QStringLiteral("%1 holds \"%2\", which is not a time in milliseconds from -32768 "
+                              "to 32767. Nothing was written to the reader.")
+            .arg(name, field.text);
+    return QStringLiteral("%1 holds \"%2\", which is not a number from -32768 to 32767: the "
+                          "reader would store another number. Nothing was written to the reader.")
+        .arg(name, field.text);
 }
 
-// After a Read in which a record could not be fetched, the form shows zeros for it:
-// writing them would replace the reader's own values.
-bool Writing::formShowsTheReader() {
-    const QString& record = state_.unreadRecord;
-    if (record.isEmpty())
-        return true;
-    messages_.notice(QStringLiteral("The reader's %1 record could not be read, so the form does "
-                                    "not show what the reader holds. Nothing was written to the "
-                                    "reader. Read the reader again before writing.")
-                         .arg(record));
-    return false;
+std::optional<WriteRefusal> Writing::refusal(const OutgoingRecords& records) const {
+    WriteRefusal refusal;
+    if (!state_.unreadRecord.isEmpty())
+        refusal.unreadRecord = state_.unreadRecord;
+    else if (!records.unsendable.isEmpty())
+        refusal.field = records.unsendable.first();
+    else
+        return std::nullopt;
+    return refusal;
+}
+
+void Writing::fail(const QString& reason) {
+    lastFailure_ = errors_.report(reason);
 }
 
 // The active reader's address: its LuidList item, or its index when it has none.
 qint16 Writing::activeAddress(qint16 index) {
-    if (index >= 0 && index < ui_.LuidList->count())
-        if (const auto address = numbertext::strictValue16(ui_.LuidList->itemText(index)))
+    if (index >= 0 && index < model_.LuidList->count())
+        if (const auto address = numbertext::strictValue16(model_.LuidList->itemText(index)))
             return *address;
     return index;
 }
@@ -70,21 +72,21 @@ qint16 Writing::activeAddress(qint16 index) {
 // in the field, unwritten.
 bool Writing::assignNewAddress(int readerCount, qint16& address) {
     for (int i = 0; i < readerCount; ++i) {
-        if (i >= ui_.LuidList->count())
+        if (i >= model_.LuidList->count())
             break;
-        const QString entry = ui_.LuidEntry->text();
-        if (value(ui_.LuidEntry) == ui_.LuidList->itemData(i).toInt())
+        const QString entry = model_.LuidEntry->text();
+        if (value(model_.LuidEntry) == model_.LuidList->itemData(i).toInt())
             continue;
         // Rounded before the range check: "15.6" is address 16, which is not written.
         const double wanted = numbertext::roundHalfEven(numbertext::leadingValue(entry));
         if (entry.isEmpty() || wanted < 0 || wanted > 15)
             continue;
         if (!lib_.SetLUID(static_cast<qint16>(wanted))) {
-            errors_.report(QStringLiteral("SetLocalAddress"));
+            fail(QStringLiteral("SetLocalAddress"));
             return false;
         }
         address = static_cast<qint16>(wanted);
-        ui_.LuidEntry->clear();
+        model_.LuidEntry->clear();
     }
     return true;
 }
@@ -94,19 +96,19 @@ bool Writing::send(RecordId id, OutgoingRecords& records) {
     const readerparameters::RecordCalls& calls = readerparameters::calls(id);
     if ((lib_.*calls.set)(records[id]))
         return true;
-    errors_.report(QString::fromUtf16(calls.setReason));
+    fail(QString::fromUtf16(calls.setReason));
     return false;
 }
 
 // The records in the order the reader library expects them; a failing call ends it.
 bool Writing::sendRecords(OutgoingRecords& records) {
-    FormModel& ui = ui_;
+    FormModel& model = model_;
     if (!send(RecordId::Led, records) || !send(RecordId::Flags2, records))
         return false;
-    formfields::setNumber(ui.iLeadChrCnt, records.leadingCount);
+    formfields::setNumber(model.iLeadChrCnt, records.leadingCount);
     if (!send(RecordId::Flags3, records))
         return false;
-    formfields::setNumber(ui.iTrailChrCnt, records.trailingCount);
+    formfields::setNumber(model.iTrailChrCnt, records.trailingCount);
     for (const RecordId id :
          {RecordId::IdDisp3, RecordId::IdDisp2, RecordId::IdBits, RecordId::Flags, RecordId::Time})
         if (!send(id, records))
@@ -117,19 +119,19 @@ bool Writing::sendRecords(OutgoingRecords& records) {
 // Everything the write sends, in the order the reader library expects it, then the store
 // into permanent memory; false at the first failure, which has been reported.
 bool Writing::sendAndStore(OutgoingRecords& records, qint16& address) {
-    FormModel& ui = ui_;
+    FormModel& model = model_;
     if (!send(RecordId::IdDisp, records))
         return false;
     const qint16 readers = lib_.GetDevCnt();
-    formfields::setNumber(ui.DevCnt, readers);
+    formfields::setNumber(model.DevCnt, readers);
     // A connection has at least one reader, so a count of 0 is a failure. Without the count
     // a new address would silently not be assigned while the rest is stored: end instead.
     if (readers == 0) {
-        errors_.report(QStringLiteral("GetDevCnt"));
-        if (!ui.LuidEntry->text().isEmpty())
+        fail(QStringLiteral("GetDevCnt"));
+        if (!model.LuidEntry->text().isEmpty())
             return false;
     }
-    return assignNewAddress(value(ui.DevCnt), address) && sendRecords(records) && store();
+    return assignNewAddress(value(model.DevCnt), address) && sendRecords(records) && store();
 }
 
 // The library's copy still holds the records set before the failure. Read from the reader
@@ -138,13 +140,13 @@ bool Writing::sendAndStore(OutgoingRecords& records, qint16& address) {
 // find nothing to write.
 void Writing::discardUnstoredRecords() {
     if (!lib_.ReadCfg())
-        errors_.report(QStringLiteral("ReadCfg"));
+        fail(QStringLiteral("ReadCfg"));
 }
 
 bool Writing::store() {
     if (lib_.WriteCfg())
         return true;
-    errors_.report(QStringLiteral("WriteCfg"));
+    fail(QStringLiteral("WriteCfg"));
     return false;
 }
 
@@ -153,68 +155,82 @@ bool Writing::store() {
 // and the field offers the new address again.
 void Writing::restoreAddress(qint16 previousAddress, const QString& addressEntry) {
     if (!lib_.SetLUID(previousAddress))
-        errors_.report(QStringLiteral("SetLocalAddress"));
-    ui_.LuidEntry->setText(addressEntry);
+        fail(QStringLiteral("SetLocalAddress"));
+    model_.LuidEntry->setText(addressEntry);
 }
 
 // The reader written stays active, also when another reader shares its address.
 void Writing::rereadActiveReader(qint16 address, int writtenIndex) {
     const int count = reading_.enumerateReaders(false);
     const int i = reading_.indexOfReader(address, writtenIndex, count);
-    if (i < 0 || i >= ui_.LuidList->count())
+    if (i < 0 || i >= model_.LuidList->count())
         return;
     lib_.SetActDev(static_cast<qint16>(i));
     lib_.ReadCfg();
     reading_.copyReaderIntoForm();
-    ui_.LuidList->setCurrentIndex(i);
+    model_.LuidList->setCurrentIndex(i);
 }
 
-Writing::Outcome Writing::write() {
-    FormModel& ui = ui_;
+WriteOutcome Writing::write() {
+    using Status = WriteOutcome::Status;
+    FormModel& model = model_;
+    lastFailure_.reset();
     changes_.compare();
-    if (!ui_.isConnected()) {
-        messages_.notice(QStringLiteral("Not connected!"));
-        return Outcome::NotConnected;
+    if (!model_.isConnected()) {
+        messages_.notice(notConnectedMessage());
+        return WriteOutcome(Status::NotConnected);
     }
     const int writtenIndex = lib_.GetActDev();
     qint16 address = activeAddress(writtenIndex);
-    if (ui.ConfigChanged->state() != 1)
-        return Outcome::Unchanged;
-    OutgoingRecords records = outgoingRecords(ui_);
-    if (!formShowsTheReader() || !fieldsAreSendable(records))
-        return Outcome::Refused;
+    if (model.ConfigChanged->state() != 1)
+        return WriteOutcome(Status::Unchanged);
+    OutgoingRecords records = outgoingRecords(model_);
+    if (std::optional<WriteRefusal> refused = refusal(records)) {
+        messages_.notice(refused->text());
+        return WriteOutcome(Status::Refused, std::move(*refused));
+    }
 
     const qint16 previousAddress = address;
-    const QString addressEntry = ui.LuidEntry->text();
+    const QString addressEntry = model.LuidEntry->text();
     if (!sendAndStore(records, address)) {
+        const std::optional<LibraryFailure> ended = lastFailure_;
         if (address != previousAddress)
             restoreAddress(previousAddress, addressEntry);
         discardUnstoredRecords();
-        return Outcome::Failed;
+        return WriteOutcome(Status::Failed, ended);
     }
-    ui.ConfigChanged->setState(0);
+    model.ConfigChanged->setState(0);
     rereadActiveReader(address, writtenIndex);
-    return Outcome::Written;
+    return WriteOutcome(Status::Written);
 }
 
-void Writing::resetToFactorySettings() {
+WriteOutcome Writing::assignAddress(int address) {
+    model_.LuidEntry->setText(QString::number(address));
+    return write();
+}
+
+ResetOutcome Writing::resetToFactorySettings() {
+    using Status = ResetOutcome::Status;
     if (!messages_.askYesNo(QStringLiteral("This will reset all parameters in the device to their "
                                            "factory default settings.  Do you want to continue ?"),
                             kResetTitle))
-        return;
+        return ResetOutcome(Status::Declined);
     // A reset that did not happen must not pass for one: the reader still holds its own
     // settings, which the Read then shows, and the model question has nothing to mend.
-    const bool reset = lib_.ResetFactoryDflts() != 0;
-    if (!reset)
-        errors_.report(QStringLiteral("ResetFactoryDflts"));
-    reading_.read();
-    if (!reset)
-        return;
+    ResetOutcome outcome(Status::Reset);
+    if (lib_.ResetFactoryDflts() == 0) {
+        outcome.status = Status::Failed;
+        outcome.failure = errors_.report(QStringLiteral("ResetFactoryDflts"));
+    }
+    outcome.read = reading_.read();
+    if (outcome.status == Status::Failed)
+        return outcome;
     // Readers of these models, firmware 2, ship with inverted Wiegand data.
     const std::optional<FirmwareVersion> firmware = connection_.shownFirmware();
     if (firmware && firmware->major() == 2 &&
         messages_.askYesNo(QStringLiteral("Please see label on bottom of reader. Please answer YES "
                                           "if you are using a TQ-9xxx or HVN-LMQT-U reader."),
                            kResetTitle))
-        ui_.bWiegInvData->setState(1);
+        model_.bWiegInvData->setState(1);
+    return outcome;
 }

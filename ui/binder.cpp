@@ -124,16 +124,26 @@ Binder::Binder(FormModel& model, QMainWindow& window) {
     std::vector<std::function<void()>> bindings;
     QStringList unbound;
     for (const auto& control : model.controls()) {
-        auto bind = binding(*control, window.findChild<QObject*>(control->objectName()));
-        if (bind)
+        QObject* widget = window.findChild<QObject*>(control->objectName());
+        auto bind = binding(*control, widget);
+        if (bind) {
             bindings.push_back(std::move(bind));
-        else
+            widgets_[control.get()] = widget;
+        } else {
             unbound << control->objectName();
+        }
     }
     if (!unbound.isEmpty())
         throw UnboundControls(unbound);
     for (const auto& bind : bindings)
         bind();
+}
+
+QObject* Binder::widgetOf(const Control& control) const {
+    const auto found = widgets_.find(&control);
+    if (found == widgets_.end())
+        throw UnboundControls({control.objectName()});
+    return found->second;
 }
 
 Binder::~Binder() {
@@ -312,15 +322,16 @@ void Binder::showItems(const ListControl& items, QComboBox* list) {
         list->addItem(item.text, item.data);
 }
 
-void installLeavingChecks(OptionRules& rules, QMainWindow& window) {
-    const auto field = [&window](const char* name) {
-        return window.findChild<QObject*>(QLatin1String(name));
-    };
-    new LeavingFieldFilter(
-        &window,
-        {
-            {field("iIDHoldTO"), [&rules] { rules.correctIdHoldTime(); }},
-            {field("iLeadParityBitCnt"), [&rules] { rules.correctLeadingParityBitCount(); }},
-            {field("iTrailParityBitCnt"), [&rules] { rules.correctTrailingParityBitCount(); }},
-        });
+void installLeavingChecks(const FormModel& model, const Binder& binder, QMainWindow& window) {
+    std::map<QObject*, std::function<void()>> checks;
+    for (const FormModel::ParameterField& field : model.parameterFields()) {
+        const readerparameters::LeavingCorrection correction = field.parameter->leavingCorrection;
+        if (correction == readerparameters::LeavingCorrection::None)
+            continue;
+        TextControl* text = field.text;
+        checks[binder.widgetOf(*text)] = [text, correction] {
+            OptionRules::correctOnLeaving(text, correction);
+        };
+    }
+    new LeavingFieldFilter(&window, std::move(checks));
 }

@@ -7,10 +7,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 class FormModel;
-class OptionRules;
 class QComboBox;
 class QMainWindow;
 class QObject;
@@ -41,6 +41,10 @@ public:
     Binder(const Binder&) = delete;
     Binder& operator=(const Binder&) = delete;
 
+    // The widget that shows the control. Throws UnboundControls, naming it, for a control
+    // this binder has not bound.
+    QObject* widgetOf(const Control& control) const;
+
 private:
     // Shows a control's value in its widget; Control::Change::Items asks for all of it.
     using ShowValue = std::function<void(Control::Change)>;
@@ -54,8 +58,9 @@ private:
     // person's input then.
     bool showing_ = false;
     QList<QMetaObject::Connection> connections_;
+    std::map<const Control*, QObject*> widgets_;
 };
 
-// Runs a checked field's rule when a person leaves the field for another control of the
-// window.
-void installLeavingChecks(OptionRules& rules, QMainWindow& window);
+// Corrects a field as its parameter's row says when a person leaves it for another control
+// of the window.
+void installLeavingChecks(const FormModel& model, const Binder& binder, QMainWindow& window);

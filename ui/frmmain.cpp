@@ -63,10 +63,10 @@ FrmMain::FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& argum
     form_ = std::make_unique<Form>(*model_, lib, dialogs, *host_, arguments);
     binder_ = std::make_unique<Binder>(*model_, *this);
     new CardFormatPanel(*model_, ui.tabCardFormats);
-    installLeavingChecks(form_->options, *this);
+    installLeavingChecks(*model_, *binder_, *this);
     menus_ = std::make_unique<MainMenus>(*this);
     menus_->connectHandlers();
-    form_->startup.Load();
+    form_->startup.loadForm();
 }
 
 FrmMain::~FrmMain() {

@@ -47,8 +47,8 @@ void MainMenus::tbToolBar_ButtonClick(const QString& key) {
 
 // No help file is installed with the program.
 void MainMenus::showHelpContents() {
-    w.form().dialogs.show({w.windowTitle(), QStringLiteral("Please review the VelconUSB.pdf."),
-                           Messages::Icon::Information, Messages::Ok, Messages::Ok});
+    w.form().messages.show({w.windowTitle(), QStringLiteral("Please review the VelconUSB.pdf."),
+                            Messages::Icon::Information, Messages::Ok, Messages::Ok});
 }
 
 // While the box opened from the logo is open, Help > About brings that one to the front
@@ -82,7 +82,7 @@ bool MainMenus::raiseOpenAbout() {
 
 FrmAbout* MainMenus::newAbout(QWidget* owner) {
     auto* about = new FrmAbout(owner);
-    about->setMessageSink([this](const QString& text) { w.form().dialogs.notice(text); });
+    about->setMessageSink([this](const QString& text) { w.form().messages.notice(text); });
     if (const LibraryRecording* recording = w.form().lib.recording())
         about->setRecordingNote(
             QStringLiteral("The reader library's calls are being recorded in %1.")

@@ -1,6 +1,6 @@
 // tormelinctl names a field that differs by the caption a person sees on the window. The
 // captions are the window's: a check box's own text, or a label on the window for a field.
-#include "cli/fieldlabels.h"
+#include "model/fieldcaptions.h"
 #include "model/formmodel.h"
 #include "ui/frmmain_layout.h"
 #include "ui/programstyle.h"
@@ -40,7 +40,7 @@ void TestFieldLabels::captionsAreTheWindows() {
     QStringList wrong;
     int captioned = 0;
     for (const auto& control : model.controls()) {
-        const QString caption = fieldlabels::label(control->objectName());
+        const QString caption = fieldcaptions::caption(control->objectName());
         if (caption.isEmpty())
             continue;
         ++captioned;

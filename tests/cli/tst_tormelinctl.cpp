@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 namespace {
 
 struct CtlRun {
@@ -129,6 +132,8 @@ private slots:
     void applyStoresWhatTheUnattendedRunStores();
     void cardGivesTheLastCard();
     void cardFormatsFromEncodeToApply();
+    void cardWatchEndsOnSignal_data();
+    void cardWatchEndsOnSignal();
     void readersUnderFaults_data();
     void readersUnderFaults();
     void malformedFilesAreRefused_data();
@@ -644,6 +649,35 @@ void TestTormelinctl::cardGivesTheLastCard() {
     QCOMPARE(formats[0]["card"].toInt(), 42520);
     QCOMPARE(formats[0]["parity"].toString(), QStringLiteral("ok"));
     QCOMPARE(changingCalls(sim), QStringList());
+}
+
+void TestTormelinctl::cardWatchEndsOnSignal_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Ctrl+C") << SIGINT;
+    QTest::newRow("TERM") << SIGTERM;
+}
+
+// card --watch prints the card, then waits for the next one until Ctrl+C or TERM ends it
+// with status 0, as provision ends.
+void TestTormelinctl::cardWatchEndsOnSignal() {
+    QFETCH(int, signal);
+    // Long enough for a loaded machine under the sanitizers; only a broken program waits it out.
+    constexpr int kPatience = 60000;
+    SimulatorFixture sim;
+    sim.start(twoUsbReaders());
+    sim.presentCard(1, 26, 0x025F4C31);
+    QProcess ctl;
+    prepareCtl(ctl, sim, {});
+    ctl.start(QStringLiteral(TORMELIN_BIN_DIR "/tormelinctl"),
+              {"--json", "card", "--reader", "5", "--watch"});
+    while (!ctl.canReadLine() && ctl.waitForReadyRead(kPatience)) {
+    }
+    const QJsonObject card = QJsonDocument::fromJson(ctl.readLine()).object();
+    QCOMPARE(card["bits"].toInt(), 26);
+    ::kill(pid_t(ctl.processId()), signal);
+    QVERIFY(ctl.waitForFinished(kPatience));
+    QCOMPARE(ctl.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ctl.exitCode(), 0);
 }
 
 void TestTormelinctl::applyStoresWhatTheUnattendedRunStores_data() {

@@ -130,7 +130,7 @@ QString modelRun(const Row& row) {
     FormModel model;
     FormHost host;
     Form form(model, lib, messages, host);
-    form.startup.Load();
+    form.startup.loadForm();
     const int exitCode = form.commandLine.configureUnattended(file);
     return unattendedOutcome(sim, true, exitCode, readAll(log).split(u'\n', Qt::SkipEmptyParts));
 }

@@ -16,11 +16,11 @@ private slots:
 void TestKeystrokeTablesWindow::typingIntoAnEditableListAddsNothing() {
     FormFixture t;
     t.start();
-    keystrokes::FillASCIIComboList(t.form().ui.Combo5);
-    keystrokes::FillASCIIComboList(t.form().ui.Combo6);
+    keystrokes::FillASCIIComboList(t.form().model.Combo5);
+    keystrokes::FillASCIIComboList(t.form().model.Combo6);
     QComboBox* editable = t.ui().Combo5;
     QComboBox* other = t.ui().Combo6;
-    t.form().ui.Combo5->setEnabled(true);
+    t.form().model.Combo5->setEnabled(true);
     QVERIFY(t.person().show());
     QVERIFY(t.person().bringToFront(editable));
     editable->setFocus();
@@ -30,10 +30,10 @@ void TestKeystrokeTablesWindow::typingIntoAnEditableListAddsNothing() {
     QCOMPARE(editable->findText(QStringLiteral("typed")), -1);
     QCOMPARE(other->count(), 128);
     QCOMPARE(other->findText(QStringLiteral("typed")), -1);
-    keystrokes::FillASCIIComboList(t.form().ui.Combo5);
+    keystrokes::FillASCIIComboList(t.form().model.Combo5);
     QCOMPARE(editable->count(), 128);
     QCOMPARE(editable->currentIndex(), -1);
-    QCOMPARE(t.form().ui.Combo5->count(), 128);
+    QCOMPARE(t.form().model.Combo5->count(), 128);
 }
 
 QTEST_MAIN(TestKeystrokeTablesWindow)

@@ -266,6 +266,9 @@ void TestOptionRulesWindow::leavingAFieldCorrectsIt_data() {
     row("leading parity 16", "iLeadParityBitCnt", "16", "iTrailParityBitCnt", "0", "IDBitCnts", 0);
     row("leading parity 15", "iLeadParityBitCnt", "15", "iTrailParityBitCnt", "15", "IDBitCnts", 0);
     row("trailing parity 16", "iTrailParityBitCnt", "16", "iLeadParityBitCnt", "0", "IDBitCnts", 1);
+    // A field whose row gives no correction keeps what was typed.
+    row("lock-out time 100", "iIDLockOutTm", "100", "iIDHoldTO", "100", "TimeParms", 2);
+    row("release time 16", "iUSBKeyRlsTm", "16", "iUSBKeyPrsTm", "16", "TimeParms", 4);
 }
 
 // The person types into the field and clicks into the next one; the write then stores the

@@ -115,7 +115,7 @@ void TestReaderParameters::parameterTravelsBetweenReaderAndFile() {
         field.box->setState(changed);
     else
         field.text->setText(QString::number(changed));
-    QCOMPARE(t.form->writing.write(), Writing::Outcome::Written);
+    QCOMPARE(t.form->writing.write().status, WriteOutcome::Status::Written);
     const std::array<int16_t, 8> memory = t.sim.storedRecord(0, recordName(parameter.record));
     QCOMPARE(memory.at(static_cast<std::size_t>(parameter.offset / 2)), changed);
     QVERIFY2(t.messages.texts().isEmpty(), qPrintable(t.messages.texts().join(" | ")));

@@ -59,7 +59,7 @@ void TestConnection::usbVersionGating() {
     for (const char* name :
          {"bSndSFFC", "Combo7", "Combo8", "bRevBytes", "bUse64Bit", "bAppCtrlsLED", "iRedLEDState",
           "iGrnLEDState", "bUseNumKP", "LuidEntry", "LuidList"})
-        t.form->ui.find(QLatin1String(name))->setEnabled(false);
+        t.form->model.find(QLatin1String(name))->setEnabled(false);
     t.connectUsb();
     FormModel& ui = *t.model;
     QCOMPARE(ui.Text1->text(), text);
@@ -86,8 +86,8 @@ void TestConnection::noUsbReader() {
     t.model->CheckCnct->setState(1);
     FormModel& ui = *t.model;
     QVERIFY(!ui.CheckCnct->isChecked());
-    QVERIFY(!ui.Option1->isChecked());
-    QVERIFY(!ui.Option2->isChecked());
+    QVERIFY(!ui.rs232Option->isChecked());
+    QVERIFY(!ui.usbOption->isChecked());
     QVERIFY(!ui.DeviceFound->isEnabled());
     QCOMPARE(ui.Text1->text(), QString());
     QVERIFY(t.messages.texts().contains(kNoUsb));
@@ -117,7 +117,7 @@ void TestConnection::laterSuccessEnablesAgainWhatAFailureDisabled() {
          std::initializer_list<Control*>{ui.bAppCtrlsLED, ui.iRedLEDState, ui.iGrnLEDState,
                                          ui.bUseNumKP, ui.LuidEntry, ui.LuidList})
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-    QVERIFY(ui.Option2->isChecked());
+    QVERIFY(ui.usbOption->isChecked());
 }
 
 void TestConnection::uncheckingDisconnects() {
@@ -193,7 +193,7 @@ void TestConnection::rs232NegativePortTriesNothing() {
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("ComConnect")));
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("ComConnectPort")));
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetComSrchRange")));
-    QVERIFY(!t.model->Option1->isChecked());
+    QVERIFY(!t.model->rs232Option->isChecked());
 }
 
 void TestConnection::checkingUsbDisconnectsRs232() {
@@ -212,7 +212,7 @@ void TestConnection::checkingUsbDisconnectsRs232() {
     QVERIFY(names.indexOf(QStringLiteral("ComDisconnect")) < names.indexOf("USBConnect"));
     QCOMPARE(searchRangeFile(t.sim.dir()), QByteArray("2\r\n0\r\n"));
     // The USB reader's address (4) is not the RS-232 reader's (0): it is read all the same.
-    QVERIFY(t.model->Option2->isChecked());
+    QVERIFY(t.model->usbOption->isChecked());
     QCOMPARE(t.model->CPort->text(), QString());
     QVERIFY(t.sim.callNames().contains(QStringLiteral("GetFlags")));
     QCOMPARE(t.model->LuidList->itemText(0), QStringLiteral("4"));
@@ -253,16 +253,16 @@ void TestConnection::changeReaderToMajorZero() {
     ModelFixture t;
     t.start(R::usbReader(2, 0x0561) + R::usbReader(5, 0x0091));
     t.connectUsb();
-    QVERIFY(t.model->Option2->isChecked());
+    QVERIFY(t.model->usbOption->isChecked());
     // The Read that follows checks the USB button again and disables the frame in any case,
     // so the form is looked at while the message is shown. Nothing else enables the frame.
-    t.form->ui.DeviceFound->setEnabled(true);
+    t.form->model.DeviceFound->setEnabled(true);
     bool optionChecked = true;
     bool frameEnabled = true;
     t.messages.onShow = [&](const Messages::Box& box) {
         if (box.text != kNoUsb)
             return;
-        optionChecked = t.model->Option1->isChecked() || t.model->Option2->isChecked();
+        optionChecked = t.model->rs232Option->isChecked() || t.model->usbOption->isChecked();
         frameEnabled = t.model->DeviceFound->isEnabled();
     };
     t.model->LuidList->setCurrentIndex(1);

@@ -43,8 +43,8 @@ void TestReading::usbReaderFillsEveryField() {
     t.connectUsb();
     FormModel& ui = *t.model;
     QCOMPARE(ui.Text1->text(), QStringLiteral("v  0 5. 6 1"));
-    QVERIFY(ui.Option2->isChecked());
-    QVERIFY(!ui.Option1->isChecked());
+    QVERIFY(ui.usbOption->isChecked());
+    QVERIFY(!ui.rs232Option->isChecked());
     QVERIFY(!ui.DeviceFound->isEnabled());
     QCOMPARE(ui.CPort->text(), QString());
     QCOMPARE(ui.LastErr->text(), QStringLiteral("Ok 0"));
@@ -138,8 +138,8 @@ void TestReading::rs232ReaderShowsPortAndCardRemovedCharacters() {
     connectRs232(t, "3", "0");
     FormModel& ui = *t.model;
     QVERIFY(ui.CheckCnct232->isChecked());
-    QVERIFY(ui.Option1->isChecked());
-    QVERIFY(!ui.Option2->isChecked());
+    QVERIFY(ui.rs232Option->isChecked());
+    QVERIFY(!ui.usbOption->isChecked());
     QCOMPARE(ui.CPort->text(), QStringLiteral("3"));
     QCOMPARE(ui.Combo5->count(), 128);
     QCOMPARE(ui.Combo1->currentText(), QStringLiteral(", COMMA"));

@@ -132,7 +132,7 @@ void changeFromTheStart(FormModel& model) {
     model.lblVersion->setText(QStringLiteral("4.4.1"));
     model.bBeepID->setState(2);
     model.ConfigChanged->setState(1);
-    model.Option2->setChecked(true);
+    model.usbOption->setChecked(true);
     model.Combo1->addItem(QStringLiteral("A"), 4);
     model.Combo1->addItem(QStringLiteral("B"), 5);
     model.Combo1->setCurrentIndex(1);
