@@ -2,6 +2,8 @@
 
 #include "reader/readerlibrary.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace readerparameters {
@@ -403,10 +405,16 @@ const Parameter& parameterOnLine(int index) {
 }
 
 QString windowCaption(const QString& control) {
-    const auto found = std::find_if(kParameters.cbegin(), kParameters.cend(), [&](const auto& p) {
-        return p.captionOnWindow && p.caption && control == QStringView(p.control);
-    });
-    return found == kParameters.cend() ? QString() : QString::fromUtf16(found->caption);
+    // Looked up for every field a report prints: the captions by control, gathered once.
+    static const QHash<QString, QString> captions = [] {
+        QHash<QString, QString> byControl;
+        for (const auto& p : kParameters)
+            if (p.captionOnWindow && p.caption &&
+                !byControl.contains(QString::fromUtf16(p.control)))
+                byControl.insert(QString::fromUtf16(p.control), QString::fromUtf16(p.caption));
+        return byControl;
+    }();
+    return captions.value(control);
 }
 
 } // namespace readerparameters
