@@ -100,7 +100,7 @@ const std::array<double, 256>& linearEightBitChannels() {
 }
 
 // A channel of sixteen bits (QColor keeps them so) that holds an eight-bit value repeated.
-double linearChannel(int sixteenBits) {
+double linearSixteenBitChannel(int sixteenBits) {
     constexpr int kEightBitStep = 0x101;
     return sixteenBits % kEightBitStep == 0 ? linearEightBitChannels()[sixteenBits / kEightBitStep]
                                             : linearChannel(sixteenBits / 65535.0);
@@ -108,8 +108,9 @@ double linearChannel(int sixteenBits) {
 
 double relativeLuminance(const QColor& colour) {
     const QRgba64 rgb = colour.rgba64();
-    return 0.2126 * linearChannel(int(rgb.red())) + 0.7152 * linearChannel(int(rgb.green())) +
-           0.0722 * linearChannel(int(rgb.blue()));
+    return 0.2126 * linearSixteenBitChannel(rgb.red()) +
+           0.7152 * linearSixteenBitChannel(rgb.green()) +
+           0.0722 * linearSixteenBitChannel(rgb.blue());
 }
 
 // In channels of eight bits, as the colour is drawn.
