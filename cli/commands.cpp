@@ -216,7 +216,11 @@ QString ledColoursNotKept(ReaderSession& s) {
 
 // A backup put back onto a reader with other firmware: the options the form offers differ.
 QString otherFirmware(const QString& file, const ReaderInfo& reader) {
-    const auto match = backupName().match(QFileInfo(file).fileName());
+    // Most files are no backup: the pattern is compiled only for a name that may be one.
+    const QString name = QFileInfo(file).fileName();
+    if (!name.contains(u"-reader") || !name.endsWith(u".hwg"))
+        return {};
+    const auto match = backupName().match(name);
     if (!match.hasMatch() || match.captured(1) == reader.firmware)
         return {};
     return QStringLiteral("the backup was taken from firmware %1; this reader has %2")

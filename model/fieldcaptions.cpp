@@ -2,17 +2,22 @@
 
 #include "reader/readerparameters.h"
 
-#include <algorithm>
+#include <QHash>
 
 namespace fieldcaptions {
 
 QString caption(const QString& field) {
-    const std::span<const readerparameters::Parameter> table = readerparameters::parameters();
-    const auto found = std::find_if(table.begin(), table.end(), [&](const auto& parameter) {
-        return parameter.captionOnWindow && parameter.caption &&
-               field == QStringView(parameter.control);
-    });
-    return found == table.end() ? QString() : QString::fromUtf16(found->caption);
+    // Looked up for every field a report prints: the captions by control, gathered once.
+    static const QHash<QString, QString> captions = [] {
+        QHash<QString, QString> byControl;
+        for (const readerparameters::Parameter& parameter : readerparameters::parameters()) {
+            const QString control = QString::fromUtf16(parameter.control);
+            if (parameter.captionOnWindow && parameter.caption && !byControl.contains(control))
+                byControl.insert(control, QString::fromUtf16(parameter.caption));
+        }
+        return byControl;
+    }();
+    return captions.value(field);
 }
 
 QString named(const QString& field, const QString& givenCaption) {

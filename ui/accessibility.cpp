@@ -4,8 +4,12 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,7 +48,46 @@ QAccessibleInterface* containerInterface(const QString& className, QObject* obje
     return new ContainerInterface(static_cast<QWidget*>(object));
 }
 
+// Holds the work that waits for assistive technology, and runs it when it switches on. Made
+// once and never deleted: the toolkit keeps its observers until the process ends.
+class ActivationWatch : public QAccessible::ActivationObserver {
+public:
+    static ActivationWatch& instance() {
+        static ActivationWatch* const watch = [] {
+            auto* made = new ActivationWatch;
+            QAccessible::installActivationObserver(made);
+            return made;
+        }();
+        return *watch;
+    }
+
+    void whenOn(QObject* context, std::function<void()> work) {
+        if (on_ || QAccessible::isActive())
+            work();
+        else
+            waiting_.push_back({context, std::move(work)});
+    }
+
+    void accessibilityActiveChanged(bool active) override {
+        if (!active || on_)
+            return;
+        on_ = true;
+        const auto waiting = std::exchange(waiting_, {});
+        for (const auto& [context, work] : waiting)
+            if (context)
+                work();
+    }
+
+private:
+    bool on_ = false;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting_;
+};
+
 } // namespace
+
+void whenAssistiveTechnologyIsOn(QObject* context, std::function<void()> work) {
+    ActivationWatch::instance().whenOn(context, std::move(work));
+}
 
 void useProgramAccessibility() {
     // The toolkit asks the factory installed last first; installing twice adds nothing.

@@ -5,9 +5,17 @@
 
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
+class QObject;
 class QTabWidget;
 class QWidget;
+
+// Runs work once assistive technology is on: at once when it is, otherwise when it first
+// switches on (QAccessible's activation), as long as context lives. What only a screen reader
+// uses waits for one; a window starts without paying for it.
+void whenAssistiveTechnologyIsOn(QObject* context, std::function<void()> work);
 
 // Installs, once and before the first window is built, the accessible interface that leaves
 // the kept-back widgets out of their container's children.

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -120,11 +121,29 @@ UnboundControls::UnboundControls(const QStringList& names)
               .toStdString()),
       names_(names) {}
 
+namespace {
+
+// Adds the objects under parent by name, each name's first as findChild finds it: a level's
+// children before their own children, in order.
+void addByName(const QObject& parent, QHash<QString, QObject*>& byName) {
+    for (QObject* child : parent.children())
+        if (!child->objectName().isEmpty() && !byName.contains(child->objectName()))
+            byName.insert(child->objectName(), child);
+    for (QObject* child : parent.children())
+        addByName(*child, byName);
+}
+
+} // namespace
+
 Binder::Binder(FormModel& model, QMainWindow& window) {
+    // The window's objects by name in one pass, rather than a search of the window for each
+    // control.
+    QHash<QString, QObject*> objects;
+    addByName(window, objects);
     std::vector<std::function<void()>> bindings;
     QStringList unbound;
     for (const auto& control : model.controls()) {
-        QObject* widget = window.findChild<QObject*>(control->objectName());
+        QObject* widget = objects.value(control->objectName());
         auto bind = binding(*control, widget);
         if (bind) {
             bindings.push_back(std::move(bind));

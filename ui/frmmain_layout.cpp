@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -180,7 +181,7 @@ void colourTexts(QMainWindow* window, Ui::frmMain& ui) {
 
 // What a screen reader is offered beyond the captions and the labels' buddies of the .ui: the
 // lists that share a caption named in its words, the tab list kept current, and nothing of
-// what no one is meant to see.
+// what no one is meant to see. Done when assistive technology is on.
 void describeForAssistiveTechnology(Ui::frmMain& ui) {
     nameList(ui.Combo4, QStringLiteral("Second pre-character"));
     nameList(ui.Combo7, QStringLiteral("Third pre-character"));
@@ -231,13 +232,17 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
         parked->hide();
     }
 
+    QPointer<QWidget> placeholder;
     if (!window->findChild<QObject*>(QStringLiteral("Quorvex1"))) {
-        auto* placeholder = new QWidget(ui.centralwidget);
+        placeholder = new QWidget(ui.centralwidget);
         placeholder->setObjectName(QStringLiteral("Quorvex1"));
         placeholder->hide();
-        keepFromAssistiveTechnology(placeholder);
     }
-    describeForAssistiveTechnology(ui);
+    whenAssistiveTechnologyIsOn(window, [&ui, placeholder] {
+        describeForAssistiveTechnology(ui);
+        if (placeholder)
+            keepFromAssistiveTechnology(placeholder);
+    });
 
     // Sizable, with minimize and close buttons but no maximize button.
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -36,8 +36,9 @@ void setUpFrmMainForm(QMainWindow* window, Ui::frmMain& ui);
 // Completes frmMain after setupUi with what a .ui file cannot hold: the pictures (window
 // icon, logo, banner; ui/pictures.h), the named menu separators, the toolbar keys and its
 // image list, the status bar panels, the maker's web address in the tab captions, the holder
-// fields kept from the focus and from screen readers, the text colours, the window flags and
-// size, and a placeholder for Quorvex1 when the window has none yet. What the form's model
+// fields kept from the focus and (once assistive technology is on) from screen readers, the
+// text colours, the window flags and size, and a placeholder for Quorvex1 when the window has
+// none yet. What the form's model
 // holds (texts, states, lists, enabled and shown) the widgets take from it when the binder
 // binds them.
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui);

@@ -61,14 +61,12 @@ namespace {
 // icons take the designed one for every ratio below 2).
 class PictureIconEngine : public QIconEngine {
 public:
-    explicit PictureIconEngine(Picture which)
-        : designedSize_(picture(which).size()), designed_(picture(which)),
-          dense_(builtIn(QByteArray(fileName(which)) + "@2x")) {}
+    explicit PictureIconEngine(Picture which) : PictureIconEngine(which, picture(which)) {}
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         const bool enlarged =
             size.width() > designedSize_.width() || size.height() > designedSize_.height();
-        return (enlarged ? dense_ : designed_).pixmap(size, mode, state);
+        return (enlarged ? dense() : designed_).pixmap(size, mode, state);
     }
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -86,6 +84,18 @@ public:
     QIconEngine* clone() const override { return new PictureIconEngine(*this); }
 
 private:
+    PictureIconEngine(Picture which, const QPixmap& designed)
+        : which_(which), designedSize_(designed.size()), designed_(designed) {}
+
+    // The picture with twice the pixels, made when a size larger than the designed one is
+    // first asked for.
+    const QIcon& dense() {
+        if (dense_.isNull())
+            dense_ = QIcon(builtIn(QByteArray(fileName(which_)) + "@2x"));
+        return dense_;
+    }
+
+    Picture which_;
     QSize designedSize_;
     QIcon designed_;
     QIcon dense_;

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QList>
 #include <QMetaEnum>
 #include <QPalette>
 #include <QPointer>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -81,12 +83,34 @@ void useProgramStyle() {
 
 namespace {
 
+double linearChannel(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+// The linear light of each eight-bit channel value, worked out once: the search below asks
+// for it at every step.
+const std::array<double, 256>& linearEightBitChannels() {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> linear{};
+        for (int value = 0; value < 256; ++value)
+            linear[value] = linearChannel(value / 255.0);
+        return linear;
+    }();
+    return table;
+}
+
+// A channel of sixteen bits (QColor keeps them so) that holds an eight-bit value repeated.
+double linearSixteenBitChannel(int sixteenBits) {
+    constexpr int kEightBitStep = 0x101;
+    return sixteenBits % kEightBitStep == 0 ? linearEightBitChannels()[sixteenBits / kEightBitStep]
+                                            : linearChannel(sixteenBits / 65535.0);
+}
+
 double relativeLuminance(const QColor& colour) {
-    auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
+    const QRgba64 rgb = colour.rgba64();
+    return 0.2126 * linearSixteenBitChannel(rgb.red()) +
+           0.7152 * linearSixteenBitChannel(rgb.green()) +
+           0.0722 * linearSixteenBitChannel(rgb.blue());
 }
 
 // In channels of eight bits, as the colour is drawn.
@@ -102,9 +126,9 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-QColor readableColour(const QColor& colour, const QColor& background, double ratio) {
-    if (contrastRatio(colour, background) >= ratio)
-        return colour;
+namespace {
+
+QColor searchReadableColour(const QColor& colour, const QColor& background, double ratio) {
     // Away from the background first: a colour lighter than it grows lighter. Where even white
     // (or black) would not do, the other way.
     bool lighter = relativeLuminance(colour) > relativeLuminance(background);
@@ -124,6 +148,28 @@ QColor readableColour(const QColor& colour, const QColor& background, double rat
         far = std::clamp(far + nudge, 0.0, 1.0);
         readable = withLightness(colour, far);
     }
+    return readable;
+}
+
+} // namespace
+
+QColor readableColour(const QColor& colour, const QColor& background, double ratio) {
+    if (contrastRatio(colour, background) >= ratio)
+        return colour;
+    // Many captions share a colour and what lies behind them: each pair is searched once.
+    struct Search {
+        quint64 colour;
+        quint64 background;
+        double ratio;
+        bool operator==(const Search&) const = default;
+    };
+    static QList<std::pair<Search, QColor>> found;
+    const Search search{colour.rgba64(), background.rgba64(), ratio};
+    for (const auto& [done, readable] : found)
+        if (done == search)
+            return readable;
+    const QColor readable = searchReadableColour(colour, background, ratio);
+    found.append({search, readable});
     return readable;
 }
 

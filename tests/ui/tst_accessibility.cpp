@@ -89,6 +89,8 @@ private:
 
 void TestAccessibility::initTestCase() {
     t_.start();
+    // A screen reader switches on with the window built: what only it uses is made now.
+    QAccessible::setActive(true);
     t_.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(t_.window.get()));
     t_.connectUsb();

@@ -20,6 +20,7 @@
 #include "ui_frmmain.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -170,6 +171,9 @@ void TestLayout::initTestCase() {
     completeFrmMainLayout(window_.get(), ui_);
     // The texts and states at start are the form's model's, shown when it is bound.
     binder_ = std::make_unique<Binder>(model_, *window_);
+    // With a screen reader on, as the program is read: the labels that name lists to it are
+    // made, and what no one is meant to see is kept from it.
+    QAccessible::setActive(true);
     // As at the program's start: the status bar is hidden and never shown.
     ui_.sbStatusBar->hide();
     window_->show();
