@@ -10,8 +10,6 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("tormelinctl");
-
 const QCommandLineOption kFormats(QStringLiteral("formats"),
                                   QStringLiteral("formats, decode, encode, card, apply, check: the "
                                                  "user's card formats from this JSON file."),
@@ -172,7 +170,7 @@ Report encodeCommand(const cardformats::FormatTable& table, const QCommandLinePa
     Report report(QStringLiteral("encode"));
     const auto fail = [&](const QString& text) {
         PrintedMessages messages;
-        messages.notice(text, kTitle);
+        messages.notice(text, programTitle());
         report.messages += messages.take();
         report.extra.insert("reason", text);
         report.worsen(Report::Usage);
@@ -224,7 +222,7 @@ cardformats::FormatTable formatTable(const QString& formatsFile,
         cardformats::FormatTable::withUserFormats(formatsFile, problems);
     PrintedMessages printed;
     for (const QString& problem : problems)
-        printed.notice(problem, kTitle);
+        printed.notice(problem, programTitle());
     messages += printed.take();
     return table;
 }
@@ -280,7 +278,7 @@ bool takeCardFormatCounts(ReaderSession& s, const CommandOptions& o, Report& rep
             format ? QStringLiteral("a reader cannot be set for the card format %1: %2")
                          .arg(format->name, settable.reason)
                    : unknownFormat(table, o.cardFormat);
-        s.messages.notice(text, kTitle);
+        s.messages.notice(text, programTitle());
         report.messages += s.messages.take();
         report.extra.insert("reason", text);
         report.worsen(Report::Usage);

@@ -21,12 +21,10 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("tormelinctl");
-
 // A run-level failure: said on standard error, kept in the JSON with its library call.
 void refuse(ReaderSession& s, Report& report, int status, const QString& text,
             const std::optional<LibraryFailure>& failure = std::nullopt) {
-    s.messages.notice(text, kTitle);
+    s.messages.notice(text, programTitle());
     report.messages += s.messages.take();
     report.extra.insert("reason", text);
     if (failure)
@@ -187,7 +185,7 @@ QString backUp(ReaderSession& s, const QString& folder, const ReaderInfo& reader
         return path;
     problem =
         QStringLiteral("Could not save the backup %1: %2; nothing was written.").arg(path, failure);
-    s.messages.notice(problem, kTitle);
+    s.messages.notice(problem, programTitle());
     return {};
 }
 
@@ -341,7 +339,7 @@ bool connectReaders(ReaderSession& s, const CommandOptions& o, Report& report) {
     if (failure.isEmpty())
         return true;
     if (report.messages.isEmpty() || report.messages.last().text != failure)
-        s.messages.notice(failure, kTitle);
+        s.messages.notice(failure, programTitle());
     report.messages += s.messages.take();
     report.worsen(Report::NoReader);
     return false;
@@ -393,7 +391,7 @@ Report showCommand(ReaderSession& s, const CommandOptions& o) {
                 report.raw += text;
             else if (!writeFile(o.output, text, failure)) {
                 s.messages.notice(QStringLiteral("Could not write %1: %2").arg(o.output, failure),
-                                  kTitle);
+                                  programTitle());
                 r.fail(QStringLiteral("could not be saved: ") + failure);
                 report.worsen(Report::Failed);
             }
@@ -583,7 +581,7 @@ Report cardCommand(ReaderSession& s, const CommandOptions& o) {
     const QJsonObject card = lastCard(s, table, o.mask, problem);
     report.messages += s.messages.take();
     if (card.isEmpty() && !o.watch) {
-        s.messages.notice(problem, QStringLiteral("tormelinctl"));
+        s.messages.notice(problem, programTitle());
         report.messages += s.messages.take();
         report.worsen(Report::Failed);
         return report;

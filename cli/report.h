@@ -22,6 +22,11 @@ enum class ReaderStatus {
 QString statusText(ReaderStatus status);
 
 // What a command found for one reader.
+// The title of the notices tormelinctl gives of its own (the window's carry the window's title).
+inline QString programTitle() {
+    return QStringLiteral("tormelinctl");
+}
+
 struct ReaderReport {
     ReaderInfo reader;
     ReaderStatus status = ReaderStatus::None;
