@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numeric>
 
 namespace cardformats {
@@ -422,32 +423,27 @@ std::optional<Format> formatOfJson(const QJsonObject& object, const QString& fil
 
 } // namespace
 
+namespace {
+
+// Each field's key (in JSON and on the command line) and its name in words, in Field's order.
+struct FieldWords {
+    const char* key;
+    const char* name;
+};
+constexpr FieldWords kFieldWords[] = {{"facility", "facility code"},
+                                      {"card", "card number"},
+                                      {"issue", "issue level"},
+                                      {"oem", "OEM code"}};
+static_assert(std::size(kFieldWords) == std::size(kFields));
+
+} // namespace
+
 QString fieldName(Field field) {
-    switch (field) {
-    case Field::Facility:
-        return QStringLiteral("facility code");
-    case Field::Card:
-        return QStringLiteral("card number");
-    case Field::Issue:
-        return QStringLiteral("issue level");
-    case Field::Oem:
-        return QStringLiteral("OEM code");
-    }
-    return {};
+    return QString::fromLatin1(kFieldWords[static_cast<std::size_t>(field)].name);
 }
 
 QString fieldKey(Field field) {
-    switch (field) {
-    case Field::Facility:
-        return QStringLiteral("facility");
-    case Field::Card:
-        return QStringLiteral("card");
-    case Field::Issue:
-        return QStringLiteral("issue");
-    case Field::Oem:
-        return QStringLiteral("oem");
-    }
-    return {};
+    return QString::fromLatin1(kFieldWords[static_cast<std::size_t>(field)].key);
 }
 
 const QList<int>& Format::positions(Field field) const {
