@@ -39,9 +39,7 @@ QString number(const std::optional<quint64>& value) {
 
 } // namespace
 
-CardFormatPanel::CardFormatPanel(FormModel& model, QWidget* page)
-    : QWidget(page), model_(model),
-      table_(cardformats::FormatTable::withUserFormats({}, userFileProblems_)) {
+CardFormatPanel::CardFormatPanel(FormModel& model, QWidget* page) : QWidget(page), model_(model) {
     setObjectName(QStringLiteral("CardFormatPanel"));
 
     open_ = new QPushButton(QStringLiteral("Find the card's format"), this);
@@ -49,6 +47,24 @@ CardFormatPanel::CardFormatPanel(FormModel& model, QWidget* page)
     open_->setCheckable(true);
     open_->setAccessibleName(open_->text());
 
+    connect(open_, &QPushButton::toggled, this, &CardFormatPanel::place);
+    // The last card GET ID read, as it shows it: "35 bits: 00.00.00.06.07.D0.0F.A1.".
+    model_.Text2->addObserver([this](Control::Change change) {
+        if (change != Control::Change::Value)
+            return;
+        const QString bits = cardformats::bitsOfReaderText(model_.Text2->text());
+        if (bits.isEmpty())
+            return;
+        bits_ = bits;
+        if (content_)
+            showCard(bits);
+    });
+    page->installEventFilter(this);
+    place();
+}
+
+void CardFormatPanel::makeContent() {
+    table_ = cardformats::FormatTable::withUserFormats({}, userFileProblems_);
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("CardFormatContent"));
     auto* title = new QLabel(QStringLiteral("Find the card's format"), content_);
@@ -112,7 +128,6 @@ CardFormatPanel::CardFormatPanel(FormModel& model, QWidget* page)
     column->addWidget(fitting_, 1);
     column->addLayout(choice);
     column->addWidget(strip_);
-    content_->hide();
 
     setTabOrder(open_, bitsField_);
     setTabOrder(bitsField_, hexField_);
@@ -120,23 +135,15 @@ CardFormatPanel::CardFormatPanel(FormModel& model, QWidget* page)
     setTabOrder(countField_, fitting_);
     setTabOrder(fitting_, use_);
 
-    connect(open_, &QPushButton::toggled, this, &CardFormatPanel::place);
     connect(bitsField_, &QLineEdit::textEdited, this, &CardFormatPanel::bitsTyped);
     connect(hexField_, &QLineEdit::textEdited, this, &CardFormatPanel::hexTyped);
     connect(countField_, &QLineEdit::textEdited, this, &CardFormatPanel::hexTyped);
     connect(fitting_, &QTableWidget::itemSelectionChanged, this, &CardFormatPanel::formatChosen);
     connect(use_, &QPushButton::clicked, this, &CardFormatPanel::useFormat);
-    // The last card GET ID read, as it shows it: "35 bits: 00.00.00.06.07.D0.0F.A1.".
-    model_.Text2->addObserver([this](Control::Change change) {
-        if (change != Control::Change::Value)
-            return;
-        const QString bits = cardformats::bitsOfReaderText(model_.Text2->text());
-        if (!bits.isEmpty())
-            showCard(bits);
-    });
-    page->installEventFilter(this);
-    refresh();
-    place();
+    if (bits_.isEmpty())
+        refresh();
+    else
+        showCard(bits_);
 }
 
 bool CardFormatPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -150,6 +157,8 @@ bool CardFormatPanel::eventFilter(QObject* watched, QEvent* event) {
 void CardFormatPanel::place() {
     QWidget* page = parentWidget();
     const bool open = open_->isChecked();
+    if (open && !content_)
+        makeContent();
     if (open && steppedAside_.isEmpty()) {
         for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (other != this && !other->isHidden()) {
@@ -168,8 +177,10 @@ void CardFormatPanel::place() {
     const QSize button(open_->sizeHint().width() + 8, qMin(open_->sizeHint().height(), rowHeight));
     open_->setGeometry(width() - button.width() - 8, height() - rowHeight, button.width(),
                        button.height());
-    content_->setGeometry(0, 0, width(), height() - rowHeight);
-    content_->setVisible(open);
+    if (content_) {
+        content_->setGeometry(0, 0, width(), height() - rowHeight);
+        content_->setVisible(open);
+    }
     raise();
 }
 

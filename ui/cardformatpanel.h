@@ -31,6 +31,9 @@ protected:
 
 private:
     void place();
+    // The panel's content, made when the panel is first opened: a run that never opens it
+    // (the unattended run) pays only for its button.
+    void makeContent();
     void showCard(const QString& bits);
     void bitsTyped();
     void hexTyped();
@@ -46,14 +49,14 @@ private:
     QString bits_;
 
     QPushButton* open_;
-    QWidget* content_;
-    QLineEdit* bitsField_;
-    QLineEdit* hexField_;
-    QLineEdit* countField_;
-    QTableWidget* fitting_;
-    QLabel* reason_;
-    QPushButton* use_;
-    BitStrip* strip_;
+    QWidget* content_ = nullptr;
+    QLineEdit* bitsField_ = nullptr;
+    QLineEdit* hexField_ = nullptr;
+    QLineEdit* countField_ = nullptr;
+    QTableWidget* fitting_ = nullptr;
+    QLabel* reason_ = nullptr;
+    QPushButton* use_ = nullptr;
+    BitStrip* strip_ = nullptr;
     // The information box's widgets, hidden while the panel is open.
     QList<QPointer<QWidget>> steppedAside_;
 };

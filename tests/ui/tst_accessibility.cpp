@@ -132,12 +132,6 @@ void TestAccessibility::controlsAreNamed_data() {
     QTest::newRow("ConfigChanged") << "Config changed";
     QTest::newRow("Text7") << "Use this field to view card data";
     QTest::newRow("FindCardFormat") << "Find the card's format";
-    QTest::newRow("CardBits") << "Card's bits";
-    QTest::newRow("CardHex") << "Card's bits in hexadecimal";
-    QTest::newRow("CardBitCount") << "Bit count";
-    QTest::newRow("FittingFormats") << "Formats that fit";
-    QTest::newRow("UseCardFormat") << "Use this format";
-    QTest::newRow("CardBitStrip") << "The card's bits by field";
 }
 
 void TestAccessibility::controlsAreNamed() {
@@ -233,6 +227,17 @@ void TestAccessibility::cardFormatPanelIsNamedAndInOrder() {
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1String(", "))));
     QVERIFY2(inPanel >= 5, qPrintable(QString::number(inPanel)));
+    // What a screen reader says for each (the panel's content is made when it first opens).
+    const std::pair<const char*, const char*> spoken[] = {
+        {"CardBits", "Card's bits"},          {"CardHex", "Card's bits in hexadecimal"},
+        {"CardBitCount", "Bit count"},        {"FittingFormats", "Formats that fit"},
+        {"UseCardFormat", "Use this format"}, {"CardBitStrip", "The card's bits by field"}};
+    for (const auto& [objectName, name] : spoken) {
+        auto* control = panel->findChild<QWidget*>(QString::fromLatin1(objectName));
+        QVERIFY2(control, objectName);
+        QCOMPARE(spokenName(QAccessible::queryAccessibleInterface(control)),
+                 QString::fromLatin1(name));
+    }
 
     QStringList order{open->objectName()};
     for (QWidget* next = open->nextInFocusChain(); order.size() < 6;

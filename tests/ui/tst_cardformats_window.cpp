@@ -104,7 +104,8 @@ void TestCardFormatsWindow::corporateCardSetsTheReader() {
 
 // A typed 32-bit Kastle card: the format fits, but a reader cannot strip its issue level, so
 // the button stays unavailable and the line under the table says why. The user's file of
-// formats adds one that fits too, and the format it refused is said before any card.
+// formats, read when the panel first opens, adds one that fits too, and the format it refused
+// is said before any card.
 void TestCardFormatsWindow::aFormatTheReaderCannotTakeSaysWhy() {
     const QString userFile = cardformats::userFormatsPath();
     QVERIFY(QDir().mkpath(QFileInfo(userFile).path()));
@@ -115,7 +116,6 @@ void TestCardFormatsWindow::aFormatTheReaderCannotTakeSaysWhy() {
     file.close();
     FormFixture t;
     t.start();
-    QVERIFY(file.remove());
     t.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
     QVERIFY(t.person().clickTab(t.ui().SSTab1, 4));
@@ -135,6 +135,7 @@ void TestCardFormatsWindow::aFormatTheReaderCannotTakeSaysWhy() {
              QStringLiteral("A reader cannot be set for Kastle: it carries an issue level."));
     QCOMPARE(named<QLineEdit>(t, "CardHex")->text(), cardformats::hexOfBits(card));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
+    QVERIFY(file.remove());
 }
 
 QTEST_MAIN(TestCardFormatsWindow)
