@@ -26,6 +26,12 @@ const QString kHid37 = QStringLiteral(
     "Format (ooaccess.com/kb/37-bit-fc); Proxmark3 client's Wiegand format list");
 const QString kAccessGrid = QStringLiteral(
     "AccessGrid's bit-format guide (accessgrid.com); Proxmark3 client's Wiegand format list");
+const QString kHpp32 = QStringLiteral(
+    "AccessGrid's bit-format guide (accessgrid.com): a 12-bit facility code and a 19-bit card "
+    "number");
+const QString kN10002 = QStringLiteral(
+    "AccessGrid's bit-format guide (accessgrid.com); the Proxmark3 client's first N10002 layout: "
+    "an 8-bit facility code and a 16-bit card number, no parity");
 
 const QString kAmag = QStringLiteral(
     "AMAG S10401 (PointGuard MDI) cards read in the Flipper Zero Unleashed firmware's tracker "
@@ -108,7 +114,10 @@ QList<Row> builtInRows() {
          {even(1, span(2, 13)), odd(30, span(14, 29))}},
         {"ADT31", "HID ADT 31-bit", 31, span(2, 5), span(6, 28)},
         {"HCP32", "HID Check Point 32-bit", 32, {}, span(2, 25)},
-        {"HPP32", "HID Hewlett-Packard 32-bit", 32, span(2, 13), span(14, 31)},
+        // The card number runs to the last bit: Proxmark3 reads the same 19 bits, shifted by
+        // ten, where its field runs past the card's end.
+        {"HPP32", "HID Hewlett-Packard 32-bit", 32, span(2, 13), span(14, 32), {}, {}, {}, {},
+         &kHpp32},
         {"Kastle", "Kastle 32-bit", 32, span(8, 15), span(16, 31), span(3, 7), {},
          {even(1, span(2, 17)), odd(32, span(15, 31))}, {2}, &kProxmark},
         {"Kantech", "Indala/Kantech KFS 32-bit", 32, span(8, 15), span(16, 31)},
@@ -117,8 +126,10 @@ QList<Row> builtInRows() {
          {even(1, span(2, 17)), odd(33, span(17, 32))}, {}, &kAccessGrid},
         {"H10306", "HID standard 34-bit", 34, span(2, 17), span(18, 33), {}, {},
          {even(1, span(2, 17)), odd(34, span(18, 33))}, {}, &kHid},
-        {"N10002", "Honeywell/Northern N10002 34-bit", 34, span(2, 17), span(18, 33), {}, {},
-         {even(1, span(2, 17)), odd(34, span(18, 33))}, {}, &kProxmark},
+        // No parity: an N10002 card of facility code 193 fails H10306's even parity, which
+        // Proxmark3's list later gave this format too.
+        {"N10002", "Honeywell/Northern N10002 34-bit", 34, span(10, 17), span(18, 33), {}, {}, {},
+         {}, &kN10002},
         {"Optus34", "Indala Optus 34-bit", 34, span(23, 33), span(2, 17)},
         {"SMP34", "Cardkey Smartpass 34-bit", 34, span(2, 14), span(18, 33), span(15, 17)},
         {"BQT34", "BQT 34-bit", 34, span(2, 9), span(10, 33), {}, {},

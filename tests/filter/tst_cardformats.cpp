@@ -377,6 +377,19 @@ void TestCardFormats::publishedCards_data() {
         << "Optus34" << V{137, 193, {}, {}} << cardformats::bitsOfHex("2401836113", 34);
     QTest::newRow("SMP34 24/45193 issue 1, Proxmark3 issue 1060")
         << "SMP34" << V{24, 45193, 1, {}} << cardformats::bitsOfHex("2401836113", 34);
+    QTest::newRow("N10002 193/45193, Proxmark3 issue 1060")
+        << "N10002" << V{193, 45193, {}, {}} << cardformats::bitsOfHex("2401836113", 34);
+    // Proxmark3 reads the 32 bits D508B6A0 (issue 3166 above) and the last 32 bits of an
+    // H10304 card of facility 1234, card 56789, raw 104d21bbaa
+    // (github.com/RfidResearchGroup/proxmark3/pull/2751), as Hewlett-Packard 32-bit of facility
+    // 2721 and 2468; the card numbers it prints, 47874048 and 116303872, are the 19 bits after
+    // the facility code shifted by ten.
+    QTest::newRow("HPP32 2721/46752, Proxmark3 issue 3166")
+        << "HPP32" << V{2721, 46752, {}, {}} << cardformats::bitsOfHex("D508B6A0", 32);
+    QTest::newRow("HPP32 2468/113578, Proxmark3 pull 2751")
+        << "HPP32" << V{2468, 113578, {}, {}} << cardformats::bitsOfHex("104d21bbaa", 32);
+    QTest::newRow("H10304 1234/56789, Proxmark3 pull 2751")
+        << "H10304" << V{1234, 56789, {}, {}} << cardformats::bitsOfHex("104d21bbaa", 37);
     // A 31-bit card an HID reader gives as 5508B6A0, read by Proxmark3 as ADT31 facility 5,
     // card 2168532 (github.com/RfidResearchGroup/proxmark3/issues/3166).
     QTest::newRow("ADT31 5/2168532, Proxmark3 issue 3166")
