@@ -30,8 +30,9 @@ const QString kHpp32 = QStringLiteral(
     "AccessGrid's bit-format guide (accessgrid.com): a 12-bit facility code and a 19-bit card "
     "number");
 const QString kN10002 = QStringLiteral(
-    "AccessGrid's bit-format guide (accessgrid.com); the Proxmark3 client's first N10002 layout: "
-    "an 8-bit facility code and a 16-bit card number, no parity");
+    "AccessGrid's bit-format guide (accessgrid.com) and the Proxmark3 client's first N10002 "
+    "layout for the fields; the closing odd parity bit as an N10002 card reads "
+    "(github.com/RfidResearchGroup/proxmark3/issues/1060)");
 
 const QString kAmag = QStringLiteral(
     "AMAG S10401 (PointGuard MDI) cards read in the Flipper Zero Unleashed firmware's tracker "
@@ -126,10 +127,11 @@ QList<Row> builtInRows() {
          {even(1, span(2, 17)), odd(33, span(17, 32))}, {}, &kAccessGrid},
         {"H10306", "HID standard 34-bit", 34, span(2, 17), span(18, 33), {}, {},
          {even(1, span(2, 17)), odd(34, span(18, 33))}, {}, &kHid},
-        // No parity: an N10002 card of facility code 193 fails H10306's even parity, which
-        // Proxmark3's list later gave this format too.
-        {"N10002", "Honeywell/Northern N10002 34-bit", 34, span(10, 17), span(18, 33), {}, {}, {},
-         {}, &kN10002},
+        // A reader refused a copy of an N10002 card of facility code 193 that lacked the
+        // closing odd parity bit; the card's first bit is clear, where H10306's even parity (which
+        // Proxmark3's list later gave this format) would set it.
+        {"N10002", "Honeywell/Northern N10002 34-bit", 34, span(10, 17), span(18, 33), {}, {},
+         {odd(34, span(18, 33))}, {}, &kN10002},
         {"Optus34", "Indala Optus 34-bit", 34, span(23, 33), span(2, 17)},
         {"SMP34", "Cardkey Smartpass 34-bit", 34, span(2, 14), span(18, 33), span(15, 17)},
         {"BQT34", "BQT 34-bit", 34, span(2, 9), span(10, 33), {}, {},

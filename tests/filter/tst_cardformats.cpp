@@ -377,6 +377,7 @@ void TestCardFormats::publishedCards_data() {
         << "Optus34" << V{137, 193, {}, {}} << cardformats::bitsOfHex("2401836113", 34);
     QTest::newRow("SMP34 24/45193 issue 1, Proxmark3 issue 1060")
         << "SMP34" << V{24, 45193, 1, {}} << cardformats::bitsOfHex("2401836113", 34);
+    // That N10002 card's reader refused a copy whose last bit was clear.
     QTest::newRow("N10002 193/45193, Proxmark3 issue 1060")
         << "N10002" << V{193, 45193, {}, {}} << cardformats::bitsOfHex("2401836113", 34);
     // Proxmark3 reads the 32 bits D508B6A0 (issue 3166 above) and the last 32 bits of an
