@@ -110,6 +110,7 @@ private slots:
     void bitsOfHex();
     void publishedCards_data();
     void publishedCards();
+    void everyFormatHasAPublishedCard();
     void everyBuiltInFormat_data();
     void everyBuiltInFormat();
     void valueTooLarge();
@@ -274,127 +275,140 @@ QString definedBits(const QString& format, QString bits) {
 
 } // namespace
 
+namespace {
+
+// A card whose fields and bits are published, and where.
+struct PublishedCard {
+    const char* tag;
+    const char* format;
+    cardformats::Values values;
+    QString bits;
+};
+
+QList<PublishedCard> publishedCardList() {
+    using V = cardformats::Values;
+    // Seven zero bits, then the 37 bits, in the six bytes a Flipper Zero reads.
+    const auto s10401 = [](const char* read) {
+        return cardformats::bitsOfHex(QString::fromLatin1(read), 48).mid(7, 37);
+    };
+    return {
+        // AccessGrid's guide of bit formats gives facility 42, card 69 in bits.
+        {"H10301 42/69, AccessGrid", "H10301", V{42, 69, {}, {}}, "10010101000000000010001010"},
+        {"Indala 26 42/69, AccessGrid", "Indala 26", V{42, 69, {}, {}},
+         "10000001010100000010001010"},
+        // Proxmark3's manual: wiegand decode --raw 2006f623ae (its preamble and sentinel bit
+        // before the 26 bits) is H10301 123/4567.
+        {"H10301 123/4567, Proxmark3 manual", "H10301", V{123, 4567, {}, {}},
+         cardformats::bitsOfHex("2006f623ae", 26)},
+        // The simulator's demo card, as the reader's bytes give it.
+        {"H10301 47/42520, demo reader", "H10301", V{47, 42520, {}, {}},
+         cardformats::bitsOfHex("025F4C31", 26)},
+        // A camera maker's manual works card number 1234567890 through 34-bit Wiegand: 0x4996 and
+        // 0x02D2 between an even and an odd parity bit.
+        {"H10306 18838/722, 34-bit manual", "H10306", V{18838, 722, {}, {}},
+         "1010010011001011000000010110100100"},
+
+        // A Corporate 1000 35-bit iCLASS card made for facility 1337, card 2137: its reader sends
+        // 4A72010B3 (github.com/jkramarz/TheTick/pull/20).
+        {"C1k35s 1337/2137, TheTick", "C1k35s", V{1337, 2137, {}, {}},
+         cardformats::bitsOfHex("4A72010B3", 35)},
+        // Two Corporate 1000 35-bit cards printed 4090 0007473 and 1439 0183464, their bits as a
+        // Proxmark3 forum answer gives them (proxmark.eu/forum/viewtopic.php?pid=22136).
+        {"C1k35s 4090/7473, Proxmark3 forum", "C1k35s", V{4090, 7473, {}, {}},
+         "01111111111010000000011101001100011"},
+        {"C1k35s 1439/183464, Proxmark3 forum", "C1k35s", V{1439, 183464, {}, {}},
+         "00010110011111001011001100101010001"},
+        // Proxmark3 reads a Corporate 1000 48-bit card of facility 12345, card 12345 as
+        // 09e000000001803039006072, its header before the 48 bits
+        // (github.com/RfidResearchGroup/proxmark3/pull/2762).
+        {"C1k48s 12345/12345, Proxmark3 pull 2762", "C1k48s", V{12345, 12345, {}, {}},
+         cardformats::bitsOfHex("09e000000001803039006072", 48)},
+        // Nedap's COMBI-BOOSTER manual, HID cards read by a TRANSIT reader: facility 10, card 1093
+        // sends 14088B; the 37-bit card 123456789 sends 100EB79A2B
+        // (manualshelf.com/manual/nederlandsche-apparatenfabriek-nedap/combi-booster2/
+        // user-s-manual-english/page-8.html).
+        {"H10301 10/1093, Nedap manual", "H10301", V{10, 1093, {}, {}},
+         cardformats::bitsOfHex("14088B", 26)},
+        {"H10302 123456789, Nedap manual", "H10302", V{{}, 123456789, {}, {}},
+         cardformats::bitsOfHex("100EB79A2B", 37)},
+        // A ValuProx (H10302) card that Proxmark3 reads as raw 000000000000000584a2b940, card
+        // 11850046624; its H10304 reading of the same bits is facility 22602, card 89248
+        // (github.com/flipperdevices/flipperzero-firmware/issues/1029).
+        {"H10302 11850046624, Flipper issue 1029", "H10302", V{{}, 11850046624, {}, {}},
+         cardformats::bitsOfHex("000000000000000584a2b940", 37)},
+        {"H10304 22602/89248, Flipper issue 1029", "H10304", V{22602, 89248, {}, {}},
+         cardformats::bitsOfHex("000000000000000584a2b940", 37)},
+        // PCSC's 37-bit cards, their printed facility and card numbers with Proxmark3's raw reads
+        // (github.com/RfidResearchGroup/proxmark3/pull/1559).
+        {"P10004 3133/202818, Proxmark3 pull 1559", "P10004", V{3133, 202818, {}, {}},
+         cardformats::bitsOfHex("00000000000000061ee3085d", 37)},
+        {"P10004 7500/128341, Proxmark3 pull 1559", "P10004", V{7500, 128341, {}, {}},
+         cardformats::bitsOfHex("000000000000000ea63eaaa4", 37)},
+        {"P10004 7500/148950, Proxmark3 pull 1559", "P10004", V{7500, 148950, {}, {}},
+         cardformats::bitsOfHex("000000000000000ea648bad4", 37)},
+        // AMAG S10401 cards ordered with facility 42 and read by a Flipper Zero
+        // (github.com/DarkFlippers/unleashed-firmware/issues/1158).
+        {"MDI37 42/268435451, S10401 card", "MDI37", V{42, 268435451, {}, {}},
+         s10401("01A9FFFFFF60")},
+        {"MDI37 42/268435455, S10401 card", "MDI37", V{42, 268435455, {}, {}},
+         s10401("01A9FFFFFFF0")},
+        {"MDI37 42/268435456, S10401 card", "MDI37", V{42, 268435456, {}, {}},
+         s10401("00AA00000010")},
+        {"MDI37 42/268435460, S10401 card", "MDI37", V{42, 268435460, {}, {}},
+         s10401("00AA00000080")},
+        // A Keyscan fob read as f08a52316, 36 bits: facility 82, card 37259 behind Keyscan's fixed
+        // 900 (proxmark3.org/forum/viewtopic.php?id=9109).
+        {"C15001 82/37259, Proxmark3 forum", "C15001", V{82, 37259, {}, 900},
+         cardformats::bitsOfHex("f08a52316", 36)},
+        // AccessGrid's guide of bit formats: site 42, card 69 in Indala's 27 bits.
+        {"Indala 27 42/69, AccessGrid", "Indala 27", V{42, 69, {}, {}},
+         "000000010101000000001000101"},
+        // Proxmark3's readings of other makers' formats, published with the bits they read: the
+        // same 32 bits D508B6A0 as HID Check Point, Kantech and Wiegand 32-bit
+        // (github.com/RfidResearchGroup/proxmark3/issues/3166), and an N10002 card of facility
+        // 193, card 45193 (raw 2401836113, its header before the 34 bits) as Optus and Smartpass
+        // (github.com/RfidResearchGroup/proxmark3/issues/1060).
+        {"HCP32 11145581, Proxmark3 issue 3166", "HCP32", V{{}, 11145581, {}, {}},
+         cardformats::bitsOfHex("D508B6A0", 32)},
+        {"Kantech 132/23376, Proxmark3 issue 3166", "Kantech", V{132, 23376, {}, {}},
+         cardformats::bitsOfHex("D508B6A0", 32)},
+        {"WIE32 1288/46752, Proxmark3 issue 3166", "WIE32", V{1288, 46752, {}, {}},
+         cardformats::bitsOfHex("D508B6A0", 32)},
+        {"Optus34 137/193, Proxmark3 issue 1060", "Optus34", V{137, 193, {}, {}},
+         cardformats::bitsOfHex("2401836113", 34)},
+        {"SMP34 24/45193 issue 1, Proxmark3 issue 1060", "SMP34", V{24, 45193, 1, {}},
+         cardformats::bitsOfHex("2401836113", 34)},
+        // That N10002 card's reader refused a copy whose last bit was clear.
+        {"N10002 193/45193, Proxmark3 issue 1060", "N10002", V{193, 45193, {}, {}},
+         cardformats::bitsOfHex("2401836113", 34)},
+        // Proxmark3 reads the 32 bits D508B6A0 (issue 3166 above) and the last 32 bits of an
+        // H10304 card of facility 1234, card 56789, raw 104d21bbaa
+        // (github.com/RfidResearchGroup/proxmark3/pull/2751), as Hewlett-Packard 32-bit of facility
+        // 2721 and 2468; the card numbers it prints, 47874048 and 116303872, are the 19 bits after
+        // the facility code shifted by ten.
+        {"HPP32 2721/46752, Proxmark3 issue 3166", "HPP32", V{2721, 46752, {}, {}},
+         cardformats::bitsOfHex("D508B6A0", 32)},
+        {"HPP32 2468/113578, Proxmark3 pull 2751", "HPP32", V{2468, 113578, {}, {}},
+         cardformats::bitsOfHex("104d21bbaa", 32)},
+        {"H10304 1234/56789, Proxmark3 pull 2751", "H10304", V{1234, 56789, {}, {}},
+         cardformats::bitsOfHex("104d21bbaa", 37)},
+        // A 31-bit card an HID reader gives as 5508B6A0, read by Proxmark3 as ADT31 facility 5,
+        // card 2168532 (github.com/RfidResearchGroup/proxmark3/issues/3166).
+        {"ADT31 5/2168532, Proxmark3 issue 3166", "ADT31", V{5, 2168532, {}, {}},
+         cardformats::bitsOfHex("5508B6A0", 31)},
+    };
+}
+
+} // namespace
+
 // Cards whose fields and bits are published: the bits decode to the fields with their parity
 // holding, the fields encode to the bits, and each parity bit flipped fails.
 void TestCardFormats::publishedCards_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<cardformats::Values>("values");
     QTest::addColumn<QString>("bits");
-    using V = cardformats::Values;
-    // AccessGrid's guide of bit formats gives facility 42, card 69 in bits.
-    QTest::newRow("H10301 42/69, AccessGrid")
-        << "H10301" << V{42, 69, {}, {}} << "10010101000000000010001010";
-    QTest::newRow("Indala 26 42/69, AccessGrid")
-        << "Indala 26" << V{42, 69, {}, {}} << "10000001010100000010001010";
-    // Proxmark3's manual: wiegand decode --raw 2006f623ae (its preamble and sentinel bit
-    // before the 26 bits) is H10301 123/4567.
-    QTest::newRow("H10301 123/4567, Proxmark3 manual")
-        << "H10301" << V{123, 4567, {}, {}} << cardformats::bitsOfHex("2006f623ae", 26);
-    // The simulator's demo card, as the reader's bytes give it.
-    QTest::newRow("H10301 47/42520, demo reader")
-        << "H10301" << V{47, 42520, {}, {}} << cardformats::bitsOfHex("025F4C31", 26);
-    // A camera maker's manual works card number 1234567890 through 34-bit Wiegand: 0x4996 and
-    // 0x02D2 between an even and an odd parity bit.
-    QTest::newRow("H10306 18838/722, 34-bit manual")
-        << "H10306" << V{18838, 722, {}, {}} << "1010010011001011000000010110100100";
-
-    // A Corporate 1000 35-bit iCLASS card made for facility 1337, card 2137: its reader sends
-    // 4A72010B3 (github.com/jkramarz/TheTick/pull/20).
-    QTest::newRow("C1k35s 1337/2137, TheTick")
-        << "C1k35s" << V{1337, 2137, {}, {}} << cardformats::bitsOfHex("4A72010B3", 35);
-    // Two Corporate 1000 35-bit cards printed 4090 0007473 and 1439 0183464, their bits as a
-    // Proxmark3 forum answer gives them (proxmark.eu/forum/viewtopic.php?pid=22136).
-    QTest::newRow("C1k35s 4090/7473, Proxmark3 forum")
-        << "C1k35s" << V{4090, 7473, {}, {}} << "01111111111010000000011101001100011";
-    QTest::newRow("C1k35s 1439/183464, Proxmark3 forum")
-        << "C1k35s" << V{1439, 183464, {}, {}} << "00010110011111001011001100101010001";
-    // Proxmark3 reads a Corporate 1000 48-bit card of facility 12345, card 12345 as
-    // 09e000000001803039006072, its header before the 48 bits
-    // (github.com/RfidResearchGroup/proxmark3/pull/2762).
-    QTest::newRow("C1k48s 12345/12345, Proxmark3 pull 2762")
-        << "C1k48s" << V{12345, 12345, {}, {}}
-        << cardformats::bitsOfHex("09e000000001803039006072", 48);
-    // Nedap's COMBI-BOOSTER manual, HID cards read by a TRANSIT reader: facility 10, card 1093
-    // sends 14088B; the 37-bit card 123456789 sends 100EB79A2B
-    // (manualshelf.com/manual/nederlandsche-apparatenfabriek-nedap/combi-booster2/
-    // user-s-manual-english/page-8.html).
-    QTest::newRow("H10301 10/1093, Nedap manual")
-        << "H10301" << V{10, 1093, {}, {}} << cardformats::bitsOfHex("14088B", 26);
-    QTest::newRow("H10302 123456789, Nedap manual")
-        << "H10302" << V{{}, 123456789, {}, {}} << cardformats::bitsOfHex("100EB79A2B", 37);
-    // A ValuProx (H10302) card that Proxmark3 reads as raw 000000000000000584a2b940, card
-    // 11850046624; its H10304 reading of the same bits is facility 22602, card 89248
-    // (github.com/flipperdevices/flipperzero-firmware/issues/1029).
-    QTest::newRow("H10302 11850046624, Flipper issue 1029")
-        << "H10302" << V{{}, 11850046624, {}, {}}
-        << cardformats::bitsOfHex("000000000000000584a2b940", 37);
-    QTest::newRow("H10304 22602/89248, Flipper issue 1029")
-        << "H10304" << V{22602, 89248, {}, {}}
-        << cardformats::bitsOfHex("000000000000000584a2b940", 37);
-    // PCSC's 37-bit cards, their printed facility and card numbers with Proxmark3's raw reads
-    // (github.com/RfidResearchGroup/proxmark3/pull/1559).
-    QTest::newRow("P10004 3133/202818, Proxmark3 pull 1559")
-        << "P10004" << V{3133, 202818, {}, {}}
-        << cardformats::bitsOfHex("00000000000000061ee3085d", 37);
-    QTest::newRow("P10004 7500/128341, Proxmark3 pull 1559")
-        << "P10004" << V{7500, 128341, {}, {}}
-        << cardformats::bitsOfHex("000000000000000ea63eaaa4", 37);
-    QTest::newRow("P10004 7500/148950, Proxmark3 pull 1559")
-        << "P10004" << V{7500, 148950, {}, {}}
-        << cardformats::bitsOfHex("000000000000000ea648bad4", 37);
-    // AMAG S10401 cards ordered with facility 42 and read by a Flipper Zero: its six bytes hold
-    // the 37 bits after seven zero bits (github.com/DarkFlippers/unleashed-firmware/issues/1158).
-    const auto s10401 = [](const char* read) {
-        return cardformats::bitsOfHex(QString::fromLatin1(read), 48).mid(7, 37);
-    };
-    QTest::newRow("MDI37 42/268435451, S10401 card")
-        << "MDI37" << V{42, 268435451, {}, {}} << s10401("01A9FFFFFF60");
-    QTest::newRow("MDI37 42/268435455, S10401 card")
-        << "MDI37" << V{42, 268435455, {}, {}} << s10401("01A9FFFFFFF0");
-    QTest::newRow("MDI37 42/268435456, S10401 card")
-        << "MDI37" << V{42, 268435456, {}, {}} << s10401("00AA00000010");
-    QTest::newRow("MDI37 42/268435460, S10401 card")
-        << "MDI37" << V{42, 268435460, {}, {}} << s10401("00AA00000080");
-    // A Keyscan fob read as f08a52316, 36 bits: facility 82, card 37259 behind Keyscan's fixed
-    // 900 (proxmark3.org/forum/viewtopic.php?id=9109).
-    QTest::newRow("C15001 82/37259, Proxmark3 forum")
-        << "C15001" << V{82, 37259, {}, 900} << cardformats::bitsOfHex("f08a52316", 36);
-    // AccessGrid's guide of bit formats: site 42, card 69 in Indala's 27 bits.
-    QTest::newRow("Indala 27 42/69, AccessGrid")
-        << "Indala 27" << V{42, 69, {}, {}} << "000000010101000000001000101";
-    // Proxmark3's readings of other makers' formats, published with the bits they read: the
-    // same 32 bits D508B6A0 as HID Check Point, Kantech and Wiegand 32-bit
-    // (github.com/RfidResearchGroup/proxmark3/issues/3166), and an N10002 card of facility
-    // 193, card 45193 (raw 2401836113, its header before the 34 bits) as Optus and Smartpass
-    // (github.com/RfidResearchGroup/proxmark3/issues/1060).
-    QTest::newRow("HCP32 11145581, Proxmark3 issue 3166")
-        << "HCP32" << V{{}, 11145581, {}, {}} << cardformats::bitsOfHex("D508B6A0", 32);
-    QTest::newRow("Kantech 132/23376, Proxmark3 issue 3166")
-        << "Kantech" << V{132, 23376, {}, {}} << cardformats::bitsOfHex("D508B6A0", 32);
-    QTest::newRow("WIE32 1288/46752, Proxmark3 issue 3166")
-        << "WIE32" << V{1288, 46752, {}, {}} << cardformats::bitsOfHex("D508B6A0", 32);
-    QTest::newRow("Optus34 137/193, Proxmark3 issue 1060")
-        << "Optus34" << V{137, 193, {}, {}} << cardformats::bitsOfHex("2401836113", 34);
-    QTest::newRow("SMP34 24/45193 issue 1, Proxmark3 issue 1060")
-        << "SMP34" << V{24, 45193, 1, {}} << cardformats::bitsOfHex("2401836113", 34);
-    // That N10002 card's reader refused a copy whose last bit was clear.
-    QTest::newRow("N10002 193/45193, Proxmark3 issue 1060")
-        << "N10002" << V{193, 45193, {}, {}} << cardformats::bitsOfHex("2401836113", 34);
-    // Proxmark3 reads the 32 bits D508B6A0 (issue 3166 above) and the last 32 bits of an
-    // H10304 card of facility 1234, card 56789, raw 104d21bbaa
-    // (github.com/RfidResearchGroup/proxmark3/pull/2751), as Hewlett-Packard 32-bit of facility
-    // 2721 and 2468; the card numbers it prints, 47874048 and 116303872, are the 19 bits after
-    // the facility code shifted by ten.
-    QTest::newRow("HPP32 2721/46752, Proxmark3 issue 3166")
-        << "HPP32" << V{2721, 46752, {}, {}} << cardformats::bitsOfHex("D508B6A0", 32);
-    QTest::newRow("HPP32 2468/113578, Proxmark3 pull 2751")
-        << "HPP32" << V{2468, 113578, {}, {}} << cardformats::bitsOfHex("104d21bbaa", 32);
-    QTest::newRow("H10304 1234/56789, Proxmark3 pull 2751")
-        << "H10304" << V{1234, 56789, {}, {}} << cardformats::bitsOfHex("104d21bbaa", 37);
-    // A 31-bit card an HID reader gives as 5508B6A0, read by Proxmark3 as ADT31 facility 5,
-    // card 2168532 (github.com/RfidResearchGroup/proxmark3/issues/3166).
-    QTest::newRow("ADT31 5/2168532, Proxmark3 issue 3166")
-        << "ADT31" << V{5, 2168532, {}, {}} << cardformats::bitsOfHex("5508B6A0", 31);
+    for (const PublishedCard& card : publishedCardList())
+        QTest::newRow(card.tag) << QString::fromLatin1(card.format) << card.values << card.bits;
 }
 
 void TestCardFormats::publishedCards() {
@@ -410,6 +424,27 @@ void TestCardFormats::publishedCards() {
              definedBits(format, bits));
     for (const cardformats::Parity& parity : builtIn(format).parity)
         QVERIFY(!readingNamed(cardformats::decode(flipped(bits, parity.bit)), format)->parityOk);
+}
+
+// Each built-in format has a published card above, but for those no published card has been
+// found for yet, named here so the list can only shrink: a format added without a card fails,
+// and so does one listed here once a card is found.
+void TestCardFormats::everyFormatHasAPublishedCard() {
+    const QStringList withoutCard = {
+        "Indala ASC 27", "Tecom27", "2804W",  "Indala 29", "ATSW30", "Kastle",  "D10202",
+        "BQT34",         "S12906",  "Sie36",  "HGen37",    "C37",    "BQT38",   "ISCS",
+        "PW39",          "P10001",  "Casi40", "Verkada40", "BC40",   "H800002",
+    };
+    QSet<QString> published;
+    for (const PublishedCard& card : publishedCardList())
+        published.insert(QString::fromLatin1(card.format));
+    for (const cardformats::Format& format : cardformats::FormatTable::builtIn().formats())
+        QVERIFY2(published.contains(format.name) != withoutCard.contains(format.name),
+                 qPrintable(published.contains(format.name)
+                                ? format.name + " has a published card: take it off the list"
+                                : format.name + " has no published card"));
+    QVERIFY(published.size() + withoutCard.size() ==
+            cardformats::FormatTable::builtIn().formats().size());
 }
 
 // Every built-in format: 26 to 48 bits with its source noted; a card of the largest values its
