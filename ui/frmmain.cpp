@@ -20,6 +20,8 @@
 #include <QSettings>
 #include <QShowEvent>
 
+#include <cstdio>
+
 namespace {
 constexpr int kTwipsPerPixel = 15;
 }
@@ -89,8 +91,10 @@ void FrmMain::completePage(QWidget* page) {
     try {
         binder_->bindPage(page);
     } catch (const UnboundControls& unbound) {
-        // The window's own fault, as at start.
-        qFatal("tormelin: %s", unbound.what());
+        // The window's own fault, said as at start; the page stays unbound.
+        std::fprintf(stderr, "tormelin: %s\n", unbound.what());
+        form_->messages.notice(QString::fromStdString(unbound.what()));
+        QCoreApplication::exit(1);
     }
     installLeavingChecks(*model_, *binder_, *page);
     if (page == ui.tabAbout)

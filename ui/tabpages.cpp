@@ -65,18 +65,21 @@ QWidget* TabPages::unbuiltPageOf(const QString& name) const {
 }
 
 void TabPages::placeInFocusChain(QWidget* page, QWidget* lastBefore) {
-    QWidget* before = page->previousInFocusChain();
-    while (before != page->window() && before->focusPolicy() == Qt::NoFocus)
-        before = before->previousInFocusChain();
     // The toolkit puts a new widget at the end of its window's chain.
     QList<QWidget*> made;
     for (QWidget* w = lastBefore->nextInFocusChain(); w != page->window();
          w = w->nextInFocusChain())
         made << w;
+    // The page itself stands in the chain where the window made it. It takes no focus, and the
+    // toolkit orders only widgets that do: for as long as its widgets are put after it, it does.
+    const Qt::FocusPolicy pagePolicy = page->focusPolicy();
+    page->setFocusPolicy(Qt::TabFocus);
+    QWidget* before = page;
     for (QWidget* w : std::as_const(made)) {
         if (w->focusPolicy() == Qt::NoFocus)
             continue;
         QWidget::setTabOrder(before, w);
         before = w;
     }
+    page->setFocusPolicy(pagePolicy);
 }

@@ -42,9 +42,8 @@ public:
 private:
     // Ui::...::setupUi for the page; in frmmain_form.cpp.
     void setUp(QWidget* page);
-    // The page's widgets take their place in the window's focus chain after the page's
-    // neighbours before it, as if made with the window.
-    // lastBefore: the end of the chain before the page was made.
+    // The page's widgets take their place in the window's focus chain right after the page, as
+    // if made with the window. lastBefore: the end of the chain before the page was made.
     static void placeInFocusChain(QWidget* page, QWidget* lastBefore);
 
     QTabWidget* tabs_;

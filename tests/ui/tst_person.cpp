@@ -70,6 +70,7 @@ private slots:
     void editEveryTabAndWrite();
     void tickedBoxIsSavedAsOne();
     void greyedBoxFromAFileIsSavedBackAsTwo();
+    void tabShownFirstAfterOpeningShowsTheFile();
     void overLongValuesStayWholeThroughReadAndWrite();
     void typedReaderAddressAddsNothing();
     void typedCardRemovedTextAddsNothing();
@@ -217,6 +218,29 @@ void TestPerson::greyedBoxFromAFileIsSavedBackAsTwo() {
     QVERIFY(s.person->clickBox(s.widgets().IgnoreHW));
     s.t.dialogs.chooseFile(s.t.dir() + QStringLiteral("/ticked.hwg"));
     QVERIFY(s.person->menu(Qt::Key_F, Qt::Key_A));
+    QCOMPARE(fileLines(s.t.dir() + QStringLiteral("/ticked.hwg")).at(31), QByteArray("1"));
+    QCOMPARE(s.t.dialogs.unexpected(), QStringList());
+}
+
+// A tab page is made when a person first brings its tab to the front: it shows what a file
+// opened before then holds, and takes the person's input from then on.
+void TestPerson::tabShownFirstAfterOpeningShowsTheFile() {
+    Session s;
+    s.start();
+    const QString name = QStringLiteral("IgnoreHW");
+    QVERIFY(!s.t.window->findChild<QCheckBox*>(name));
+    s.t.dialogs.chooseFile(kFixture);
+    QVERIFY(s.person->clickToolbarButton(s.ui().tbToolBar, s.ui().tbToolBarOpen));
+    QTabWidget* tabs = s.ui().SSTab1;
+    QVERIFY(s.person->clickTab(tabs, tabs->indexOf(s.ui().tabAdvanced)));
+    auto* greyed = s.t.window->findChild<QCheckBox*>(name);
+    QVERIFY(greyed);
+    QVERIFY(PersonDriver::usable(greyed));
+    QCOMPARE(greyed->checkState(), Qt::PartiallyChecked);
+
+    QVERIFY(s.person->clickBox(greyed));
+    s.t.dialogs.chooseFile(s.t.dir() + QStringLiteral("/ticked.hwg"));
+    QVERIFY(s.person->menu(Qt::Key_F, Qt::Key_A)); // File > Save As...
     QCOMPARE(fileLines(s.t.dir() + QStringLiteral("/ticked.hwg")).at(31), QByteArray("1"));
     QCOMPARE(s.t.dialogs.unexpected(), QStringList());
 }

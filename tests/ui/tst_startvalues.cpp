@@ -181,6 +181,8 @@ private slots:
     void pageMadeLaterShowsTheModel();
     void refusesAControlOfAPageMadeLater_data();
     void refusesAControlOfAPageMadeLater();
+    void tabKeyOrderWhicheverPageIsMadeFirst_data();
+    void tabKeyOrderWhicheverPageIsMadeFirst();
 };
 
 void TestStartValues::initTestCase() {
@@ -356,6 +358,38 @@ void TestStartValues::refusesAControlOfAPageMadeLater() {
     QVERIFY2(refused, "the page was bound");
     QCOMPARE(refused->names(), QStringList{control});
     QVERIFY2(QString::fromUtf8(refused->what()).contains(control), refused->what());
+}
+
+void TestStartValues::tabKeyOrderWhicheverPageIsMadeFirst_data() {
+    QTest::addColumn<bool>("lastTabFirst");
+    QTest::newRow("tabs in order") << false;
+    QTest::newRow("last tab first") << true;
+}
+
+// The Tab key walks the pages' fields where the pages stand, before the strip below the tabs,
+// in the same order whichever tab a person shows first.
+void TestStartValues::tabKeyOrderWhicheverPageIsMadeFirst() {
+    QFETCH(bool, lastTabFirst);
+    const auto focusChain = [](bool reversed) {
+        LaidOutWindow laidOut(false);
+        QTabWidget* tabs = laidOut.ui.SSTab1;
+        for (int i = 0; i < tabs->count(); ++i)
+            laidOut.pages->build(tabs->widget(reversed ? tabs->count() - 1 - i : i));
+        QStringList names;
+        for (QWidget* w = laidOut.window.nextInFocusChain(); w != &laidOut.window;
+             w = w->nextInFocusChain())
+            if (w->focusPolicy() != Qt::NoFocus)
+                names << w->objectName();
+        return names;
+    };
+    const QStringList chain = focusChain(lastTabFirst);
+    const qsizetype strip = chain.indexOf(QStringLiteral("ConfigChanged"));
+    QVERIFY(strip >= 0);
+    for (const char* field : {"CPort", "iLeadParityBitCnt", "LuidEntry", "iIDHoldTO", "Text1"})
+        QVERIFY2(chain.indexOf(QLatin1String(field)) >= 0 &&
+                     chain.indexOf(QLatin1String(field)) < strip,
+                 field);
+    QCOMPARE(chain, focusChain(!lastTabFirst));
 }
 
 QTEST_MAIN(TestStartValues)
