@@ -1,5 +1,7 @@
 #include "model/formmodel.h"
 
+#include <optional>
+
 template <typename T> T* FormModel::add(const char16_t* name) {
     auto control = std::make_unique<T>(QString::fromUtf16(name));
     T* added = control.get();
@@ -134,21 +136,56 @@ FormModel::FormModel() {
     bindParameters();
 }
 
+namespace {
+
+// Where each reader parameter's controls stand among a form's controls. Every form adds the
+// same controls in the same order, so the names are looked up once, for the first form.
+struct ParameterPlace {
+    std::size_t control;
+    std::optional<std::size_t> list;
+};
+
+std::optional<std::size_t> placeOf(const std::vector<std::unique_ptr<Control>>& controls,
+                                   const char16_t* name) {
+    const QString wanted = QString::fromUtf16(name);
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        if (controls[i]->objectName() == wanted)
+            return i;
+    return std::nullopt;
+}
+
+} // namespace
+
 // A parameter the table names but the form lacks, or holds as another kind of control, is a
 // fault of the program, found at start.
 void FormModel::bindParameters() {
-    for (const readerparameters::Parameter& parameter : readerparameters::parameters()) {
-        const QString name = QString::fromUtf16(parameter.control);
-        Control* control = find(name);
+    static const std::vector<ParameterPlace> places = [this] {
+        std::vector<ParameterPlace> found;
+        for (const readerparameters::Parameter& parameter : readerparameters::parameters()) {
+            const std::optional<std::size_t> control = placeOf(controls_, parameter.control);
+            const std::optional<std::size_t> list =
+                parameter.list ? placeOf(controls_, parameter.list) : std::nullopt;
+            if (!control || (parameter.list && !list))
+                qFatal("The reader parameter %s has no control on the form",
+                       qPrintable(QString::fromUtf16(parameter.control)));
+            found.push_back({*control, list});
+        }
+        return found;
+    }();
+    parameterFields_.reserve(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const readerparameters::Parameter& parameter = readerparameters::parameters()[i];
+        Control* control = controls_.at(places[i].control).get();
         auto* text = dynamic_cast<TextControl*>(control);
         auto* box = dynamic_cast<CheckControl*>(control);
-        ListControl* list =
-            parameter.list ? dynamic_cast<ListControl*>(find(QString::fromUtf16(parameter.list)))
-                           : nullptr;
+        ListControl* list = places[i].list
+                                ? dynamic_cast<ListControl*>(controls_.at(*places[i].list).get())
+                                : nullptr;
         const bool isText = parameter.encoding != readerparameters::Encoding::Box &&
                             parameter.encoding != readerparameters::Encoding::Flag;
         if ((isText ? !text : !box) || (parameter.list && !list))
-            qFatal("The reader parameter %s has no control of its kind", qPrintable(name));
+            qFatal("The reader parameter %s has no control of its kind",
+                   qPrintable(control->objectName()));
         parameterFields_.push_back({&parameter, text, box, list});
     }
 }

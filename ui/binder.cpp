@@ -3,6 +3,7 @@
 #include "model/formmodel.h"
 #include "outputformat/optionrules.h"
 #include "ui/flagcheckbox.h"
+#include "ui/tabpages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -135,34 +136,61 @@ void addByName(const QObject& parent, QHash<QString, QObject*>& byName) {
 
 } // namespace
 
-Binder::Binder(FormModel& model, QMainWindow& window) {
+Binder::Binder(FormModel& model, QMainWindow& window, const TabPages* pages) {
     // The window's objects by name in one pass, rather than a search of the window for each
     // control.
     QHash<QString, QObject*> objects;
     addByName(window, objects);
+    std::vector<Control*> here;
+    for (const auto& control : model.controls()) {
+        QWidget* page = pages && !objects.contains(control->objectName())
+                            ? pages->unbuiltPageOf(control->objectName())
+                            : nullptr;
+        if (page)
+            waiting_[page].push_back(control.get());
+        else
+            here.push_back(control.get());
+    }
+    bindAll(here, objects);
+}
+
+void Binder::bindPage(QWidget* page) {
+    const auto waiting = waiting_.find(page);
+    if (waiting == waiting_.end())
+        return;
+    const std::vector<Control*> controls = std::move(waiting->second);
+    waiting_.erase(waiting);
+    QHash<QString, QObject*> objects;
+    addByName(*page, objects);
+    bindAll(controls, objects);
+}
+
+void Binder::bindAll(const std::vector<Control*>& controls,
+                     const QHash<QString, QObject*>& objects) {
     std::vector<std::function<void()>> bindings;
     QStringList unbound;
-    for (const auto& control : model.controls()) {
+    for (Control* control : controls) {
         QObject* widget = objects.value(control->objectName());
         auto bind = binding(*control, widget);
         if (bind) {
             bindings.push_back(std::move(bind));
-            widgets_[control.get()] = widget;
+            widgets_[control] = widget;
         } else {
             unbound << control->objectName();
         }
     }
-    if (!unbound.isEmpty())
+    if (!unbound.isEmpty()) {
+        for (Control* control : controls)
+            widgets_.erase(control);
         throw UnboundControls(unbound);
+    }
     for (const auto& bind : bindings)
         bind();
 }
 
 QObject* Binder::widgetOf(const Control& control) const {
     const auto found = widgets_.find(&control);
-    if (found == widgets_.end())
-        throw UnboundControls({control.objectName()});
-    return found->second;
+    return found == widgets_.end() ? nullptr : found->second;
 }
 
 Binder::~Binder() {
@@ -341,16 +369,18 @@ void Binder::showItems(const ListControl& items, QComboBox* list) {
         list->addItem(item.text, item.data);
 }
 
-void installLeavingChecks(const FormModel& model, const Binder& binder, QMainWindow& window) {
+void installLeavingChecks(const FormModel& model, const Binder& binder, QWidget& within) {
     std::map<QObject*, std::function<void()>> checks;
     for (const FormModel::ParameterField& field : model.parameterFields()) {
         const readerparameters::LeavingCorrection correction = field.parameter->leavingCorrection;
         if (correction == readerparameters::LeavingCorrection::None)
             continue;
         TextControl* text = field.text;
-        checks[binder.widgetOf(*text)] = [text, correction] {
-            OptionRules::correctOnLeaving(text, correction);
-        };
+        auto* widget = qobject_cast<QWidget*>(binder.widgetOf(*text));
+        if (!widget || !within.isAncestorOf(widget))
+            continue;
+        checks[widget] = [text, correction] { OptionRules::correctOnLeaving(text, correction); };
     }
-    new LeavingFieldFilter(&window, std::move(checks));
+    if (!checks.empty())
+        new LeavingFieldFilter(&within, std::move(checks));
 }

@@ -13,11 +13,14 @@
 #include "ui/programstyle.h"
 #include "ui/quorvexhost.h"
 #include "ui/serialport.h"
+#include "ui/tabpages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSettings>
 #include <QShowEvent>
+
+#include <cstdio>
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
@@ -51,6 +54,7 @@ FrmMain::FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& argum
     useProgramStyle();
     useProgramAccessibility();
     setUpFrmMainForm(this, ui);
+    pages_ = new TabPages(ui.SSTab1);
     Quorvex1 = std::make_unique<QuorvexHost>(this);
     completeFrmMainLayout(this, ui);
     // The reader may send far more than a line edit's default 32767 characters; appending
@@ -61,11 +65,14 @@ FrmMain::FrmMain(ReaderLibrary& lib, Messages& dialogs, const QStringList& argum
     host_ = std::make_unique<WindowHost>(*this, *serialLine_);
     model_ = std::make_unique<FormModel>();
     form_ = std::make_unique<Form>(*model_, lib, dialogs, *host_, arguments);
-    binder_ = std::make_unique<Binder>(*model_, *this);
-    new CardFormatPanel(*model_, ui.tabCardFormats);
+    binder_ = std::make_unique<Binder>(*model_, *this, pages_);
+    cardFormatPanel_ = new CardFormatPanel(*model_, ui.tabCardFormats);
     installLeavingChecks(*model_, *binder_, *this);
     menus_ = std::make_unique<MainMenus>(*this);
     menus_->connectHandlers();
+    pages_->whenBuilt([this](QWidget* page) { completePage(page); });
+    // A screen reader is offered every page's controls, as a person sees each tab.
+    whenAssistiveTechnologyIsOn(this, [this] { pages_->buildAll(); });
     form_->startup.loadForm();
 }
 
@@ -75,6 +82,26 @@ FrmMain::~FrmMain() {
     serialLine_->onLost = nullptr;
     menus_.reset();
     form_.reset();
+}
+
+void FrmMain::completePage(QWidget* page) {
+    completeTabPage(*pages_, page);
+    if (coloured_)
+        colourCaptions(page, ui.SSTab1, *pages_);
+    try {
+        binder_->bindPage(page);
+    } catch (const UnboundControls& unbound) {
+        // The window's own fault, said as at start; the page stays unbound.
+        std::fprintf(stderr, "tormelin: %s\n", unbound.what());
+        form_->messages.notice(QString::fromStdString(unbound.what()));
+        QCoreApplication::exit(1);
+    }
+    installLeavingChecks(*model_, *binder_, *page);
+    if (page == ui.tabAbout)
+        menus_->connectLogo(pages_->about.Image2);
+    // The panel lies over the page's own widgets.
+    if (page == ui.tabCardFormats)
+        cardFormatPanel_->raise();
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
@@ -108,6 +135,11 @@ void FrmMain::changeEvent(QEvent* event) {
 
 void FrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // Before the first frame, in the palette the window is drawn in.
+    if (!coloured_) {
+        coloured_ = true;
+        colourCaptions(this, ui.SSTab1, *pages_);
+    }
     if (shown_ || event->spontaneous())
         return;
     shown_ = true;

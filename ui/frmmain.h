@@ -7,6 +7,7 @@
 #include <memory>
 
 class Binder;
+class CardFormatPanel;
 class Form;
 class FormModel;
 class MainMenus;
@@ -15,6 +16,7 @@ class QSerialPort;
 class QuorvexHost;
 class ReaderLibrary;
 class SerialPortLine;
+class TabPages;
 class WindowHost;
 
 // The main window: its widgets show the form's model (the Binder), and the form's rules
@@ -30,6 +32,8 @@ public:
     ~FrmMain() override;
 
     Ui::frmMain ui;
+    // The tab pages other than the first, made when first shown.
+    TabPages& pages() { return *pages_; }
     Form& form() { return *form_; }
     FormModel& model() { return *model_; }
 
@@ -47,7 +51,11 @@ private:
     // The window's unload: other windows of the program close, and the window's place is
     // kept in the settings (written, never read back).
     void unload();
+    // Completes a tab page just made and binds its widgets to the model.
+    void completePage(QWidget* page);
 
+    TabPages* pages_ = nullptr;
+    CardFormatPanel* cardFormatPanel_ = nullptr;
     std::unique_ptr<SerialPortLine> serialLine_;
     std::unique_ptr<WindowHost> host_;
     std::unique_ptr<FormModel> model_;
@@ -55,4 +63,5 @@ private:
     std::unique_ptr<Binder> binder_;
     std::unique_ptr<MainMenus> menus_;
     bool shown_ = false;
+    bool coloured_ = false;
 };

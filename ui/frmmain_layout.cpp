@@ -4,6 +4,7 @@
 #include "ui/makerweb.h"
 #include "ui/pictures.h"
 #include "ui/programstyle.h"
+#include "ui/tabpages.h"
 #include "ui/typinglimit.h"
 #include "ui_frmmain.h"
 
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -110,7 +112,7 @@ void setUpStatusBar(Ui::frmMain& ui) {
 
 // The maximum lengths of the .ui file limit what a person types; the program's own texts
 // stay whole (a reader may hold "-10" in a field of two characters).
-void limitTypingOnly(QMainWindow* window) {
+void limitTypingOnly(QWidget* window) {
     const QList<QLineEdit*> fields = window->findChildren<QLineEdit*>();
     for (QLineEdit* field : fields) {
         if (qobject_cast<QComboBox*>(field->parentWidget()))
@@ -127,7 +129,7 @@ void limitTypingOnly(QMainWindow* window) {
 // Lists show about 20 items with a scroll bar rather than filling the screen with 133
 // keystrokes. The pop-ups themselves are made when first opened, under the list style. (Which
 // lists take typed text is the form's model's to say: the binder makes them editable.)
-void setUpLists(QMainWindow* window) {
+void setUpLists(QWidget* window) {
     constexpr int kVisibleItems = 20;
     const QList<QComboBox*> lists = window->findChildren<QComboBox*>();
     for (QComboBox* list : lists)
@@ -135,8 +137,12 @@ void setUpLists(QMainWindow* window) {
 }
 
 // The colour of a tab page as the style draws it: pages are lighter than the window in light
-// palettes and may be darker in dark ones.
+// palettes and may be darker in dark ones. Drawn once for each palette.
 QColor tabPageColour(QTabWidget* tabs) {
+    static QHash<qint64, QColor> drawn;
+    const qint64 palette = tabs->palette().cacheKey();
+    if (const auto found = drawn.constFind(palette); found != drawn.cend())
+        return *found;
     QImage page(16, 16, QImage::Format_RGB32);
     page.fill(tabs->palette().color(QPalette::Window));
     QStyleOptionTabWidgetFrame option;
@@ -145,48 +151,25 @@ QColor tabPageColour(QTabWidget* tabs) {
     QPainter painter(&page);
     tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
     painter.end();
-    return page.pixelColor(page.rect().center());
+    return drawn[palette] = page.pixelColor(page.rect().center());
 }
 
-// Widgets drawn in a colour of their own name it in the textColour property; the colour goes
-// into their palette, enabled and disabled alike. A caption's colour stays as described where
-// the palette in use gives it contrast enough to read against the window or tab page behind it,
-// and is made lighter or darker in its own hue only as far as it needs to (shapes and lines
-// keep theirs).
-void colourTexts(QMainWindow* window, Ui::frmMain& ui) {
-    const QColor page = tabPageColour(ui.SSTab1);
-    const QList<QWidget*> widgets = window->findChildren<QWidget*>();
-    for (QWidget* widget : widgets) {
-        QColor colour = namedTextColour(widget);
-        if (!colour.isValid())
-            continue;
-        if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) {
-            const QColor behind = ui.SSTab1->isAncestorOf(widget)
-                                      ? page
-                                      : widget->parentWidget()->palette().color(QPalette::Window);
-            colour = readableColour(colour, behind, kReadableContrast);
-        }
-        setTextColour(widget, colour);
-    }
-    // The hatch behind "Force data to length" stands back from the caption over it.
-    const QColor caption = ui.bFixLenDsp->palette().color(QPalette::WindowText);
-    QPalette hatch = ui.Shape10->palette();
+// The hatch behind "Force data to length" stands back from the caption over it.
+void standHatchBack(Ui::tabKeystrokes& page) {
+    const QColor caption = page.bFixLenDsp->palette().color(QPalette::WindowText);
+    QPalette hatch = page.Shape10->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         QBrush brush = hatch.brush(group, QPalette::Window);
         brush.setColor(readableColour(brush.color(), caption, kReadableContrast));
         hatch.setBrush(group, QPalette::Window, brush);
     }
-    ui.Shape10->setPalette(hatch);
+    page.Shape10->setPalette(hatch);
 }
 
 // What a screen reader is offered beyond the captions and the labels' buddies of the .ui: the
-// lists that share a caption named in its words, the tab list kept current, and nothing of
-// what no one is meant to see. Done when assistive technology is on.
+// tab list kept current, and nothing of what no one is meant to see. Done when assistive
+// technology is on.
 void describeForAssistiveTechnology(Ui::frmMain& ui) {
-    nameList(ui.Combo4, QStringLiteral("Second pre-character"));
-    nameList(ui.Combo7, QStringLiteral("Third pre-character"));
-    nameList(ui.Combo9, QStringLiteral("Second post-character"));
-    nameList(ui.Combo10, QStringLiteral("Third post-character"));
     announceCurrentTab(ui.SSTab1);
     for (QWidget* hidden : holderFields(ui))
         keepFromAssistiveTechnology(hidden);
@@ -194,12 +177,25 @@ void describeForAssistiveTechnology(Ui::frmMain& ui) {
         keepFromAssistiveTechnology(parked);
 }
 
+// The lists that share a caption, named in their words for a screen reader.
+void nameKeystrokeLists(Ui::tabKeystrokes& page) {
+    nameList(page.Combo4, QStringLiteral("Second pre-character"));
+    nameList(page.Combo7, QStringLiteral("Third pre-character"));
+    nameList(page.Combo9, QStringLiteral("Second post-character"));
+    nameList(page.Combo10, QStringLiteral("Third post-character"));
+}
+
+// The captions hold "%1" where the maker's web address goes.
+void showMakerWebAddress(std::initializer_list<QLabel*> labels) {
+    const QString web = QString::fromLatin1(kMakerWebAddress);
+    for (QLabel* label : labels)
+        label->setText(label->text().arg(web));
+}
+
 } // namespace
 
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
     window->setWindowIcon(pictureIcon(Picture::App));
-    showPicture(ui.Image2, Picture::Logo);
-    showPicture(ui.Image1, Picture::Banner);
 
     nameSeparators(window, ui.mnuFile, {"mnuFileBar0", "mnuFileBar5"});
     nameSeparators(window, ui.mnuHelp, {"mnuHelpBar0"});
@@ -208,17 +204,11 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
 
     setUpToolbar(window, ui);
     setUpStatusBar(ui);
-    colourTexts(window, ui);
 
     QFont tabFont = ui.SSTab1->tabBar()->font();
     tabFont.setFamily(QStringLiteral("Arial"));
     ui.SSTab1->tabBar()->setFont(tabFont);
     ui.SSTab1->setCurrentIndex(0);
-
-    // The captions hold "%1" where the maker's web address goes.
-    const QString web = QString::fromLatin1(kMakerWebAddress);
-    for (QLabel* label : {ui.Label42, ui.Label40, ui.Label36})
-        label->setText(label->text().arg(web));
 
     // No one is meant to edit a holder: neither the invisible ones nor those placed below the
     // window take the focus, so the Tab key never walks into codes nobody can see.
@@ -250,4 +240,41 @@ void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui) {
                            Qt::WindowCloseButtonHint);
     window->resize(kClientWidth, window->menuBar()->sizeHint().height() +
                                      ui.tbToolBar->sizeHint().height() + kClientHeight);
+}
+
+void completeTabPage(TabPages& pages, QWidget* page) {
+    limitTypingOnly(page);
+    setUpLists(page);
+    if (page->isAncestorOf(pages.keystrokes.Combo4)) {
+        whenAssistiveTechnologyIsOn(page, [&pages] { nameKeystrokeLists(pages.keystrokes); });
+    } else if (page->isAncestorOf(pages.cardFormats.Label42)) {
+        showMakerWebAddress({pages.cardFormats.Label42});
+    } else if (page->isAncestorOf(pages.about.Image1)) {
+        showPicture(pages.about.Image2, Picture::Logo);
+        showPicture(pages.about.Image1, Picture::Banner);
+        showMakerWebAddress({pages.about.Label40, pages.about.Label36});
+    }
+}
+
+// Widgets drawn in a colour of their own name it in the textColour property; the colour goes
+// into their palette, enabled and disabled alike. A caption's colour stays as described where
+// the palette in use gives it contrast enough to read against the window or tab page behind it,
+// and is made lighter or darker in its own hue only as far as it needs to (shapes and lines
+// keep theirs).
+void colourCaptions(QWidget* within, QTabWidget* tabs, TabPages& pages) {
+    const QList<QWidget*> widgets = within->findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        QColor colour = namedTextColour(widget);
+        if (!colour.isValid())
+            continue;
+        if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) {
+            const QColor behind = tabs->isAncestorOf(widget)
+                                      ? tabPageColour(tabs)
+                                      : widget->parentWidget()->palette().color(QPalette::Window);
+            colour = readableColour(colour, behind, kReadableContrast);
+        }
+        setTextColour(widget, colour);
+    }
+    if (within->isAncestorOf(pages.keystrokes.Shape10))
+        standHatchBack(pages.keystrokes);
 }

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 class QMainWindow;
+class QTabWidget;
+class QWidget;
+class TabPages;
 namespace Ui {
 class frmMain;
 }
@@ -33,12 +36,20 @@ inline constexpr char kToolbarKeyProperty[] = "key";
 // compile its own copy.
 void setUpFrmMainForm(QMainWindow* window, Ui::frmMain& ui);
 
-// Completes frmMain after setupUi with what a .ui file cannot hold: the pictures (window
-// icon, logo, banner; ui/pictures.h), the named menu separators, the toolbar keys and its
-// image list, the status bar panels, the maker's web address in the tab captions, the holder
-// fields kept from the focus and (once assistive technology is on) from screen readers, the
-// text colours, the window flags and size, and a placeholder for Quorvex1 when the window has
+// Completes frmMain after setupUi with what a .ui file cannot hold: the window icon
+// (ui/pictures.h), the named menu separators, the toolbar keys and its image list, the status
+// bar panels, the holder fields kept from the focus and (once assistive technology is on) from
+// screen readers, the window flags and size, and a placeholder for Quorvex1 when the window has
 // none yet. What the form's model
 // holds (texts, states, lists, enabled and shown) the widgets take from it when the binder
 // binds them.
 void completeFrmMainLayout(QMainWindow* window, Ui::frmMain& ui);
+
+// Completes a tab page just made (TabPages) as completeFrmMainLayout the window: the typing
+// limits and lists, the pictures of the About page, the maker's web address in the captions,
+// the lists named for screen readers.
+void completeTabPage(TabPages& pages, QWidget* page);
+
+// Gives the captions and frames under `within` (the window before its first frame, or a tab page
+// made later) their colours (the textColour property).
+void colourCaptions(QWidget* within, QTabWidget* tabs, TabPages& pages);

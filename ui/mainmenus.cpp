@@ -25,8 +25,11 @@ void MainMenus::connectHandlers() {
     });
     QObject::connect(w.ui.mnuHelpContents, &QAction::triggered, [this] { showHelpContents(); });
     QObject::connect(w.ui.mnuHelpAbout, &QAction::triggered, [this] { showAbout(); });
-    ClickFilter::install(w.ui.Image2, [this] { openMakerWeb(); });
     assignShortcuts();
+}
+
+void MainMenus::connectLogo(QWidget* logo) {
+    ClickFilter::install(logo, [this] { openMakerWeb(); });
 }
 
 // The keys a Linux user expects, beside the menus' access keys.

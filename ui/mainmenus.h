@@ -16,6 +16,8 @@ public:
     MainMenus& operator=(const MainMenus&) = delete;
 
     void connectHandlers();
+    // A click on the logo of the About tab (made when first shown) opens the maker's web page.
+    void connectLogo(QWidget* logo);
 
     // The toolbar's buttons run the File menu's commands by their key.
     void tbToolBar_ButtonClick(const QString& key);

@@ -25,7 +25,7 @@ bool readyForGetId(FormFixture& t) {
     t.window->show();
     if (!QTest::qWaitForWindowExposed(t.window.get()))
         return false;
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     if (!t.person().clickButton(ui.CheckCnct) || !ui.CheckCnct->isChecked())
         return false;
     if (ui.Command1->isEnabled()) {
@@ -39,7 +39,7 @@ bool readyForGetId(FormFixture& t) {
 
 bool getId(FormFixture& t, const Card& card) {
     t.sim.presentCard(0, card.bits, card.id);
-    return t.person().clickButton(t.ui().Command1);
+    return t.person().clickButton(t.widgets().Command1);
 }
 
 struct Shown {
@@ -47,7 +47,8 @@ struct Shown {
 };
 
 Shown shown(FormFixture& t) {
-    return {t.ui().Text2->text(), t.ui().Text4->text(), t.ui().Text5->text(), t.ui().Text6->text()};
+    return {t.widgets().Text2->text(), t.widgets().Text4->text(), t.widgets().Text5->text(),
+            t.widgets().Text6->text()};
 }
 
 } // namespace
@@ -133,7 +134,7 @@ void TestGetId::splitsTheLastCard() {
     t.start();
     QVERIFY(readyForGetId(t));
     if (!typedMask.isEmpty())
-        QVERIFY(t.person().typeText(t.ui().Text4, typedMask));
+        QVERIFY(t.person().typeText(t.widgets().Text4, typedMask));
     t.sim.clearCalls();
     for (const Card& card : cards)
         QVERIFY(getId(t, card));
@@ -156,7 +157,7 @@ void TestGetId::askedToWriteChangesAnsweredNo() {
     QVERIFY(getId(t, DemoCard));
     const Shown before = shown(t);
 
-    QVERIFY(t.person().clickButton(t.ui().bBeepID)); // an unwritten change
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID)); // an unwritten change
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
     t.sim.clearCalls();
     t.dialogs.answerNext(Messages::No);
@@ -186,7 +187,7 @@ void TestGetId::askedToWriteChangesAnsweredYes() {
     t.start();
     QVERIFY(readyForGetId(t));
     const int beepBefore = t.sim.storedRecord(0, QStringLiteral("Flags2"))[5];
-    QVERIFY(t.person().clickButton(t.ui().bBeepID));
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID));
     t.sim.clearCalls();
     t.dialogs.answerNext(Messages::Yes);
     QVERIFY(getId(t, DemoCard));
@@ -197,8 +198,8 @@ void TestGetId::askedToWriteChangesAnsweredYes() {
     QVERIFY(names.indexOf(QStringLiteral("WriteCfg")) <
             names.indexOf(QStringLiteral("GetActiveID")));
     QCOMPARE(t.sim.storedRecord(0, QStringLiteral("Flags2"))[5], 1 - beepBefore);
-    QCOMPARE(t.ui().Text2->text(), QStringLiteral("26 bits: 00.00.00.00.02.5F.4C.31."));
-    QCOMPARE(t.ui().Text6->text(), QStringLiteral("42520"));
+    QCOMPARE(t.widgets().Text2->text(), QStringLiteral("26 bits: 00.00.00.00.02.5F.4C.31."));
+    QCOMPARE(t.widgets().Text6->text(), QStringLiteral("42520"));
 }
 
 // Without a card the split is not made: the facility and ID fields keep what they showed and
@@ -207,13 +208,13 @@ void TestGetId::noCardShowsInvalidId() {
     FormFixture t;
     t.start(SimulatorFixture::usbReader(0, 0x0561, QStringLiteral("card none\n")));
     QVERIFY(readyForGetId(t));
-    QVERIFY(t.person().typeText(t.ui().Text5, QStringLiteral("47")));
-    QVERIFY(t.person().typeText(t.ui().Text6, QStringLiteral("42520")));
-    QVERIFY(t.person().clickButton(t.ui().Command1));
-    QCOMPARE(t.ui().Text2->text(), GetId::invalidIdText());
-    QCOMPARE(t.ui().Text4->text(), QString());
-    QCOMPARE(t.ui().Text5->text(), QStringLiteral("47"));
-    QCOMPARE(t.ui().Text6->text(), QStringLiteral("42520"));
+    QVERIFY(t.person().typeText(t.widgets().Text5, QStringLiteral("47")));
+    QVERIFY(t.person().typeText(t.widgets().Text6, QStringLiteral("42520")));
+    QVERIFY(t.person().clickButton(t.widgets().Command1));
+    QCOMPARE(t.widgets().Text2->text(), GetId::invalidIdText());
+    QCOMPARE(t.widgets().Text4->text(), QString());
+    QCOMPARE(t.widgets().Text5->text(), QStringLiteral("47"));
+    QCOMPARE(t.widgets().Text6->text(), QStringLiteral("42520"));
     QVERIFY(t.dialogs.shown().isEmpty());
 }
 
@@ -228,10 +229,10 @@ void TestGetId::withoutQuorvexTheFieldsStayEmpty() {
     qunsetenv("TORMELIN_PLUGIN_DIR");
     QVERIFY(readyForGetId(t));
     QVERIFY(getId(t, DemoCard));
-    QCOMPARE(t.ui().Text2->text(), QStringLiteral("26 bits: 00.00.00.00.02.5F.4C.31."));
-    QCOMPARE(t.ui().Text4->text(), Mask26);
-    QCOMPARE(t.ui().Text5->text(), QString());
-    QCOMPARE(t.ui().Text6->text(), QString());
+    QCOMPARE(t.widgets().Text2->text(), QStringLiteral("26 bits: 00.00.00.00.02.5F.4C.31."));
+    QCOMPARE(t.widgets().Text4->text(), Mask26);
+    QCOMPARE(t.widgets().Text5->text(), QString());
+    QCOMPARE(t.widgets().Text6->text(), QString());
     QVERIFY(t.dialogs.shown().isEmpty());
 }
 

@@ -133,7 +133,7 @@ void TestRs232Test::cardInBurstsIsAppended() {
     FormFixture t;
     t.start();
     QVERIFY(showWindow(t));
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(t.person().clickButton(ui.CheckCnct));
     QVERIFY(ui.CheckCnct->isChecked());
     QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
@@ -398,7 +398,7 @@ void TestRs232Test::unwrittenChangesAskFirst() {
     FormFixture t;
     t.start();
     QVERIFY(showWindow(t));
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(t.person().clickButton(ui.CheckCnct));
     QVERIFY(t.person().typeText(ui.CPort, QStringLiteral("3")));
     QVERIFY(t.person().typeText(ui.iIDHoldTO, QStringLiteral("1200")));

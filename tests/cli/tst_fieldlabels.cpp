@@ -4,6 +4,7 @@
 #include "model/formmodel.h"
 #include "ui/frmmain_layout.h"
 #include "ui/programstyle.h"
+#include "ui/tabpages.h"
 #include "ui_frmmain.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,9 @@ void TestFieldLabels::captionsAreTheWindows() {
     Ui::frmMain ui;
     setUpFrmMainForm(&window, ui);
     completeFrmMainLayout(&window, ui);
+    // Every tab page made, as when each tab has been in front.
+    TabPages pages(ui.SSTab1);
+    pages.buildAll();
     QStringList labelTexts;
     for (const QLabel* label : window.findChildren<QLabel*>())
         labelTexts << readable(label->text());

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -28,12 +29,30 @@ void reportCardFields(QMainWindow& window) {
             report.write(field->text().toUtf8() + '\n');
 }
 
-void getId(QMainWindow& window) {
+// A tab page's controls are made when the tab first comes to the front: the person looks at
+// each tab once, then goes back to the first.
+bool lookAtEveryTab(QMainWindow& window, PersonDriver& person) {
+    auto* tabs = control<QTabWidget>(window, "SSTab1");
+    if (!tabs)
+        return false;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (!person.clickTab(tabs, i))
+            return false;
+    return person.clickTab(tabs, 0);
+}
+
+bool clickGetId(QMainWindow& window) {
     PersonDriver person(window);
+    if (!person.show() || !lookAtEveryTab(window, person))
+        return false;
     auto* connect = control<QCheckBox>(window, "CheckCnct");
     auto* getIdButton = control<QPushButton>(window, "Command1");
-    if (person.show() && connect && person.clickBox(connect) && connect->isChecked() &&
-        getIdButton && person.clickButton(getIdButton))
+    return connect && person.clickBox(connect) && connect->isChecked() && getIdButton &&
+           person.clickButton(getIdButton);
+}
+
+void getId(QMainWindow& window) {
+    if (clickGetId(window))
         reportCardFields(window);
     QCoreApplication::exit(0);
 }

@@ -49,6 +49,11 @@ void TestCommandLineWindow::activateRunsOnceAndEnds() {
     QVERIFY(t.window->isMinimized());
     QCOMPARE(t.sim.callNames().count(QStringLiteral("WriteCfg")), 1);
     QCOMPARE(t.sim.storedRecord(0, "TimeParms")[1], 1234);
+    // The run shows the first tab alone: no other page was made for it.
+    QTabWidget* tabs = t.ui().SSTab1;
+    for (int i = 1; i < tabs->count(); ++i)
+        QVERIFY2(!t.window->pages().isBuilt(tabs->widget(i)),
+                 qPrintable(tabs->widget(i)->objectName()));
 }
 
 void TestCommandLineWindow::firstShowStartsTheRun_data() {

@@ -25,12 +25,12 @@ QString reader(int version, const Group& leading, const Group& trailing) {
                             R::record("TimeParms", {0, 1000, 0, 0, 0, 0, 0, 0}));
 }
 
-QList<QComboBox*> keystrokeLists(Ui::frmMain& ui) {
+QList<QComboBox*> keystrokeLists(FormFixture::WindowWidgets& ui) {
     return {ui.Combo3, ui.Combo4, ui.Combo7, ui.Combo8, ui.Combo9, ui.Combo10};
 }
 
 // What the six lists show, "-" for a list without a selection.
-QString shown(Ui::frmMain& ui) {
+QString shown(FormFixture::WindowWidgets& ui) {
     QStringList texts;
     for (const QComboBox* list : keystrokeLists(ui))
         texts << (list->currentIndex() < 0 ? QStringLiteral("-") : list->currentText());
@@ -38,7 +38,7 @@ QString shown(Ui::frmMain& ui) {
 }
 
 // Which of the six lists a person can use, as "1" and "0".
-QString enabled(Ui::frmMain& ui) {
+QString enabled(FormFixture::WindowWidgets& ui) {
     QString states;
     for (const QComboBox* list : keystrokeLists(ui))
         states += list->isEnabled() ? u'1' : u'0';
@@ -71,10 +71,10 @@ void connectReader(FormFixture& t) {
 void act(FormFixture& t, const QString& actions) {
     for (const QString& action : actions.split(u' ', Qt::SkipEmptyParts)) {
         const QString name = action.section(u':', 0, 0);
-        if (auto* list = t.window->findChild<QComboBox*>(name))
+        if (auto* list = t.find<QComboBox>(name))
             QVERIFY(t.person().chooseByKeys(list, action.section(u':', 1)));
         else
-            QVERIFY(t.person().clickButton(t.window->findChild<QCheckBox*>(name)));
+            QVERIFY(t.person().clickButton(t.find<QCheckBox>(name)));
     }
 }
 
@@ -148,7 +148,7 @@ void TestKeystrokeSelection::readShowsTheReadersKeystrokes() {
     FormFixture t;
     t.start(reader(0x0561, leading, trailing));
     connectReader(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QCOMPARE(shown(ui), lists);
     // A second Read compares as it goes: nothing differs from the reader.
     QVERIFY(t.person().clickButton(ui.Command3));
@@ -244,7 +244,7 @@ void TestKeystrokeSelection::choosingKeystrokes() {
     connectReader(t);
     QCOMPARE(t.dialogs.texts(), QStringList());
     act(t, actions);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QCOMPARE(shown(ui), lists);
     QCOMPARE(enabled(ui), open);
     QCOMPARE(t.dialogs.texts(), messages(shownMessages));
@@ -285,7 +285,7 @@ void TestKeystrokeSelection::fileWithFourKeystrokesLosesTheLastTrailingOne() {
     QVERIFY(!path.isEmpty());
     t.dialogs.chooseFile(path);
     t.ui().mnuFileOpen->trigger();
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QCOMPARE(t.dialogs.texts(), messages({"short"}));
     QCOMPARE(shown(ui), QStringLiteral("a NONE NONE 1 2 NONE"));
     QCOMPARE(ui.iTrailChrCnt->text(), QStringLiteral("2"));
@@ -306,7 +306,7 @@ void TestKeystrokeSelection::fileWithinThreeLoadsOverThreeTrailingKeystrokes() {
     QVERIFY(!path.isEmpty());
     t.dialogs.chooseFile(path);
     t.ui().mnuFileOpen->trigger();
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QCOMPARE(t.dialogs.texts(), QStringList());
     QCOMPARE(shown(ui), QStringLiteral("a b NONE 3 NONE NONE"));
     QCOMPARE(ui.iLeadChrCnt->text(), QStringLiteral("2"));
@@ -333,8 +333,8 @@ void TestKeystrokeSelection::chosenCodeGoesToItsField() {
     FormFixture t;
     t.start(R::usbReader(0, 0x0561, R::record("Flags", {0, 0, 1, 1, 1, 0, 0, 0})));
     connectReader(t);
-    QVERIFY(t.person().chooseByKeys(t.window->findChild<QComboBox*>(list), QStringLiteral("z")));
-    QCOMPARE(t.window->findChild<QLineEdit*>(field)->text(), QStringLiteral("29"));
+    QVERIFY(t.person().chooseByKeys(t.find<QComboBox>(list), QStringLiteral("z")));
+    QCOMPARE(t.find<QLineEdit>(field)->text(), QStringLiteral("29"));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
 }
 

@@ -18,8 +18,8 @@ void TestKeystrokeTablesWindow::typingIntoAnEditableListAddsNothing() {
     t.start();
     keystrokes::FillASCIIComboList(t.form().model.Combo5);
     keystrokes::FillASCIIComboList(t.form().model.Combo6);
-    QComboBox* editable = t.ui().Combo5;
-    QComboBox* other = t.ui().Combo6;
+    QComboBox* editable = t.widgets().Combo5;
+    QComboBox* other = t.widgets().Combo6;
     t.form().model.Combo5->setEnabled(true);
     QVERIFY(t.person().show());
     QVERIFY(t.person().bringToFront(editable));

@@ -20,7 +20,7 @@ void connectReader(FormFixture& t) {
 }
 
 template <typename T> T* named(FormFixture& t, const QString& name) {
-    T* widget = t.window->findChild<T*>(name);
+    T* widget = t.find<T>(name);
     if (!widget)
         qFatal("no control %s", qPrintable(name));
     return widget;
@@ -85,7 +85,7 @@ void TestOptionRulesWindow::facHexCarriesTheIoProxFormat() {
     FormFixture t;
     t.start(optionsReader());
     connectReader(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QCOMPARE(ui.bSndSFFC->state(), 0);
     QVERIFY(t.person().clickButton(ui.bSndSFFC));
     QCOMPARE(ui.bSndSFON->state(), 1);
@@ -113,7 +113,7 @@ void TestOptionRulesWindow::fixedLengthsKeepTheBitCountOfStripFacility() {
     FormFixture t;
     t.start(optionsReader(0x0561, "0 0 0 0 0 0 0 0"));
     connectReader(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     ui.bStripFac->setState(stripFacility);
     QVERIFY(t.person().clickButton(ui.bFixLenDsp));
     QVERIFY(ui.iIDBitCnt->isEnabled());
@@ -148,7 +148,7 @@ void TestOptionRulesWindow::quietModeOnAndOff() {
     // One leading and one trailing keystroke; the delimiter box cleared.
     t.start(optionsReader(version, "0 0 1 1 0 0 0 0"));
     connectReader(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(!ui.Command1->isEnabled());
     QVERIFY(ui.Text4->isHidden());
 
@@ -196,7 +196,7 @@ void TestOptionRulesWindow::readerInQuietModeKeepsTheListsClosed() {
     FormFixture t;
     t.start(optionsReader(0x0561, "0 0 1 1 1 0 0 1"));
     connectReader(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QCOMPARE(ui.bHaltKBSnd->state(), 1);
     QVERIFY(ui.Command1->isEnabled());
     QCOMPARE(notEnabled(t, kKeystrokeLists, false), QStringList());
@@ -230,7 +230,7 @@ void TestOptionRulesWindow::readerAddressOutOfRange() {
     FormFixture t;
     t.start(optionsReader());
     connectReader(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(t.person().typeText(ui.LuidEntry,
                                 typed.isEmpty() ? QStringLiteral("5") : typed.chopped(1)));
     t.sim.clearCalls();
@@ -300,7 +300,7 @@ void TestOptionRulesWindow::onlyLeavingAFieldCorrectsIt() {
     FormFixture t;
     t.start(optionsReader());
     connectReader(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(t.person().typeText(ui.iIDHoldTO, QStringLiteral("100")));
     QTest::keyClick(ui.iIDHoldTO, Qt::Key_Return);
     QCOMPARE(ui.iIDHoldTO->text(), QStringLiteral("100"));

@@ -20,15 +20,15 @@ void TestChangeDetectionWindow::emptyAddressIsNotCompared() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     QVERIFY(t.person().clickButton(t.ui().CheckCnct));
-    QVERIFY(t.person().clickButton(t.ui().bBeepID));
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
-    QVERIFY(t.person().clickButton(t.ui().bBeepID));
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
-    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "6"));
+    QVERIFY(t.person().replaceText(t.widgets().LuidEntry, "6"));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
-    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "5"));
+    QVERIFY(t.person().replaceText(t.widgets().LuidEntry, "5"));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
-    QVERIFY(t.person().replaceText(t.ui().LuidEntry, ""));
+    QVERIFY(t.person().replaceText(t.widgets().LuidEntry, ""));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
     // Nothing to write: Write sends nothing.
     t.sim.clearCalls();
@@ -56,8 +56,8 @@ void TestChangeDetectionWindow::timeFieldsCountAsTheWriteSendsThem() {
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     QVERIFY(t.person().clickButton(t.ui().CheckCnct));
     // The lock-out time: the hold time corrects itself when the focus leaves it.
-    QVERIFY(t.person().replaceText(t.ui().iIDLockOutTm, text));
-    QCOMPARE(t.ui().iIDLockOutTm->text(), text);
+    QVERIFY(t.person().replaceText(t.widgets().iIDLockOutTm, text));
+    QCOMPARE(t.widgets().iIDLockOutTm->text(), text);
     QCOMPARE(t.ui().ConfigChanged->state(), changed ? 1 : 0);
     if (changed)
         return;

@@ -177,7 +177,7 @@ void TestConnectionWindow::changeReaderFailingSetActDev() {
     FormFixture t;
     t.start(R::usbReader(2, 0x0561) + R::usbReader(5, 0x0561));
     showActive(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(t.person().clickButton(ui.CheckCnct));
     QCOMPARE(t.lib->GetActDev(), 1);
     const int beep = ui.bBeepID->state();
@@ -205,7 +205,7 @@ void TestConnectionWindow::readersSharingAnAddress() {
     FormFixture t;
     t.start(R::usbReader(0, 0x0561) + R::usbReader(0, 0x0312));
     showActive(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(t.person().clickButton(ui.CheckCnct));
     ui.LuidList->setCurrentIndex(0);
     QVERIFY(t.person().clickButton(ui.ChangeReader));

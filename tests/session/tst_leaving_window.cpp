@@ -38,7 +38,7 @@ void TestLeavingWindow::refusedOrFailedWriteStaysOpen() {
         0, 0x0561, SimulatorFixture::record("Flags2", {0, 0, 0, 0, 0, 0, 0, 0})));
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(t.person().clickButton(ui.CheckCnct));
     QCOMPARE(ui.CheckCnct->state(), 1);
     QVERIFY(t.person().clickButton(ui.bBeepID));

@@ -36,9 +36,9 @@ private slots:
 void TestReadingWindow::usbReaderEnablesDependentFields() {
     FormFixture t;
     t.start(richUsbReader());
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     // The Advanced tab in front of the shown window: what is visible is what a person sees.
-    ui.SSTab1->setCurrentWidget(ui.tabAdvanced);
+    ui.SSTab1->setCurrentWidget(t.ui().tabAdvanced);
     t.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(t.window.get()));
     QVERIFY(ui.Text4->isVisible());
@@ -76,7 +76,7 @@ void TestReadingWindow::usbReaderAfterFileWithCardRemovedCodes() {
     showActive(t);
     t.dialogs.chooseFile(file);
     QVERIFY(t.person().menu(Qt::Key_F, Qt::Key_O));
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QCOMPARE(ui.iCrdGnChr1->text(), QStringLiteral("10"));
     QVERIFY(t.person().clickButton(ui.CheckCnct));
     QVERIFY2(t.dialogs.shown().isEmpty(), qPrintable(t.dialogs.texts().join(" | ")));
@@ -96,7 +96,7 @@ void TestReadingWindow::usbReaderAfterRs232ReaderWithCardRemovedCodes() {
     t.start(rs232Reader(3, {0, 0, 0, 0, 13, 10, 0, 0}) + richUsbReader());
     showActive(t);
     connectRs232ByHand(t, "3");
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QCOMPARE(ui.Combo6->currentText(), QStringLiteral("LF Line Feed"));
     QVERIFY(t.person().clickButton(ui.CheckCnct));
     QCOMPARE(ui.CheckCnct->state(), 1);
@@ -116,7 +116,7 @@ void TestReadingWindow::rs232ReaderAfterUsbReaderEnablesCardRemovedLists() {
     t.start(rs232Reader(3, {0, 0, 0, 0, 13, 10, 0, 0}) +
             R::usbReader(0, 0x0561, R::record("IDDispParms2", {0, 0, 0, 0, 0, 0, 0, 0})));
     showActive(t);
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     QVERIFY(t.person().clickButton(ui.CheckCnct));
     QVERIFY(!ui.Combo5->isEnabled());
     connectRs232ByHand(t, "3");

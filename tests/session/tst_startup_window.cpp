@@ -21,9 +21,9 @@ void TestStartupWindow::loadShowsVersionsAndDisablesGetId() {
     FormFixture t;
     t.start(QStringLiteral("library 1 2 10\n") + SimulatorFixture::usbReader());
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velcon Configuration Utility"));
-    QCOMPARE(t.ui().lblVersion->text(), QStringLiteral("4.4.1"));
-    QCOMPARE(t.ui().Text3->text(), QStringLiteral("1210"));
-    QVERIFY(!t.ui().Command1->isEnabled());
+    QCOMPARE(t.widgets().lblVersion->text(), QStringLiteral("4.4.1"));
+    QCOMPARE(t.widgets().Text3->text(), QStringLiteral("1210"));
+    QVERIFY(!t.widgets().Command1->isEnabled());
     QVERIFY(t.ui().sbStatusBar->isHidden());
     QCOMPARE(t.form().state.beforeFirstRead, true);
     QVERIFY(t.dialogs.shown().isEmpty());

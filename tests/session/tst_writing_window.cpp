@@ -48,17 +48,17 @@ void TestWritingWindow::addressIsRoundedBeforeItsRangeCheck() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     QVERIFY(t.person().clickButton(t.ui().CheckCnct));
-    QVERIFY(t.person().replaceText(t.ui().LuidEntry, entry));
+    QVERIFY(t.person().replaceText(t.widgets().LuidEntry, entry));
     t.sim.clearCalls();
     QVERIFY(t.person().clickButton(t.ui().Command2));
     if (written < 0) {
         QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
-        QCOMPARE(t.ui().LuidEntry->text(), entry);
+        QCOMPARE(t.widgets().LuidEntry->text(), entry);
         return;
     }
     QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID %1 -> 1").arg(written)));
     QCOMPARE(t.sim.storedAddress(0), written);
-    QCOMPARE(t.ui().LuidList->itemText(0), QString::number(written));
+    QCOMPARE(t.widgets().LuidList->itemText(0), QString::number(written));
 }
 
 void TestWritingWindow::failingSetLuidWritesNothing() {
@@ -67,7 +67,7 @@ void TestWritingWindow::failingSetLuidWritesNothing() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     QVERIFY(t.person().clickButton(t.ui().CheckCnct));
-    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "5"));
+    QVERIFY(t.person().replaceText(t.widgets().LuidEntry, "5"));
     t.sim.setFaults(QStringLiteral("SetLUID:1048600"));
     t.sim.clearCalls();
     t.dialogs.answerNext(Messages::Ok);
@@ -79,7 +79,7 @@ void TestWritingWindow::failingSetLuidWritesNothing() {
     QVERIFY(setCalls(t.sim).filter(QRegularExpression("^Set(?!IDDispParms |LUID)")).isEmpty());
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
     QVERIFY(!t.sim.hasStoredState());
-    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
+    QCOMPARE(t.widgets().LuidEntry->text(), QStringLiteral("5"));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
 }
 
@@ -99,8 +99,8 @@ void TestWritingWindow::writeEndingAfterNewAddressKeepsTheOldOne() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     QVERIFY(t.person().clickButton(t.ui().CheckCnct));
-    QVERIFY(t.person().clickButton(t.ui().bBeepID));
-    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "5"));
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID));
+    QVERIFY(t.person().replaceText(t.widgets().LuidEntry, "5"));
     t.sim.setFaults(function + QStringLiteral(":1048600"));
     t.dialogs.answerNext(Messages::Ok);
     QVERIFY(t.person().clickButton(t.ui().Command2));
@@ -108,9 +108,9 @@ void TestWritingWindow::writeEndingAfterNewAddressKeepsTheOldOne() {
     QVERIFY(t.sim.calls().contains(QStringLiteral("SetLUID 2 -> 1")));
     QCOMPARE(t.sim.storedAddress(0), 2);
     QCOMPARE(t.sim.storedRecord(0, "Flags2")[5], 0);
-    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
-    QCOMPARE(t.ui().bBeepID->state(), 1);
-    QCOMPARE(t.ui().LuidList->itemText(0), QStringLiteral("2"));
+    QCOMPARE(t.widgets().LuidEntry->text(), QStringLiteral("5"));
+    QCOMPARE(t.widgets().bBeepID->state(), 1);
+    QCOMPARE(t.widgets().LuidList->itemText(0), QStringLiteral("2"));
     QCOMPARE(t.ui().LastErr->text(), function + QStringLiteral(" 1048600"));
 }
 
@@ -161,7 +161,7 @@ void TestWritingWindow::failingFactoryResetIsReported() {
     QCOMPARE(t.dialogs.texts().at(1),
              QStringLiteral("An error >ResetFactoryDflts 1048600 < was encountered.  Do you want "
                             "to continue ?"));
-    QCOMPARE(t.ui().iIDHoldTO->text(), QStringLiteral("900"));
+    QCOMPARE(t.widgets().iIDHoldTO->text(), QStringLiteral("900"));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
     QVERIFY(!t.sim.hasStoredState());
 }
@@ -181,7 +181,7 @@ void TestWritingWindow::writeAgainAfterAFailedWrite() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     QVERIFY(t.person().clickButton(t.ui().CheckCnct));
-    QVERIFY(t.person().clickButton(t.ui().bBeepID));
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID));
     t.sim.setFaults(function + QStringLiteral(":1048600:1:1"));
     t.dialogs.answerNext(Messages::Ok);
     QVERIFY(t.person().clickButton(t.ui().Command2));
@@ -241,7 +241,7 @@ void TestWritingWindow::writeRefusedAfterAReadWithAFailedGet() {
              QStringList{QStringLiteral("An error >Get%1 1048600 < was encountered.  Do you want "
                                         "to continue ?")
                              .arg(record)});
-    QVERIFY(t.person().clickButton(t.ui().bBeepID));
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID));
     t.sim.clearCalls();
     t.dialogs.clear();
     QVERIFY(t.person().clickButton(t.ui().Command2));
@@ -257,7 +257,7 @@ void TestWritingWindow::writeRefusedAfterAReadWithAFailedGet() {
 
     // A Read that fetches every record lifts the refusal.
     QVERIFY(t.person().clickButton(t.ui().Command3));
-    QVERIFY(t.person().clickButton(t.ui().bBeepID));
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID));
     t.dialogs.clear();
     QVERIFY(t.person().clickButton(t.ui().Command2));
     QVERIFY(t.dialogs.shown().isEmpty());
@@ -276,8 +276,8 @@ void TestWritingWindow::failingReaderCountLeavesTheNewAddressUnwritten() {
     t.window->show();
     QVERIFY(QTest::qWaitForWindowActive(t.window.get()));
     QVERIFY(t.person().clickButton(t.ui().CheckCnct));
-    QVERIFY(t.person().clickButton(t.ui().bBeepID));
-    QVERIFY(t.person().replaceText(t.ui().LuidEntry, "5"));
+    QVERIFY(t.person().clickButton(t.widgets().bBeepID));
+    QVERIFY(t.person().replaceText(t.widgets().LuidEntry, "5"));
     t.sim.setFaults(QStringLiteral("GetDevCnt:1048600:1:1"));
     t.sim.clearCalls();
     t.dialogs.answerNext(Messages::Ok);
@@ -288,7 +288,7 @@ void TestWritingWindow::failingReaderCountLeavesTheNewAddressUnwritten() {
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("SetLUID")));
     QVERIFY(!t.sim.callNames().contains(QStringLiteral("WriteCfg")));
     QVERIFY(!t.sim.hasStoredState());
-    QCOMPARE(t.ui().LuidEntry->text(), QStringLiteral("5"));
+    QCOMPARE(t.widgets().LuidEntry->text(), QStringLiteral("5"));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
 
     QVERIFY(t.person().clickButton(t.ui().Command2));

@@ -247,7 +247,7 @@ void TestAccessibility::cardFormatPanelIsNamedAndInOrder() {
     QCOMPARE(order, (QStringList{"FindCardFormat", "CardBits", "CardHex", "CardBitCount",
                                  "FittingFormats", "UseCardFormat"}));
     QTest::mouseClick(open, Qt::LeftButton);
-    QVERIFY(t_.ui().Label19->isVisible());
+    QVERIFY(t_.widgets().Label19->isVisible());
     clickTab(0);
 }
 

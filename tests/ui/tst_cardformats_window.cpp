@@ -19,14 +19,14 @@ bool readyForGetId(FormFixture& t) {
     t.window->show();
     if (!QTest::qWaitForWindowExposed(t.window.get()))
         return false;
-    Ui::frmMain& ui = t.ui();
+    auto& ui = t.widgets();
     return t.person().clickButton(ui.CheckCnct) && t.person().clickButton(ui.bHaltKBSnd) &&
            ui.bHaltKBSnd->state() == 1 && t.person().clickButton(ui.Command2) &&
            ui.ConfigChanged->state() == 0;
 }
 
 template <typename T> T* named(FormFixture& t, const char* name) {
-    return t.window->findChild<T*>(QString::fromLatin1(name));
+    return t.find<T>(QString::fromLatin1(name));
 }
 
 int rowNamed(QTableWidget* table, const QString& name) {
@@ -60,7 +60,7 @@ void TestCardFormatsWindow::corporateCardSetsTheReader() {
     const cardformats::Format* c1k35s = cardformats::FormatTable::builtIn().find("C1k35s");
     const QString card = cardformats::encode(*c1k35s, {123, 456789, {}, {}}).bits;
     t.sim.presentCard(0, 35, card.toULongLong(nullptr, 2));
-    QVERIFY(t.person().clickButton(t.ui().Command1));
+    QVERIFY(t.person().clickButton(t.widgets().Command1));
 
     QVERIFY(t.person().clickTab(t.ui().SSTab1, 4));
     auto* open = named<QPushButton>(t, "FindCardFormat");
@@ -69,7 +69,7 @@ void TestCardFormatsWindow::corporateCardSetsTheReader() {
     auto* bits = named<QLineEdit>(t, "CardBits");
     QCOMPARE(bits->text(), card);
     QVERIFY(PersonDriver::usable(bits));
-    QVERIFY(!t.ui().Label19->isVisible());
+    QVERIFY(!t.widgets().Label19->isVisible());
 
     auto* fitting = named<QTableWidget>(t, "FittingFormats");
     const int row = rowNamed(fitting, "C1k35s");
@@ -86,16 +86,16 @@ void TestCardFormatsWindow::corporateCardSetsTheReader() {
     auto* use = named<QPushButton>(t, "UseCardFormat");
     QVERIFY(t.person().clickButton(use));
     const QString mask = "PP" + QString(12, u'F') + QString(20, u'I') + "P";
-    QCOMPARE(t.ui().iLeadParityBitCnt->text(), QStringLiteral("2"));
-    QCOMPARE(t.ui().iTrailParityBitCnt->text(), QStringLiteral("1"));
-    QCOMPARE(t.ui().iIDBitCnt->text(), QStringLiteral("20"));
-    QCOMPARE(t.ui().iTotalBitCnt->text(), QStringLiteral("35"));
-    QCOMPARE(t.ui().Text4->text(), mask);
+    QCOMPARE(t.widgets().iLeadParityBitCnt->text(), QStringLiteral("2"));
+    QCOMPARE(t.widgets().iTrailParityBitCnt->text(), QStringLiteral("1"));
+    QCOMPARE(t.widgets().iIDBitCnt->text(), QStringLiteral("20"));
+    QCOMPARE(t.widgets().iTotalBitCnt->text(), QStringLiteral("35"));
+    QCOMPARE(t.widgets().Text4->text(), mask);
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
 
     // Closed again, the information box is back; the write stores the counts.
     QVERIFY(t.person().clickButton(open));
-    QVERIFY(t.ui().Label19->isVisible());
+    QVERIFY(t.widgets().Label19->isVisible());
     QVERIFY(t.person().clickButton(t.ui().Command2));
     QCOMPARE(t.ui().ConfigChanged->state(), 0);
     const auto counts = t.sim.storedRecord(0, "IDBitCnts");

@@ -104,6 +104,8 @@ void TestContrast::captionsStandOut() {
     QFETCH(QString, paletteName);
     QFETCH(QString, caption);
     FormFixture& t = windowIn(paletteName);
+    // Every tab page made, its tab clicked as a person does.
+    t.widgets();
     // "frmAbout/NAME": a caption of the About box.
     std::unique_ptr<FrmAbout> about;
     QWidget* window = t.window.get();

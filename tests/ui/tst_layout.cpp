@@ -17,6 +17,7 @@
 #include "ui/frmmain_layout.h"
 #include "ui/pictures.h"
 #include "ui/programstyle.h"
+#include "ui/tabpages.h"
 #include "ui_frmmain.h"
 
 #include <QAbstractButton>
@@ -159,6 +160,7 @@ private:
     FormModel model_;
     std::unique_ptr<QMainWindow> window_;
     Ui::frmMain ui_;
+    TabPages* pages_ = nullptr;
     std::unique_ptr<Binder> binder_;
     std::unique_ptr<FrmAbout> about_;
 };
@@ -169,6 +171,12 @@ void TestLayout::initTestCase() {
     window_ = std::make_unique<QMainWindow>();
     setUpFrmMainForm(window_.get(), ui_);
     completeFrmMainLayout(window_.get(), ui_);
+    // Every tab page made and completed, as each is when its tab first comes to the front, and
+    // the captions coloured, as before the window's first frame.
+    pages_ = new TabPages(ui_.SSTab1);
+    pages_->whenBuilt([this](QWidget* page) { completeTabPage(*pages_, page); });
+    pages_->buildAll();
+    colourCaptions(window_.get(), ui_.SSTab1, *pages_);
     // The texts and states at start are the form's model's, shown when it is bound.
     binder_ = std::make_unique<Binder>(model_, *window_);
     // With a screen reader on, as the program is read: the labels that name lists to it are
@@ -1020,7 +1028,8 @@ void TestLayout::textColoursComeFromPalettes() {
     for (QWidget* widget : widgets)
         QVERIFY2(widget->styleSheet().isEmpty(), qPrintable(widget->objectName()));
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        QCOMPARE(ui_.Label22->palette().color(group, QPalette::WindowText), QColor(192, 0, 0));
+        QCOMPARE(pages_->cardFormats.Label22->palette().color(group, QPalette::WindowText),
+                 QColor(192, 0, 0));
         QCOMPARE(ui_.Shape3->palette().color(group, QPalette::WindowText),
                  window_->palette().color(QPalette::Active, QPalette::Highlight));
     }
@@ -1074,8 +1083,8 @@ void TestLayout::aboutBox() {
     QVERIFY(about.ui.cmdOK->isDefault());
     QVERIFY(!about.ui.cmdSysInfo->isDefault());
     // The logo and the banner are the same pictures as on the About tab.
-    QCOMPARE(about.ui.Image2->pixmap().toImage(), ui_.Image2->pixmap().toImage());
-    QCOMPARE(about.ui.Image1->pixmap().toImage(), ui_.Image1->pixmap().toImage());
+    QCOMPARE(about.ui.Image2->pixmap().toImage(), pages_->about.Image2->pixmap().toImage());
+    QCOMPARE(about.ui.Image1->pixmap().toImage(), pages_->about.Image1->pixmap().toImage());
 }
 
 void TestLayout::aboutOkAndEscapeClose_data() {

@@ -33,8 +33,8 @@ void clickAboutTabLogo(FormFixture& t) {
     QTabBar* tabs = t.ui().SSTab1->tabBar();
     const int aboutTab = t.ui().SSTab1->indexOf(t.ui().tabAbout);
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(aboutTab).center());
-    QVERIFY(t.ui().Image2->isVisible());
-    QTest::mouseClick(t.ui().Image2, Qt::LeftButton);
+    QVERIFY(t.widgets().Image2->isVisible());
+    QTest::mouseClick(t.widgets().Image2, Qt::LeftButton);
 }
 
 QList<FrmAbout*> openAboutBoxes() {
@@ -168,14 +168,14 @@ void TestMainMenus::secondLogoClickRaisesTheSameBox() {
     QVERIFY(QTest::qWaitForWindowActive(first.data()));
 
     activateMainWindow(t);
-    QTest::mouseClick(t.ui().Image2, Qt::LeftButton);
+    QTest::mouseClick(t.widgets().Image2, Qt::LeftButton);
     QCOMPARE(openAboutBoxes(), QList<FrmAbout*>{first.data()});
     QVERIFY(QTest::qWaitForWindowActive(first.data()));
 
     // Once closed, the logo opens a fresh box.
     first->close();
     activateMainWindow(t);
-    QTest::mouseClick(t.ui().Image2, Qt::LeftButton);
+    QTest::mouseClick(t.widgets().Image2, Qt::LeftButton);
     QCOMPARE(openAboutBoxes().size(), 1);
 }
 

@@ -29,6 +29,7 @@ struct Session {
         QVERIFY(person->show());
     }
     Ui::frmMain& ui() { return t.ui(); }
+    FormFixture::WindowWidgets& widgets() { return t.widgets(); }
     void connectUsb() {
         QVERIFY(person->clickBox(ui().CheckCnct));
         QVERIFY2(ui().CheckCnct->isChecked(), qPrintable(t.dialogs.texts().join(" | ")));
@@ -69,6 +70,7 @@ private slots:
     void editEveryTabAndWrite();
     void tickedBoxIsSavedAsOne();
     void greyedBoxFromAFileIsSavedBackAsTwo();
+    void tabShownFirstAfterOpeningShowsTheFile();
     void overLongValuesStayWholeThroughReadAndWrite();
     void typedReaderAddressAddsNothing();
     void typedCardRemovedTextAddsNothing();
@@ -95,10 +97,10 @@ void TestPerson::connectUsbByClick() {
     // The whole read follows, down to the last record.
     QVERIFY(names.indexOf(QStringLiteral("GetTimeParms"), connect) > connect);
     QVERIFY(s.ui().Option2->isChecked());
-    QCOMPARE(s.ui().Text1->text(), QStringLiteral("v  0 5. 6 1"));
-    QCOMPARE(s.ui().iIDHoldTO->text(), QStringLiteral("900"));
-    QCOMPARE(s.ui().iTotalBitCnt->text(), QStringLiteral("26"));
-    QCOMPARE(s.ui().Combo2->currentText(), QStringLiteral("ENTER"));
+    QCOMPARE(s.widgets().Text1->text(), QStringLiteral("v  0 5. 6 1"));
+    QCOMPARE(s.widgets().iIDHoldTO->text(), QStringLiteral("900"));
+    QCOMPARE(s.widgets().iTotalBitCnt->text(), QStringLiteral("26"));
+    QCOMPARE(s.widgets().Combo2->currentText(), QStringLiteral("ENTER"));
     QCOMPARE(s.ui().ConfigChanged->state(), 0);
 
     // Read and Write work on the connection a click made.
@@ -114,7 +116,7 @@ void TestPerson::connectUsbByClick() {
     QVERIFY(!s.ui().CheckCnct->isChecked());
     QVERIFY(s.t.sim.callNames().contains(QStringLiteral("USBDisconnect")));
     QVERIFY(!s.t.sim.callNames().contains(QStringLiteral("USBConnect")));
-    QCOMPARE(s.ui().Text1->text(), QString());
+    QCOMPARE(s.widgets().Text1->text(), QString());
 }
 
 void TestPerson::connectRs232ByClick_data() {
@@ -142,7 +144,7 @@ void TestPerson::connectRs232ByClick() {
     QVERIFY2(s.t.sim.calls().contains(connectCall), qPrintable(s.t.sim.calls().join(" | ")));
     QVERIFY(s.ui().Option1->isChecked());
     QCOMPARE(s.ui().CPort->text(), QStringLiteral("3"));
-    QCOMPARE(s.ui().iIDHoldTO->text(), QStringLiteral("900"));
+    QCOMPARE(s.widgets().iIDHoldTO->text(), QStringLiteral("900"));
     QCOMPARE(readBytes(s.t.dir() + QStringLiteral("/ComSpecPort.txt")),
              QStringLiteral("%1\r\n%2\r\n").arg(from, to).toLatin1());
     QCOMPARE(s.t.dialogs.texts(), QStringList());
@@ -153,7 +155,7 @@ void TestPerson::editEveryTabAndWrite() {
     Session s;
     s.start();
     s.connectUsb();
-    Ui::frmMain& ui = s.ui();
+    auto& ui = s.widgets();
 
     QVERIFY(s.person->clickBox(ui.bFixLenDsp)); // Set Keystroke Data
     QCOMPARE(ui.ConfigChanged->state(), 1);
@@ -186,14 +188,14 @@ void TestPerson::editEveryTabAndWrite() {
 void TestPerson::tickedBoxIsSavedAsOne() {
     Session s;
     s.start();
-    QVERIFY(s.person->clickBox(s.ui().bDspHex));
+    QVERIFY(s.person->clickBox(s.widgets().bDspHex));
     QVERIFY(s.person->menu(Qt::Key_F, Qt::Key_S)); // File > Save
     const QList<QByteArray> lines = fileLines(s.t.dir() + QStringLiteral("/Default.hwg"));
     QVERIFY(lines.size() >= 47);
     QCOMPARE(lines.at(26), QByteArray("1")); // bDspHex
 
     // A second click clears it again.
-    QVERIFY(s.person->clickBox(s.ui().bDspHex));
+    QVERIFY(s.person->clickBox(s.widgets().bDspHex));
     QVERIFY(s.person->clickToolbarButton(s.ui().tbToolBar, s.ui().tbToolBarSave));
     QCOMPARE(fileLines(s.t.dir() + QStringLiteral("/Default.hwg")).at(26), QByteArray("0"));
 }
@@ -203,8 +205,8 @@ void TestPerson::greyedBoxFromAFileIsSavedBackAsTwo() {
     s.start();
     s.t.dialogs.chooseFile(kFixture);
     QVERIFY(s.person->clickToolbarButton(s.ui().tbToolBar, s.ui().tbToolBarOpen));
-    QCOMPARE(s.ui().IgnoreHW->checkState(), Qt::PartiallyChecked);
-    QCOMPARE(s.ui().bBeepID->checkState(), Qt::Checked);
+    QCOMPARE(s.widgets().IgnoreHW->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(s.widgets().bBeepID->checkState(), Qt::Checked);
 
     // Save As with a name without suffix: the file gets ".hwg" and holds the file's bytes.
     s.t.dialogs.chooseFile(s.t.dir() + QStringLiteral("/copy"));
@@ -213,9 +215,32 @@ void TestPerson::greyedBoxFromAFileIsSavedBackAsTwo() {
     QCOMPARE(readBytes(s.t.dir() + QStringLiteral("/copy.hwg")), readBytes(kFixture));
 
     // A click on the greyed box ticks it.
-    QVERIFY(s.person->clickBox(s.ui().IgnoreHW));
+    QVERIFY(s.person->clickBox(s.widgets().IgnoreHW));
     s.t.dialogs.chooseFile(s.t.dir() + QStringLiteral("/ticked.hwg"));
     QVERIFY(s.person->menu(Qt::Key_F, Qt::Key_A));
+    QCOMPARE(fileLines(s.t.dir() + QStringLiteral("/ticked.hwg")).at(31), QByteArray("1"));
+    QCOMPARE(s.t.dialogs.unexpected(), QStringList());
+}
+
+// A tab page is made when a person first brings its tab to the front: it shows what a file
+// opened before then holds, and takes the person's input from then on.
+void TestPerson::tabShownFirstAfterOpeningShowsTheFile() {
+    Session s;
+    s.start();
+    const QString name = QStringLiteral("IgnoreHW");
+    QVERIFY(!s.t.window->findChild<QCheckBox*>(name));
+    s.t.dialogs.chooseFile(kFixture);
+    QVERIFY(s.person->clickToolbarButton(s.ui().tbToolBar, s.ui().tbToolBarOpen));
+    QTabWidget* tabs = s.ui().SSTab1;
+    QVERIFY(s.person->clickTab(tabs, tabs->indexOf(s.ui().tabAdvanced)));
+    auto* greyed = s.t.window->findChild<QCheckBox*>(name);
+    QVERIFY(greyed);
+    QVERIFY(PersonDriver::usable(greyed));
+    QCOMPARE(greyed->checkState(), Qt::PartiallyChecked);
+
+    QVERIFY(s.person->clickBox(greyed));
+    s.t.dialogs.chooseFile(s.t.dir() + QStringLiteral("/ticked.hwg"));
+    QVERIFY(s.person->menu(Qt::Key_F, Qt::Key_A)); // File > Save As...
     QCOMPARE(fileLines(s.t.dir() + QStringLiteral("/ticked.hwg")).at(31), QByteArray("1"));
     QCOMPARE(s.t.dialogs.unexpected(), QStringList());
 }
@@ -227,7 +252,7 @@ void TestPerson::overLongValuesStayWholeThroughReadAndWrite() {
                          R::record("IDBitCnts", {1, -10, 100, 128, 0, 0, 0, 0}) +
                              R::record("IDDispParms", {0, 40, 123, -5, 0, 0, 0, 0})));
     s.connectUsb();
-    Ui::frmMain& ui = s.ui();
+    auto& ui = s.widgets();
     QCOMPARE(ui.iLeadParityBitCnt->text(), QStringLiteral("1"));
     QCOMPARE(ui.iTrailParityBitCnt->text(), QStringLiteral("-10"));
     QCOMPARE(ui.iIDBitCnt->text(), QStringLiteral("100"));
@@ -264,7 +289,7 @@ void TestPerson::typedReaderAddressAddsNothing() {
     Session s;
     s.start(R::usbReader(2) + R::usbReader(7));
     s.connectUsb();
-    QComboBox* list = s.ui().LuidList;
+    QComboBox* list = s.widgets().LuidList;
     QCOMPARE(list->count(), 2);
     const int selected = list->currentIndex();
     QVERIFY(selected >= 0);
@@ -275,7 +300,7 @@ void TestPerson::typedReaderAddressAddsNothing() {
     QCOMPARE(list->currentIndex(), selected);
     QCOMPARE(list->currentText(), list->itemText(selected));
     s.t.sim.clearCalls();
-    QVERIFY(s.person->clickButton(s.ui().ChangeReader));
+    QVERIFY(s.person->clickButton(s.widgets().ChangeReader));
     QCOMPARE(callsStartingWith(s.t.sim, QStringLiteral("SetActDev")).value(0),
              QStringLiteral("SetActDev %1 -> 1").arg(selected));
 
@@ -285,7 +310,7 @@ void TestPerson::typedReaderAddressAddsNothing() {
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->currentIndex(), other);
     s.t.sim.clearCalls();
-    QVERIFY(s.person->clickButton(s.ui().ChangeReader));
+    QVERIFY(s.person->clickButton(s.widgets().ChangeReader));
     QCOMPARE(callsStartingWith(s.t.sim, QStringLiteral("SetActDev")).value(0),
              QStringLiteral("SetActDev %1 -> 1").arg(other));
     QCOMPARE(s.t.lib->GetActDev(), other);
@@ -298,16 +323,16 @@ void TestPerson::typedCardRemovedTextAddsNothing() {
     QVERIFY(s.person->replaceText(s.ui().ComMin, QStringLiteral("3")));
     QVERIFY(s.person->replaceText(s.ui().ComMax, QStringLiteral("0")));
     QVERIFY(s.person->clickBox(s.ui().CheckCnct232));
-    const int items = s.ui().Combo5->count();
+    const int items = s.widgets().Combo5->count();
     QVERIFY(items > 100);
 
-    QVERIFY(s.person->typeIntoList(s.ui().Combo5, QStringLiteral("xyz")));
-    QCOMPARE(s.ui().Combo5->count(), items);
+    QVERIFY(s.person->typeIntoList(s.widgets().Combo5, QStringLiteral("xyz")));
+    QCOMPARE(s.widgets().Combo5->count(), items);
     QCOMPARE(s.ui().iCrdGnChr0->text(), QStringLiteral("0"));
-    QCOMPARE(s.ui().Combo5->currentText(), QStringLiteral("NONE"));
+    QCOMPARE(s.widgets().Combo5->currentText(), QStringLiteral("NONE"));
 
-    QVERIFY(s.person->chooseItem(s.ui().Combo6, QStringLiteral("A")));
-    QCOMPARE(s.ui().Combo6->count(), items);
+    QVERIFY(s.person->chooseItem(s.widgets().Combo6, QStringLiteral("A")));
+    QCOMPARE(s.widgets().Combo6->count(), items);
     QVERIFY(s.person->clickButton(s.ui().Command2));
     QCOMPARE(s.t.sim.storedRecord(0, "IDDispParms2")[5], int16_t(65));
 }
@@ -346,13 +371,13 @@ void TestPerson::typedCardRemovedCharacterIsStored() {
     QVERIFY(s.person->replaceText(s.ui().ComMax, QStringLiteral("0")));
     QVERIFY(s.person->clickBox(s.ui().CheckCnct232));
     QVERIFY(s.ui().CheckCnct232->isChecked());
-    auto* combo = s.t.window->findChild<QComboBox*>(list);
+    auto* combo = s.t.find<QComboBox>(list);
     QVERIFY(combo);
     const std::size_t field = list == QLatin1String("Combo5") ? 4 : 5;
 
     QVERIFY(s.person->typeIntoList(combo, typed));
     // Another change, so that a text that selects nothing is written too.
-    QVERIFY(s.person->clickButton(s.ui().bBeepID));
+    QVERIFY(s.person->clickButton(s.widgets().bBeepID));
     QVERIFY(s.person->clickButton(s.ui().Command2));
     QVERIFY(s.t.sim.callNames().contains(QStringLiteral("WriteCfg")));
     QCOMPARE(s.t.sim.storedRecord(0, "IDDispParms2")[field], int16_t(stored));
@@ -364,7 +389,7 @@ void TestPerson::keystrokeListShowsAboutTwentyItems() {
     Session s;
     s.start();
     s.connectUsb();
-    QComboBox* list = s.ui().Combo8;
+    QComboBox* list = s.widgets().Combo8;
     QVERIFY(list->count() > 100);
     QVERIFY(s.person->openList(list));
     QAbstractItemView* view = list->view();
@@ -430,7 +455,7 @@ void TestPerson::okOffersToWriteAndLeaves() {
     Session s;
     s.start();
     s.connectUsb();
-    QVERIFY(s.person->clickBox(s.ui().bRevWiegBits));
+    QVERIFY(s.person->clickBox(s.widgets().bRevWiegBits));
     QCOMPARE(s.ui().ConfigChanged->state(), 1);
     s.t.dialogs.answerNext(Messages::Yes);
     s.t.sim.clearCalls();
@@ -445,7 +470,7 @@ void TestPerson::exitAnsweredNoStays() {
     Session s;
     s.start();
     s.connectUsb();
-    QVERIFY(s.person->clickBox(s.ui().bRevWiegBits));
+    QVERIFY(s.person->clickBox(s.widgets().bRevWiegBits));
     s.t.dialogs.answerNext(Messages::No);
     s.t.sim.clearCalls();
     QVERIFY(s.person->menu(Qt::Key_F, Qt::Key_X)); // File > Exit
@@ -457,7 +482,7 @@ void TestPerson::exitAnsweredNoStays() {
     QVERIFY(!s.t.sim.hasStoredState());
 
     // Exit without changes leaves at once.
-    QVERIFY(s.person->clickBox(s.ui().bRevWiegBits));
+    QVERIFY(s.person->clickBox(s.widgets().bRevWiegBits));
     QCOMPARE(s.ui().ConfigChanged->state(), 0);
     QVERIFY(s.person->menu(Qt::Key_F, Qt::Key_X));
     QVERIFY(!s.t.window->isVisible());
@@ -468,7 +493,7 @@ void TestPerson::cancelLeavesWithoutWriting() {
     Session s;
     s.start();
     s.connectUsb();
-    QVERIFY(s.person->clickBox(s.ui().bRevWiegBits));
+    QVERIFY(s.person->clickBox(s.widgets().bRevWiegBits));
     s.t.sim.clearCalls();
     QVERIFY(s.person->clickButton(s.ui().CancelButton));
     QVERIFY(!s.t.window->isVisible());
@@ -483,7 +508,7 @@ void TestPerson::titleBarCloseOnlyUnloads() {
     Session s;
     s.start();
     s.connectUsb();
-    QVERIFY(s.person->clickBox(s.ui().bRevWiegBits));
+    QVERIFY(s.person->clickBox(s.widgets().bRevWiegBits));
     s.t.sim.clearCalls();
     // What the window system does when a person clicks the title bar's close button.
     s.t.window->windowHandle()->close();

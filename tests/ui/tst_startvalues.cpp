@@ -7,6 +7,7 @@
 #include "ui/flagcheckbox.h"
 #include "ui/frmmain_layout.h"
 #include "ui/programstyle.h"
+#include "ui/tabpages.h"
 #include "ui_frmmain.h"
 
 #include <QAction>
@@ -18,18 +19,31 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
-// The main window as the program lays it out, before its widgets are bound.
+// The main window as the program lays it out, before its widgets are bound. pagesMade: every
+// tab page made too, as once a person has brought each to the front; otherwise only the first.
 struct LaidOutWindow {
-    LaidOutWindow() {
+    explicit LaidOutWindow(bool pagesMade = true) {
         setUpFrmMainForm(&window, ui);
         completeFrmMainLayout(&window, ui);
+        pages = new TabPages(ui.SSTab1);
+        pages->whenBuilt([this](QWidget* page) {
+            completeTabPage(*pages, page);
+            if (madePage)
+                madePage(page);
+        });
+        if (pagesMade)
+            pages->buildAll();
     }
     QMainWindow window;
     Ui::frmMain ui;
+    TabPages* pages;
+    // What the window does with a page just made: the program binds it.
+    std::function<void(QWidget*)> madePage;
 };
 
 QString flag(bool on) {
@@ -163,6 +177,12 @@ private slots:
     void refusesAControlTheWindowCannotShow_data();
     void refusesAControlTheWindowCannotShow();
     void namesEveryControlTheWindowCannotShow();
+    void pageMadeLaterShowsTheModel_data();
+    void pageMadeLaterShowsTheModel();
+    void refusesAControlOfAPageMadeLater_data();
+    void refusesAControlOfAPageMadeLater();
+    void tabKeyOrderWhicheverPageIsMadeFirst_data();
+    void tabKeyOrderWhicheverPageIsMadeFirst();
 };
 
 void TestStartValues::initTestCase() {
@@ -244,7 +264,7 @@ void TestStartValues::refusesAControlTheWindowCannotShow() {
         wrong->setObjectName(control);
 
     FormModel model;
-    const bool listEnabled = laidOut.ui.Combo4->isEnabled();
+    const bool listEnabled = laidOut.pages->keystrokes.Combo4->isEnabled();
     const QString searchFrom = laidOut.ui.ComMin->text();
     const std::optional<UnboundControls> refused = refusal(model, laidOut.window);
     QVERIFY2(refused, "the window was bound");
@@ -252,7 +272,7 @@ void TestStartValues::refusesAControlTheWindowCannotShow() {
     QVERIFY2(QString::fromUtf8(refused->what()).contains(control), refused->what());
     // Nothing was bound: the widgets keep what they showed, the model's changes stay off the
     // window, and the window's off the model.
-    QCOMPARE(laidOut.ui.Combo4->isEnabled(), listEnabled);
+    QCOMPARE(laidOut.pages->keystrokes.Combo4->isEnabled(), listEnabled);
     model.ComMin->setText(QStringLiteral("9"));
     QCOMPARE(laidOut.ui.ComMin->text(), searchFrom);
     laidOut.ui.ComMax->setText(QStringLiteral("7"));
@@ -261,7 +281,7 @@ void TestStartValues::refusesAControlTheWindowCannotShow() {
 
 void TestStartValues::namesEveryControlTheWindowCannotShow() {
     LaidOutWindow laidOut;
-    delete laidOut.ui.Text5;
+    delete laidOut.pages->advanced.Text5;
     laidOut.ui.CheckCnct->setObjectName(QStringLiteral("Connect"));
     FormModel model;
     const std::optional<UnboundControls> refused = refusal(model, laidOut.window);
@@ -271,6 +291,105 @@ void TestStartValues::namesEveryControlTheWindowCannotShow() {
     QVERIFY2(message.contains(QLatin1String("CheckCnct")) &&
                  message.contains(QLatin1String("Text5")),
              refused->what());
+}
+
+void TestStartValues::pageMadeLaterShowsTheModel_data() {
+    QTest::addColumn<bool>("changedBeforeBinding");
+    QTest::newRow("changed before binding") << true;
+    QTest::newRow("changed while the pages wait") << false;
+}
+
+// A page made when its tab first comes to the front shows the model as it stands then, whatever
+// changed while it was not made.
+void TestStartValues::pageMadeLaterShowsTheModel() {
+    QFETCH(bool, changedBeforeBinding);
+    LaidOutWindow laidOut(false);
+    QVERIFY(!laidOut.window.findChild<QObject*>(QStringLiteral("Text2")));
+    FormModel model;
+    if (changedBeforeBinding)
+        changeFromTheStart(model);
+    Binder binder(model, laidOut.window, laidOut.pages);
+    if (!changedBeforeBinding)
+        changeFromTheStart(model);
+    laidOut.madePage = [&binder](QWidget* page) { binder.bindPage(page); };
+    laidOut.pages->buildAll();
+    const QStringList found = differences(model, laidOut.window);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    // And what a person does on it reaches the model.
+    laidOut.pages->timing.iIDHoldTO->setText(QStringLiteral("1234"));
+    QCOMPARE(model.iIDHoldTO->text(), QStringLiteral("1234"));
+}
+
+void TestStartValues::refusesAControlOfAPageMadeLater_data() {
+    QTest::addColumn<QString>("control");
+    // Whether the binder refuses it at start, or only when its page is made.
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("on the tab shown at start") << QStringLiteral("CheckCnct") << true;
+    QTest::newRow("on a page made later") << QStringLiteral("Text5") << false;
+}
+
+void TestStartValues::refusesAControlOfAPageMadeLater() {
+    QFETCH(QString, control);
+    QFETCH(bool, atStart);
+    LaidOutWindow laidOut(false);
+    if (QObject* own = laidOut.window.findChild<QObject*>(control))
+        own->setObjectName(control + QLatin1String("Elsewhere"));
+    FormModel model;
+    std::optional<Binder> binder;
+    try {
+        binder.emplace(model, laidOut.window, laidOut.pages);
+    } catch (const UnboundControls& refused) {
+        QVERIFY2(atStart, refused.what());
+        QCOMPARE(refused.names(), QStringList{control});
+        return;
+    }
+    QVERIFY2(!atStart, "the window was bound");
+    std::optional<UnboundControls> refused;
+    laidOut.madePage = [&](QWidget* page) {
+        if (QObject* own = page->findChild<QObject*>(control))
+            own->setObjectName(control + QLatin1String("Elsewhere"));
+        try {
+            binder->bindPage(page);
+        } catch (const UnboundControls& refusal) {
+            refused = refusal;
+        }
+    };
+    laidOut.pages->buildAll();
+    QVERIFY2(refused, "the page was bound");
+    QCOMPARE(refused->names(), QStringList{control});
+    QVERIFY2(QString::fromUtf8(refused->what()).contains(control), refused->what());
+}
+
+void TestStartValues::tabKeyOrderWhicheverPageIsMadeFirst_data() {
+    QTest::addColumn<bool>("lastTabFirst");
+    QTest::newRow("tabs in order") << false;
+    QTest::newRow("last tab first") << true;
+}
+
+// The Tab key walks the pages' fields where the pages stand, before the strip below the tabs,
+// in the same order whichever tab a person shows first.
+void TestStartValues::tabKeyOrderWhicheverPageIsMadeFirst() {
+    QFETCH(bool, lastTabFirst);
+    const auto focusChain = [](bool reversed) {
+        LaidOutWindow laidOut(false);
+        QTabWidget* tabs = laidOut.ui.SSTab1;
+        for (int i = 0; i < tabs->count(); ++i)
+            laidOut.pages->build(tabs->widget(reversed ? tabs->count() - 1 - i : i));
+        QStringList names;
+        for (QWidget* w = laidOut.window.nextInFocusChain(); w != &laidOut.window;
+             w = w->nextInFocusChain())
+            if (w->focusPolicy() != Qt::NoFocus)
+                names << w->objectName();
+        return names;
+    };
+    const QStringList chain = focusChain(lastTabFirst);
+    const qsizetype strip = chain.indexOf(QStringLiteral("ConfigChanged"));
+    QVERIFY(strip >= 0);
+    for (const char* field : {"CPort", "iLeadParityBitCnt", "LuidEntry", "iIDHoldTO", "Text1"})
+        QVERIFY2(chain.indexOf(QLatin1String(field)) >= 0 &&
+                     chain.indexOf(QLatin1String(field)) < strip,
+                 field);
+    QCOMPARE(chain, focusChain(!lastTabFirst));
 }
 
 QTEST_MAIN(TestStartValues)
