@@ -104,18 +104,47 @@ int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure, bool 
     return -1;
 }
 
-QList<FieldValue> ReaderSession::fields() {
-    const QList<QByteArray> lines = configText().split('\n');
+namespace {
+
+// One field a configuration file holds: its name, caption and the first line that holds it.
+struct NamedLine {
+    QString field;
+    QString label;
+    int line = 0;
+};
+
+// The file's fields in its order, each named once, gathered once: a comparison names them
+// for every reader.
+const QList<NamedLine>& namedLines() {
+    static const QList<NamedLine> lines = [] {
+        QList<NamedLine> found;
+        QSet<QString> named;
+        for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
+            const QString field = ConfigFiles::lineField(i);
+            if (named.contains(field))
+                continue;
+            named.insert(field);
+            found.append({field, fieldcaptions::caption(field), i});
+        }
+        return found;
+    }();
+    return lines;
+}
+
+// Each field of a configuration file's text, in the file's order.
+QList<FieldValue> fieldsOf(const QByteArray& configText) {
+    const QList<QByteArray> lines = configText.split('\n');
     QList<FieldValue> found;
-    QSet<QString> named;
-    for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-        const QString field = form.files.lineField(i);
-        if (named.contains(field))
-            continue;
-        named.insert(field);
-        found.append({field, fieldcaptions::caption(field), unquoted(lines.value(i).trimmed())});
-    }
+    found.reserve(namedLines().size());
+    for (const NamedLine& named : namedLines())
+        found.append({named.field, named.label, unquoted(lines.value(named.line).trimmed())});
     return found;
+}
+
+} // namespace
+
+QList<FieldValue> ReaderSession::fields() {
+    return fieldsOf(configText());
 }
 
 QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore) {
@@ -162,7 +191,8 @@ QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore)
 
 FileComparison ReaderSession::compareWithFile(const QString& path) {
     FileComparison result;
-    const QList<FieldValue> readerFields = fields();
+    // The fields are named only when the texts differ.
+    const QByteArray readerText = configText();
     const qsizetype printedBefore = messages.printed().size();
     const bool loaded = form.files.loadConfigData(path);
     result.why = loaded ? formRefusal(path, printedBefore)
@@ -174,7 +204,7 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     // The file is taken as written; a card format's bit counts then go over it as if typed.
     for (const auto& [field, text] : overFile)
         static_cast<TextControl*>(model.find(field))->setText(text);
-    const QList<FieldValue> fileFields = fields();
+    const QByteArray fileText = configText();
     form.changes.compare();
     if (const QString unfetched = form.changes.unfetched(); !unfetched.isEmpty()) {
         result.outcome = FileComparison::Outcome::ReadFailed;
@@ -186,6 +216,8 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     if (model.ConfigChanged->state() != 1)
         return result; // what the texts still differ in, the reader stores alike
     result.outcome = FileComparison::Outcome::Differs;
+    const QList<FieldValue> readerFields = fieldsOf(readerText);
+    const QList<FieldValue> fileFields = fieldsOf(fileText);
     for (qsizetype i = 0; i < fileFields.size(); ++i) {
         const FieldValue& file = fileFields.at(i);
         if (file.value != readerFields.at(i).value)

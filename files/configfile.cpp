@@ -37,7 +37,7 @@ QByteArray configText(const FormModel& model) {
             text += field.text->text().toLatin1(); // one byte a character
             text += '"';
         } else {
-            text += QByteArray::number(field.box->state());
+            text += static_cast<char>('0' + field.box->state()); // 0, 1 or 2
         }
         text += "\r\n";
     }

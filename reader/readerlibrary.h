@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 // The binding to the maker's reader library "VelconAPI". The library is loaded by name
 // on the first call that needs it, and each function is resolved on its first call.
@@ -108,6 +108,7 @@ private:
         QFunctionPointer function;
         const velconapi::LibraryFunction* described;
     };
-    std::map<std::string, Bound> resolved_;
+    // By the names' literals: a lookup builds no string.
+    std::map<std::string_view, Bound, std::less<>> resolved_;
     std::unique_ptr<LibraryRecording> recording_;
 };
