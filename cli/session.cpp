@@ -147,15 +147,17 @@ QList<FieldValue> ReaderSession::fields() {
     return fieldsOf(configText());
 }
 
-QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore) {
+QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore,
+                                   const QByteArray& held) {
     // The form's rules said something as the file went in: what they did is not the file.
     if (messages.printed().size() > printedBefore)
         return QStringLiteral("the form does not take it as it is: ") +
                messages.printed().at(printedBefore).text;
     const textfile::Lines file = textfile::readLines(path, ConfigFiles::lineCount());
-    const QList<QByteArray> held = configText().split('\n');
+    const QList<QByteArray> heldLines = held.split('\n');
     for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-        const QByteArray line = held.value(i).chopped(held.value(i).endsWith('\r') ? 1 : 0);
+        const QByteArray line =
+            heldLines.value(i).chopped(heldLines.value(i).endsWith('\r') ? 1 : 0);
         if (line != file.lines.value(i))
             return QStringLiteral("line %1, %2, holds %3, which the form holds as %4")
                 .arg(i + 1)
@@ -191,11 +193,11 @@ QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore)
 
 FileComparison ReaderSession::compareWithFile(const QString& path) {
     FileComparison result;
-    // The fields are named only when the texts differ.
     const QByteArray readerText = configText();
     const qsizetype printedBefore = messages.printed().size();
     const bool loaded = form.files.loadConfigData(path);
-    result.why = loaded ? formRefusal(path, printedBefore)
+    const QByteArray loadedText = loaded ? configText() : QByteArray();
+    result.why = loaded ? formRefusal(path, printedBefore, loadedText)
                         : messages.printed().value(messages.printed().size() - 1).text;
     if (!loaded || !result.why.isEmpty()) {
         result.outcome = FileComparison::Outcome::FileRefused;
@@ -204,7 +206,7 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     // The file is taken as written; a card format's bit counts then go over it as if typed.
     for (const auto& [field, text] : overFile)
         static_cast<TextControl*>(model.find(field))->setText(text);
-    const QByteArray fileText = configText();
+    const QByteArray fileText = overFile.isEmpty() ? loadedText : configText();
     form.changes.compare();
     if (const QString unfetched = form.changes.unfetched(); !unfetched.isEmpty()) {
         result.outcome = FileComparison::Outcome::ReadFailed;
@@ -216,6 +218,7 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     if (model.ConfigChanged->state() != 1)
         return result; // what the texts still differ in, the reader stores alike
     result.outcome = FileComparison::Outcome::Differs;
+    // The fields are named only when the texts differ.
     const QList<FieldValue> readerFields = fieldsOf(readerText);
     const QList<FieldValue> fileFields = fieldsOf(fileText);
     for (qsizetype i = 0; i < fileFields.size(); ++i) {
