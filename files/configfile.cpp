@@ -223,8 +223,8 @@ QString ConfigFiles::lineRefusal(int index, const QByteArray& line) {
         return {};
     return QStringLiteral("line %1, %2, holds %3; the line takes %4")
         .arg(index + 1)
-        .arg(fieldcaptions::named(QString::fromUtf16(parameter.control)), shownText(line),
-             whatTheLineTakes(parameter));
+        .arg(fieldcaptions::named(readerparameters::literalText(parameter.control)),
+             shownText(line), whatTheLineTakes(parameter));
 }
 
 QString ConfigFiles::strictRefusal(const QString& path) {
@@ -277,7 +277,7 @@ QByteArray ConfigFiles::savedText() {
 }
 
 QString ConfigFiles::lineField(int index) {
-    return QString::fromUtf16(readerparameters::parameterOnLine(index).control);
+    return readerparameters::literalText(readerparameters::parameterOnLine(index).control);
 }
 
 int ConfigFiles::lineCount() {

@@ -1,7 +1,7 @@
 #include "model/formmodel.h"
 
 template <typename T> T* FormModel::add(const char16_t* name) {
-    auto control = std::make_unique<T>(QString::fromUtf16(name));
+    auto control = std::make_unique<T>(readerparameters::literalText(name));
     T* added = control.get();
     controls_.push_back(std::move(control));
     return added;
@@ -138,13 +138,14 @@ FormModel::FormModel() {
 // fault of the program, found at start.
 void FormModel::bindParameters() {
     for (const readerparameters::Parameter& parameter : readerparameters::parameters()) {
-        const QString name = QString::fromUtf16(parameter.control);
+        const QString name = readerparameters::literalText(parameter.control);
         Control* control = find(name);
         auto* text = dynamic_cast<TextControl*>(control);
         auto* box = dynamic_cast<CheckControl*>(control);
         ListControl* list =
-            parameter.list ? dynamic_cast<ListControl*>(find(QString::fromUtf16(parameter.list)))
-                           : nullptr;
+            parameter.list
+                ? dynamic_cast<ListControl*>(find(readerparameters::literalText(parameter.list)))
+                : nullptr;
         const bool isText = parameter.encoding != readerparameters::Encoding::Box &&
                             parameter.encoding != readerparameters::Encoding::Flag;
         if ((isText ? !text : !box) || (parameter.list && !list))
