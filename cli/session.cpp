@@ -104,29 +104,60 @@ int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure, bool 
     return -1;
 }
 
-QList<FieldValue> ReaderSession::fields() {
-    const QList<QByteArray> lines = configText().split('\n');
+namespace {
+
+// One field a configuration file holds: its name, caption and the first line that holds it.
+struct NamedLine {
+    QString field;
+    QString label;
+    int line = 0;
+};
+
+// The file's fields in its order, each named once, gathered once: a comparison names them
+// for every reader.
+const QList<NamedLine>& namedLines() {
+    static const QList<NamedLine> lines = [] {
+        QList<NamedLine> found;
+        QSet<QString> named;
+        for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
+            const QString field = ConfigFiles::lineField(i);
+            if (named.contains(field))
+                continue;
+            named.insert(field);
+            found.append({field, fieldcaptions::caption(field), i});
+        }
+        return found;
+    }();
+    return lines;
+}
+
+// Each field of a configuration file's text, in the file's order.
+QList<FieldValue> fieldsOf(const QByteArray& configText) {
+    const QList<QByteArray> lines = configText.split('\n');
     QList<FieldValue> found;
-    QSet<QString> named;
-    for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-        const QString field = form.files.lineField(i);
-        if (named.contains(field))
-            continue;
-        named.insert(field);
-        found.append({field, fieldcaptions::caption(field), unquoted(lines.value(i).trimmed())});
-    }
+    found.reserve(namedLines().size());
+    for (const NamedLine& named : namedLines())
+        found.append({named.field, named.label, unquoted(lines.value(named.line).trimmed())});
     return found;
 }
 
-QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore) {
+} // namespace
+
+QList<FieldValue> ReaderSession::fields() {
+    return fieldsOf(configText());
+}
+
+QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore,
+                                   const QByteArray& held) {
     // The form's rules said something as the file went in: what they did is not the file.
     if (messages.printed().size() > printedBefore)
         return QStringLiteral("the form does not take it as it is: ") +
                messages.printed().at(printedBefore).text;
     const textfile::Lines file = textfile::readLines(path, ConfigFiles::lineCount());
-    const QList<QByteArray> held = configText().split('\n');
+    const QList<QByteArray> heldLines = held.split('\n');
     for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-        const QByteArray line = held.value(i).chopped(held.value(i).endsWith('\r') ? 1 : 0);
+        const QByteArray line =
+            heldLines.value(i).chopped(heldLines.value(i).endsWith('\r') ? 1 : 0);
         if (line != file.lines.value(i))
             return QStringLiteral("line %1, %2, holds %3, which the form holds as %4")
                 .arg(i + 1)
@@ -162,10 +193,11 @@ QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore)
 
 FileComparison ReaderSession::compareWithFile(const QString& path) {
     FileComparison result;
-    const QList<FieldValue> readerFields = fields();
+    const QByteArray readerText = configText();
     const qsizetype printedBefore = messages.printed().size();
     const bool loaded = form.files.loadConfigData(path);
-    result.why = loaded ? formRefusal(path, printedBefore)
+    const QByteArray loadedText = loaded ? configText() : QByteArray();
+    result.why = loaded ? formRefusal(path, printedBefore, loadedText)
                         : messages.printed().value(messages.printed().size() - 1).text;
     if (!loaded || !result.why.isEmpty()) {
         result.outcome = FileComparison::Outcome::FileRefused;
@@ -174,7 +206,7 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     // The file is taken as written; a card format's bit counts then go over it as if typed.
     for (const auto& [field, text] : overFile)
         static_cast<TextControl*>(model.find(field))->setText(text);
-    const QList<FieldValue> fileFields = fields();
+    const QByteArray fileText = overFile.isEmpty() ? loadedText : configText();
     form.changes.compare();
     if (const QString unfetched = form.changes.unfetched(); !unfetched.isEmpty()) {
         result.outcome = FileComparison::Outcome::ReadFailed;
@@ -186,6 +218,9 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     if (model.ConfigChanged->state() != 1)
         return result; // what the texts still differ in, the reader stores alike
     result.outcome = FileComparison::Outcome::Differs;
+    // The fields are named only when the texts differ.
+    const QList<FieldValue> readerFields = fieldsOf(readerText);
+    const QList<FieldValue> fileFields = fieldsOf(fileText);
     for (qsizetype i = 0; i < fileFields.size(); ++i) {
         const FieldValue& file = fileFields.at(i);
         if (file.value != readerFields.at(i).value)

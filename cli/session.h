@@ -139,6 +139,7 @@ public:
     FileComparison compareWithFile(const QString& path);
 
 private:
-    // Why the form does not hold the file as its lines say; empty when it does.
-    QString formRefusal(const QString& path, qsizetype printedBefore);
+    // Why the form, holding `held` (what File > Save writes), does not hold the file as its
+    // lines say; empty when it does.
+    QString formRefusal(const QString& path, qsizetype printedBefore, const QByteArray& held);
 };

@@ -11,6 +11,7 @@
 #include "outputformat/keystrokeselection.h"
 
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -26,21 +27,31 @@ const FormModel::ParameterField& fieldOnLine(const FormModel& model, int index) 
     return model.parameterField(readerparameters::parameterOnLine(index));
 }
 
-// The 47 lines as the form holds them now, each ending CR LF.
+// The 47 lines as the form holds them now, each ending CR LF. A text is written one byte a
+// character (Latin-1, "?" for a character it lacks), straight into the file's text.
 QByteArray configText(const FormModel& model) {
-    QByteArray text;
-    text.reserve(1024);
+    QStringEncoder latin1(QStringConverter::Latin1);
+    QByteArray text(1024, Qt::Uninitialized);
+    char* end = text.data();
     for (int line = 0; line < kLineCount; ++line) {
         const FormModel::ParameterField& field = fieldOnLine(model, line);
-        if (field.text) {
-            text += '"';
-            text += field.text->text().toLatin1(); // one byte a character
-            text += '"';
-        } else {
-            text += QByteArray::number(field.box->state());
+        // A text's quotes and the line end, or a box's digit and the line end.
+        const qsizetype longest = field.text ? field.text->text().size() + 4 : 3;
+        if (const qsizetype at = end - text.data(); text.size() < at + longest) {
+            text.resize(2 * (at + longest));
+            end = text.data() + at;
         }
-        text += "\r\n";
+        if (field.text) {
+            *end++ = '"';
+            end = latin1.appendToBuffer(end, field.text->text());
+            *end++ = '"';
+        } else {
+            *end++ = static_cast<char>('0' + field.box->state()); // 0, 1 or 2
+        }
+        *end++ = '\r';
+        *end++ = '\n';
     }
+    text.truncate(end - text.data());
     return text;
 }
 
@@ -212,8 +223,8 @@ QString ConfigFiles::lineRefusal(int index, const QByteArray& line) {
         return {};
     return QStringLiteral("line %1, %2, holds %3; the line takes %4")
         .arg(index + 1)
-        .arg(fieldcaptions::named(QString::fromUtf16(parameter.control)), shownText(line),
-             whatTheLineTakes(parameter));
+        .arg(fieldcaptions::named(readerparameters::literalText(parameter.control)),
+             shownText(line), whatTheLineTakes(parameter));
 }
 
 QString ConfigFiles::strictRefusal(const QString& path) {
@@ -266,7 +277,7 @@ QByteArray ConfigFiles::savedText() {
 }
 
 QString ConfigFiles::lineField(int index) {
-    return QString::fromUtf16(readerparameters::parameterOnLine(index).control);
+    return readerparameters::literalText(readerparameters::parameterOnLine(index).control);
 }
 
 int ConfigFiles::lineCount() {

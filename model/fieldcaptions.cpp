@@ -11,9 +11,9 @@ QString caption(const QString& field) {
     static const QHash<QString, QString> captions = [] {
         QHash<QString, QString> byControl;
         for (const readerparameters::Parameter& parameter : readerparameters::parameters()) {
-            const QString control = QString::fromUtf16(parameter.control);
+            const QString control = readerparameters::literalText(parameter.control);
             if (parameter.captionOnWindow && parameter.caption && !byControl.contains(control))
-                byControl.insert(control, QString::fromUtf16(parameter.caption));
+                byControl.insert(control, readerparameters::literalText(parameter.caption));
         }
         return byControl;
     }();

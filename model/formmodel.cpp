@@ -3,7 +3,7 @@
 #include <optional>
 
 template <typename T> T* FormModel::add(const char16_t* name) {
-    auto control = std::make_unique<T>(QString::fromUtf16(name));
+    auto control = std::make_unique<T>(readerparameters::literalText(name));
     T* added = control.get();
     controls_.push_back(std::move(control));
     return added;
@@ -147,7 +147,7 @@ struct ParameterPlace {
 
 std::optional<std::size_t> placeOf(const std::vector<std::unique_ptr<Control>>& controls,
                                    const char16_t* name) {
-    const QString wanted = QString::fromUtf16(name);
+    const QString wanted = readerparameters::literalText(name);
     for (std::size_t i = 0; i < controls.size(); ++i)
         if (controls[i]->objectName() == wanted)
             return i;

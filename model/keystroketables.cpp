@@ -153,8 +153,9 @@ void codeLookup(ListControl* list, const QString& fieldText, qint16 lastCodeInde
     if (!numbertext::isNumber(fieldText))
         return;
     const double code = numbertext::leadingValue(fieldText);
+    // By position: a selection's rules may refill the list.
     for (int position = 0; position <= lastCodeIndex && position < list->count(); ++position)
-        if (list->itemData(position).toInt() == code)
+        if (list->items().at(position).data == code)
             list->setCurrentIndex(position);
 }
 

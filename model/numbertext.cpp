@@ -44,24 +44,31 @@ Scan scanRadix(const QString& text, int radix) {
     return scan;
 }
 
+// A whole number of up to 19 digits is exact in 64 bits, and its conversion to double rounds
+// as strtod's does; anything else (a point, an exponent, more digits) goes to strtod.
+constexpr qsizetype kExactDigits = 19;
+
 // Sign, digits, one decimal point, exponent introduced by E or D.
 Scan scanDecimal(const QString& text) {
     Scan scan;
-    std::string ascii;
     qsizetype i = 0;
+    const bool negative = i < text.size() && text.at(i) == u'-';
     if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
-        ascii += static_cast<char>(text.at(i++).unicode());
-    for (; i < text.size() && isDecimalDigit(text.at(i)); ++i) {
-        ascii += static_cast<char>(text.at(i).unicode());
-        scan.hasDigits = true;
-    }
-    if (i < text.size() && text.at(i) == u'.') {
-        ascii += '.';
         ++i;
+    const qsizetype integerStart = i;
+    quint64 integer = 0;
+    for (; i < text.size() && isDecimalDigit(text.at(i)); ++i)
+        integer = integer * 10 + static_cast<quint64>(text.at(i).unicode() - u'0');
+    const qsizetype integerDigits = i - integerStart;
+    scan.hasDigits = integerDigits > 0;
+    qsizetype fractionDigits = 0;
+    const bool hasPoint = i < text.size() && text.at(i) == u'.';
+    if (hasPoint) {
+        const qsizetype fractionStart = ++i;
         for (; i < text.size() && isDecimalDigit(text.at(i)); ++i) {
-            ascii += static_cast<char>(text.at(i).unicode());
-            scan.hasDigits = true;
         }
+        fractionDigits = i - fractionStart;
+        scan.hasDigits = scan.hasDigits || fractionDigits > 0;
     }
     if (!scan.hasDigits)
         return Scan{};
@@ -69,16 +76,23 @@ Scan scanDecimal(const QString& text) {
     // An exponent counts only when digits follow its letter (and optional sign).
     if (i < text.size() && QStringLiteral("EeDd").contains(text.at(i))) {
         qsizetype j = i + 1;
-        std::string exponent = "e";
         if (j < text.size() && (text.at(j) == u'+' || text.at(j) == u'-'))
-            exponent += static_cast<char>(text.at(j++).unicode());
+            ++j;
         const qsizetype firstDigit = j;
-        for (; j < text.size() && isDecimalDigit(text.at(j)); ++j)
-            exponent += static_cast<char>(text.at(j).unicode());
-        if (j > firstDigit) {
-            ascii += exponent;
-            scan.length = j;
+        for (; j < text.size() && isDecimalDigit(text.at(j)); ++j) {
         }
+        if (j > firstDigit)
+            scan.length = j;
+    }
+    if (!hasPoint && scan.length == i && integerDigits <= kExactDigits) {
+        const double magnitude = static_cast<double>(integer);
+        scan.value = negative ? -magnitude : magnitude;
+        return scan;
+    }
+    std::string ascii;
+    for (qsizetype k = 0; k < scan.length; ++k) {
+        const char16_t c = text.at(k).unicode();
+        ascii += c == u'D' || c == u'd' || c == u'E' ? 'e' : static_cast<char>(c);
     }
     scan.value = std::strtod(ascii.c_str(), nullptr);
     return scan;

@@ -71,7 +71,7 @@ void KeystrokeSelection::selectByText(ListControl* list, int lastPosition) {
     if (text.isEmpty())
         return;
     for (int position = 0; position <= lastPosition && position < list->count(); ++position)
-        if (list->itemText(position) == text)
+        if (list->items().at(position).text == text)
             list->setCurrentIndex(position);
 }
 

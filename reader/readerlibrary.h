@@ -1,15 +1,16 @@
 #pragma once
 
+#include "reader/libraryfunctions.h"
 #include "reader/libraryrecording.h"
 #include "reader/record.h"
 
 #include <QLibrary>
 #include <QString>
 
-#include <map>
+#include <array>
 #include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 // The binding to the maker's reader library "VelconAPI". The library is loaded by name
 // on the first call that needs it, and each function is resolved on its first call.
@@ -89,13 +90,20 @@ public:
     qint16 GetActiveID(std::array<quint8, 8>& idBytes);
 
 private:
-    // The function bound by name, or null; described: what a recording writes of its calls.
-    template <typename Function>
-    Function* resolve(const char* name, const velconapi::LibraryFunction** described = nullptr);
-    // Calls the library function `name` with args, recording it; 0 when it cannot be bound.
+    // A library function by its place in velconapi::kLibraryFunctions, found as the program
+    // compiles: a name the library does not have is refused there.
+    static consteval std::size_t indexOf(std::string_view name) {
+        for (std::size_t i = 0; i < velconapi::kLibraryFunctions.size(); ++i)
+            if (velconapi::kLibraryFunctions[i].name == name)
+                return i;
+        throw "not a function of the reader library";
+    }
+    // The function bound, or null.
+    template <typename Function> Function* resolve(std::size_t index);
+    // Calls the library function with args, recording it; 0 when it cannot be bound.
     // in, out: where the recording finds its inputs and outputs (libraryfunctions.h).
     template <typename Function, typename... Args>
-    auto invoke(const char* name, const LibraryRecording::Inputs& in,
+    auto invoke(std::size_t index, const LibraryRecording::Inputs& in,
                 const LibraryRecording::Outputs& out, Args... args);
     bool load();
     bool loadFile(const QString& file);
@@ -104,10 +112,6 @@ private:
     QLibrary library_;
     QString tried_;
     QString loadError_;
-    struct Bound {
-        QFunctionPointer function;
-        const velconapi::LibraryFunction* described;
-    };
-    std::map<std::string, Bound> resolved_;
+    std::array<QFunctionPointer, velconapi::kLibraryFunctions.size()> resolved_{};
     std::unique_ptr<LibraryRecording> recording_;
 };

@@ -16,6 +16,13 @@ class ReaderLibrary;
 // and tormelinctl's captions all follow this table.
 namespace readerparameters {
 
+// A text the program states as a literal (the table's names, reasons and captions; the form's
+// control names) as a QString that refers to the literal rather than copying it.
+inline QString literalText(const char16_t* literal) {
+    return QString::fromRawData(reinterpret_cast<const QChar*>(literal),
+                                QStringView(literal).size());
+}
+
 // The reader's nine parameter records, in the order the Read fetches them.
 enum class RecordId { IdDisp, Led, IdDisp2, IdDisp3, Flags2, IdBits, Flags, Time, Flags3 };
 inline constexpr std::size_t kRecordCount = 9;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <set>
 #include <sys/file.h>
 #include <unistd.h>
@@ -16,6 +15,27 @@ namespace velconsim {
 namespace {
 
 constexpr std::string_view kHeader = "velconsim-state 1";
+
+// Every byte of text into a new file (or one emptied), however many writes that takes; false
+// with errno set when the file cannot be made, written or closed.
+bool writeWhole(const std::string& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    while (!text.empty()) {
+        const ssize_t done = ::write(fd, text.data(), text.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            const int why = done < 0 ? errno : EIO;
+            ::close(fd);
+            errno = why;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(done));
+    }
+    return ::close(fd) == 0;
+}
 
 } // namespace
 
@@ -160,16 +180,10 @@ bool writeStateFile(const std::string& path, const std::vector<StoredReader>& re
                     std::string& written, std::string& error) {
     written = formatState(readers);
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << written;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temp + ": " + std::strerror(errno);
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
+    if (!writeWhole(temp, written)) {
+        error = "cannot write " + temp + ": " + std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
     }
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         error = "cannot rename " + temp + " to " + path + ": " + std::strerror(errno);

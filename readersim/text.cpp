@@ -1,9 +1,10 @@
 #include "readersim/text.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velconsim {
 
@@ -111,19 +112,32 @@ std::optional<int32_t> parseCode(std::string_view word) {
     return v ? std::optional<int32_t>(static_cast<int32_t>(*v)) : std::nullopt;
 }
 
+// Plain reads: the streams' locale would be set up (and its pages touched) in every program
+// that loads the simulator, for files of a few hundred bytes.
 bool readFile(const std::string& path, std::string& contents) {
-    // A folder opens as a stream that reads as empty: it would pass for an empty file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A folder opens as well: it would pass for an empty file.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return false;
-    contents = buffer.str();
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    contents = std::move(text);
     return true;
 }
 

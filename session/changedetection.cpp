@@ -44,7 +44,7 @@ void ChangeDetection::compare() {
             continue;
         matches = false;
         if (unfetched_.isEmpty())
-            unfetched_ = QString::fromUtf16(calls.getReason);
+            unfetched_ = readerparameters::literalText(calls.getReason);
     }
 
     // The form counts as what the write would send: a successful write then leaves nothing

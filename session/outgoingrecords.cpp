@@ -83,7 +83,7 @@ private:
         const std::optional<qint16> value = formfields::timeValue(field.text);
         if (!value)
             out_.unsendable.append({field.text->objectName(),
-                                    QString::fromUtf16(field.parameter->caption),
+                                    readerparameters::literalText(field.parameter->caption),
                                     field.text->text(), true});
         return value.value_or(0);
     }

@@ -105,7 +105,7 @@ Record Reading::fetch(RecordId id) {
     const readerparameters::RecordCalls& calls = readerparameters::calls(id);
     Record record;
     if (!(lib_.*calls.get)(record)) {
-        const QString reason = QString::fromUtf16(calls.getReason);
+        const QString reason = readerparameters::literalText(calls.getReason);
         const bool first = state_.unreadRecord.isEmpty();
         if (first)
             state_.unreadRecord = reason.mid(3); // "GetFlags" fetches "Flags"

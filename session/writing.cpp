@@ -96,7 +96,7 @@ bool Writing::send(RecordId id, OutgoingRecords& records) {
     const readerparameters::RecordCalls& calls = readerparameters::calls(id);
     if ((lib_.*calls.set)(records[id]))
         return true;
-    fail(QString::fromUtf16(calls.setReason));
+    fail(readerparameters::literalText(calls.setReason));
     return false;
 }
 

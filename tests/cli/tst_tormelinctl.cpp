@@ -123,6 +123,7 @@ private slots:
     void restoreWarnsOfWhatItCannotPutBack();
     void doctorSaysWhyTheLibraryDidNotLoad();
     void checkWritesNothingAndNamesTheField();
+    void checkNamesTheCardFormatOverTheFile();
     void applyAllBacksUpWritesOnceAndRestores();
     void oneReadersFailureStopsNoOther();
     void faultsLeaveOldOrNew_data();
@@ -517,6 +518,24 @@ void TestTormelinctl::checkWritesNothingAndNamesTheField() {
             QCOMPARE(d["label"].toString(), QStringLiteral("Data is valid for"));
         }
     QVERIFY(holdTimeNamed);
+}
+
+// check --card-format compares the file with the format's bit counts over it: each difference
+// gives what the write would send (the format's counts, the file's other lines) beside what
+// the reader holds.
+void TestTormelinctl::checkNamesTheCardFormatOverTheFile() {
+    SimulatorFixture sim;
+    sim.start(SimulatorFixture::usbReader(3));
+    QVERIFY(writeHwgFile(sim.dir() + "/site.hwg", hwgFile()));
+    const CtlRun run = runCtl(sim, {"--json", "check", "site.hwg", "--card-format", "C1k35s"});
+    QCOMPARE(run.status, 1);
+    QMap<QString, QStringList> differences; // field -> file, reader
+    for (const QJsonValue& d : run.json()["readers"].toArray().at(0)["differences"].toArray())
+        differences.insert(d["field"].toString(), {d["file"].toString(), d["reader"].toString()});
+    QCOMPARE(differences.value("iTotalBitCnt"), (QStringList{"35", "26"}));
+    QCOMPARE(differences.value("iLeadParityBitCnt"), (QStringList{"2", "1"}));
+    QCOMPARE(differences.value("iIDHoldTO"), (QStringList{"1234", "900"}));
+    QVERIFY(!differences.contains("iTrailParityBitCnt")); // 1 in both
 }
 
 void TestTormelinctl::applyAllBacksUpWritesOnceAndRestores() {

@@ -191,6 +191,7 @@ private slots:
     void lineEndsAndLinesBeyond47_data();
     void lineEndsAndLinesBeyond47();
     void writtenFileHasItsForm();
+    void writtenTextsTakeOneByteACharacter();
     void eachLineSetsItsField_data();
     void eachLineSetsItsField();
     void lockOutTimeComesFromLine20();
@@ -330,6 +331,21 @@ void TestConfigFile::writtenFileHasItsForm() {
             QVERIFY2(line.size() >= 2 && line.startsWith('"') && line.endsWith('"'),
                      line.constData());
     }
+}
+
+// A text is written one byte a character: Latin-1 as itself, any other character (each half
+// of one beyond 16 bits too) as "?"; a text longer than the whole file usually is, whole.
+void TestConfigFile::writtenTextsTakeOneByteACharacter() {
+    ModelFixture t;
+    t.start();
+    t.model->iIDDispLen->setText(QStringLiteral("\u00e9\u20ac\U0001F600x"));
+    const QString longText(3000, u'7');
+    t.model->iIDLockOutTm->setText(longText);
+    const QList<QByteArray> lines = saveAs(t).split('\n');
+    QCOMPARE(lines.size(), 48);
+    QCOMPARE(lines.at(2), QByteArray("\"\xe9???x\"\r"));
+    QCOMPARE(lines.at(17), '"' + longText.toLatin1() + "\"\r");
+    QCOMPARE(lines.at(46), QByteArray("0\r"));
 }
 
 // Each line, changed alone, changes its own field and no other.

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <bit>
+#include <cstdlib>
+
 class TestNumberText : public QObject {
     Q_OBJECT
 private slots:
@@ -16,6 +19,8 @@ private slots:
     void strictFloorValue16_data();
     void strictFloorValue16();
     void leadingValueKeepsFractions();
+    void leadingValueIsExact_data();
+    void leadingValueIsExact();
     void doubleText_data();
     void doubleText();
     void variantTextOfNoNumberIsEmpty();
@@ -149,6 +154,31 @@ void TestNumberText::leadingValueKeepsFractions() {
     QCOMPARE(numbertext::leadingValue(" 5. 6 1"), 5.61);
     QCOMPARE(numbertext::leadingValue(""), 0.0);
     QCOMPARE(numbertext::leadingValue("127.5"), 127.5);
+}
+
+// Whole numbers are read without strtod: each must give strtod's very double, bit for bit
+// (the sign of a zero, the rounding of numbers past 2^53, the widest whole number read so).
+void TestNumberText::leadingValueIsExact_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("leading zeros") << "007" << 7.0;
+    QTest::newRow("negative zero") << "-0" << -0.0;
+    QTest::newRow("2^53 + 1 rounds to even") << "9007199254740993" << 9007199254740992.0;
+    QTest::newRow("19 digits") << "9999999999999999999" << 1e19;
+    QTest::newRow("20 digits") << "18446744073709551617" << 18446744073709551616.0;
+    QTest::newRow("exponent letter without digits") << "-12D" << -12.0;
+    QTest::newRow("exponent D") << "25d-1" << 2.5;
+    QTest::newRow("point without fraction") << "12." << 12.0;
+}
+
+void TestNumberText::leadingValueIsExact() {
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    const double value = numbertext::leadingValue(text);
+    QCOMPARE(std::bit_cast<quint64>(value), std::bit_cast<quint64>(expected));
+    QCOMPARE(std::bit_cast<quint64>(value),
+             std::bit_cast<quint64>(
+                 std::strtod(text.toLatin1().replace('d', 'e').constData(), nullptr)));
 }
 
 void TestNumberText::doubleText_data() {
