@@ -29,6 +29,10 @@ if(TORMELIN_SANITIZE)
     # tracked through optimised code) took a third of this build's compile time. The plain
     # build keeps it for the debugger.
     add_compile_options(-g1)
+    # The program's code at -O1, the level AddressSanitizer's makers advise: under the sanitizers
+    # -O2 took a third more of its compile time. The plain build keeps -O2, and with it the
+    # warnings only -O2's analysis gives (array bounds).
+    add_compile_options(-O1)
     add_link_options(${_tormelin_sanitize})
     set(_tormelin_supp ${CMAKE_SOURCE_DIR}/tests/sanitizers)
     list(APPEND TORMELIN_TEST_ENVIRONMENT

@@ -10,8 +10,15 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --packages-only
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORMELIN_SANITIZE=ON \
-    "${launcher[@]}" >/dev/null
+# Ninja (ninja-build) runs the build without make's recursive passes over each target's
+# folder. A tree that another generator configured is configured anew.
+fresh=()
+if [ -f build-asan/CMakeCache.txt ] &&
+    ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' build-asan/CMakeCache.txt; then
+    fresh=(--fresh)
+fi
+cmake -S . -B build-asan -G Ninja "${fresh[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTORMELIN_SANITIZE=ON "${launcher[@]}" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-asan --output-on-failure -j2

@@ -12,10 +12,11 @@ cd "$(dirname "$0")/.."
 # and pylint: ansible-test's sanity tests of the collection that run offline.
 # at-spi2-core, dbus-daemon and python3-pyatspi: a test reads the window over the desktop's
 # accessibility bus, in a session bus of its own, as a screen reader does. clang-format: the
-# test "format" checks that every C++ file keeps the project's layout.
-scripts/install-packages.sh build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools \
-    qt6-serialport-dev libgl-dev libbenchmark-dev xvfb xauth fonts-dejavu-core fonts-liberation \
-    dpkg-dev file desktop-file-utils appstream groff-base \
+# test "format" checks that every C++ file keeps the project's layout. ninja-build and lld: the
+# test command's build runs on Ninja, and every build links with lld.
+scripts/install-packages.sh build-essential cmake ninja-build lld pkg-config qt6-base-dev \
+    qt6-base-dev-tools qt6-serialport-dev libgl-dev libbenchmark-dev xvfb xauth \
+    fonts-dejavu-core fonts-liberation dpkg-dev file desktop-file-utils appstream groff-base \
     socat ansible-core openssh-server python3-voluptuous python3-pycodestyle yamllint pylint \
     at-spi2-core dbus-daemon python3-pyatspi clang-format
 [ "${1:-}" = "--packages-only" ] && exit 0
