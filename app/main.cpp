@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 #include <memory>
 
 int main(int argc, char* argv[]) {
@@ -25,10 +24,8 @@ int main(int argc, char* argv[]) {
     try {
         window = std::make_unique<FrmMain>(lib, dialogs, QCoreApplication::arguments().mid(1));
     } catch (const UnboundControls& unbound) {
-        // A window built without a widget for a control of the form is a fault of the
-        // program: said with the controls' names, before anything reaches a reader.
-        std::fprintf(stderr, "tormelin: %s\n", unbound.what());
-        dialogs.notice(QString::fromStdString(unbound.what()));
+        // Said before anything reaches a reader.
+        unbound.tell(dialogs);
         return 1;
     }
     shownDialogs.setParent(window.get());

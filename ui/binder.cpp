@@ -1,6 +1,7 @@
 #include "ui/binder.h"
 
 #include "model/formmodel.h"
+#include "model/messages.h"
 #include "outputformat/optionrules.h"
 #include "ui/flagcheckbox.h"
 #include "ui/tabpages.h"
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -121,6 +123,11 @@ UnboundControls::UnboundControls(const QStringList& names)
               .arg(names.join(QStringLiteral(", ")))
               .toStdString()),
       names_(names) {}
+
+void UnboundControls::tell(Messages& messages) const {
+    std::fprintf(stderr, "tormelin: %s\n", what());
+    messages.notice(QString::fromStdString(what()));
+}
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class FormModel;
+class Messages;
 class QComboBox;
 class QMainWindow;
 class QObject;
@@ -26,6 +27,10 @@ class UnboundControls : public std::runtime_error {
 public:
     explicit UnboundControls(const QStringList& names);
     const QStringList& names() const { return names_; }
+
+    // A window built without a widget for a control of the form is a fault of the program:
+    // said with the controls' names, on standard error and in a notice.
+    void tell(Messages& messages) const;
 
 private:
     QStringList names_;

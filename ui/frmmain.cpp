@@ -20,8 +20,6 @@
 #include <QSettings>
 #include <QShowEvent>
 
-#include <cstdio>
-
 namespace {
 constexpr int kTwipsPerPixel = 15;
 }
@@ -91,9 +89,8 @@ void FrmMain::completePage(QWidget* page) {
     try {
         binder_->bindPage(page);
     } catch (const UnboundControls& unbound) {
-        // The window's own fault, said as at start; the page stays unbound.
-        std::fprintf(stderr, "tormelin: %s\n", unbound.what());
-        form_->messages.notice(QString::fromStdString(unbound.what()));
+        // The page stays unbound.
+        unbound.tell(form_->messages);
         QCoreApplication::exit(1);
     }
     installLeavingChecks(*model_, *binder_, *page);

@@ -3,6 +3,7 @@
 // every widget before the window is first shown. A window that cannot show every control of the
 // model is refused whole, naming each control it cannot show.
 #include "model/formmodel.h"
+#include "model/messages.h"
 #include "ui/binder.h"
 #include "ui/flagcheckbox.h"
 #include "ui/frmmain_layout.h"
@@ -291,6 +292,13 @@ void TestStartValues::namesEveryControlTheWindowCannotShow() {
     QVERIFY2(message.contains(QLatin1String("CheckCnct")) &&
                  message.contains(QLatin1String("Text5")),
              refused->what());
+    // What the program then tells the person, in a notice, before it ends.
+    QTemporaryDir folder;
+    LoggedMessages logged(folder.filePath(QStringLiteral("messages.log")));
+    refused->tell(logged);
+    QFile log(folder.filePath(QStringLiteral("messages.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY2(log.readAll().contains(message.toUtf8()), qPrintable(message));
 }
 
 void TestStartValues::pageMadeLaterShowsTheModel_data() {
