@@ -10,7 +10,7 @@ scripts/install-packages.sh valgrind
 scripts/setup.sh tormelinctl bench_floorcore VelconAPI
 
 source bench/unattended/workspace.sh
-export TORMELIN_LOCK_FILE="$work/run/tormelin.lock"
+export TORMELIN_LOCK_FILE="$XDG_RUNTIME_DIR/tormelin.lock"
 core="${floor%/*}/bench_floorcore"
 
 count() { # name, command...: runs it under callgrind, prints the instruction count

@@ -17,7 +17,7 @@ scripts/setup.sh tormelinctl VelconAPI
 
 rounds="${ROUNDS:-10}"
 source bench/unattended/workspace.sh
-export TORMELIN_LOCK_FILE="$work/run/tormelin.lock"
+export TORMELIN_LOCK_FILE="$XDG_RUNTIME_DIR/tormelin.lock"
 ctl="$bin/tormelinctl"
 
 # Plugs in reader N alone (the one before is unplugged in the same step): the file is

@@ -12,7 +12,7 @@ scripts/setup.sh tormelinctl VelconAPI
 
 pairs="${PAIRS:-20}"
 source bench/unattended/workspace.sh
-export TORMELIN_LOCK_FILE="$work/run/tormelin.lock"
+export TORMELIN_LOCK_FILE="$XDG_RUNTIME_DIR/tormelin.lock"
 
 check() { [ "${2##* }" = 0 ] || { echo "$1 ended with ${2##* }" >&2; exit 1; }; }
 

@@ -8,7 +8,11 @@ floor="$PWD/build/bin/bench_floorwindow"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+# The runtime folder, where the run lock lives, is in memory as a desktop or ssh session's is
+# (/run/user/UID): on disk, the lock file's sync to disk would be timed too.
+runtime="$(mktemp -d -p /dev/shm 2>/dev/null || echo "$work/run")"
+trap 'rm -rf "$work" "$runtime"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$runtime"
 export VELCONSIM_SCENARIO="$work/reader.txt" VELCONSIM_STATE="$work/reader.state"
 unset VELCONSIM_CALLLOG VELCONSIM_FAULTS
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
