@@ -12,6 +12,7 @@
 #include "ui_frmmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +185,7 @@ private slots:
     void refusesAControlOfAPageMadeLater();
     void tabKeyOrderWhicheverPageIsMadeFirst_data();
     void tabKeyOrderWhicheverPageIsMadeFirst();
+    void makingTheWindowLeavesTheDefaultFont();
 };
 
 void TestStartValues::initTestCase() {
@@ -398,6 +400,22 @@ void TestStartValues::tabKeyOrderWhicheverPageIsMadeFirst() {
                      chain.indexOf(QLatin1String(field)) < strip,
                  field);
     QCOMPARE(chain, focusChain(!lastTabFirst));
+}
+
+// The window's forms borrow the default font while they are made (ui/formfont.h); dialogs and
+// every other window take it afterwards as before.
+void TestStartValues::makingTheWindowLeavesTheDefaultFont() {
+    const QFont before = QApplication::font();
+    QVERIFY(before.family() != QLatin1String("Arial") || before.pointSize() != 7);
+    LaidOutWindow laidOut(false);
+    QCOMPARE(QApplication::font(), before);
+    QCOMPARE(laidOut.window.font().family(), QStringLiteral("Arial"));
+    laidOut.pages->buildAll();
+    QCOMPARE(QApplication::font(), before);
+    QCOMPARE(laidOut.pages->timing.iIDHoldTO->font(), laidOut.window.font());
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &laidOut.window)
+            QVERIFY2(other->font() == before, qPrintable(other->objectName() + u' ' + other->font().toString() + u' ' + before.toString()));
 }
 
 QTEST_MAIN(TestStartValues)
