@@ -415,7 +415,9 @@ void TestStartValues::makingTheWindowLeavesTheDefaultFont() {
     QCOMPARE(laidOut.pages->timing.iIDHoldTO->font(), laidOut.window.font());
     for (const QWidget* other : QApplication::topLevelWidgets())
         if (other != &laidOut.window)
-            QVERIFY2(other->font() == before, qPrintable(other->objectName() + u' ' + other->font().toString() + u' ' + before.toString()));
+            QVERIFY2(other->font() == before,
+                     qPrintable(other->objectName() + u' ' + other->font().toString() + u' ' +
+                                before.toString()));
 }
 
 QTEST_MAIN(TestStartValues)
