@@ -4,7 +4,6 @@
 #include "model/formmodel.h"
 #include "model/formstate.h"
 #include "reader/readerlibrary.h"
-#include "session/outgoingrecords.h"
 
 using formfields::value;
 using readerparameters::RecordId;
@@ -28,6 +27,14 @@ bool compared(const readerparameters::Parameter& parameter, bool rs232) {
 
 } // namespace
 
+const OutgoingRecords& ChangeDetection::sentRecords() {
+    if (!sent_ || sentRevision_ != Control::revision()) {
+        sent_ = outgoingRecords(model_);
+        sentRevision_ = Control::revision();
+    }
+    return *sent_;
+}
+
 void ChangeDetection::compare() {
     unfetched_.clear();
     if (state_.beforeFirstRead)
@@ -50,7 +57,7 @@ void ChangeDetection::compare() {
     // The form counts as what the write would send: a successful write then leaves nothing
     // changed, and a file applied twice is written once. A field the write would refuse
     // differs, so that the write runs and says why.
-    const OutgoingRecords sent = outgoingRecords(model_);
+    const OutgoingRecords& sent = sentRecords();
     if (!sent.unsendable.isEmpty())
         matches = false;
     const FormModel& model = model_;
