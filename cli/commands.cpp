@@ -153,9 +153,12 @@ QString whyNotSelected(const ReaderSelection& selection, const ReaderInfo& reade
 }
 
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
-    const QString refusal = ConfigFiles::strictRefusal(path);
-    if (refusal.isEmpty())
+    textfile::Lines taken;
+    const QString refusal = ConfigFiles::strictRefusal(path, &taken);
+    if (refusal.isEmpty()) {
+        s.keepFile(path, taken);
         return true;
+    }
     refuse(s, report, Report::FileRefused, refusal);
     return false;
 }

@@ -404,6 +404,8 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
     report.silent = true;
     if (!fileAccepted(s, o.file, report))
         return report;
+    // Readers come for as long as it runs: each is compared with the file as it is then.
+    s.forgetFile();
     stopsignal::catchStopSignals();
     std::fputs("Waiting for readers; plug them in one after another. Ctrl+C ends.\n", stderr);
 

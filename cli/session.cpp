@@ -147,13 +147,18 @@ QList<FieldValue> ReaderSession::fields() {
     return fieldsOf(configText());
 }
 
-QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore,
+textfile::Lines ReaderSession::fileLines(const QString& path) const {
+    if (kept_ && kept_->first == path)
+        return kept_->second;
+    return textfile::readLines(path, ConfigFiles::lineCount());
+}
+
+QString ReaderSession::formRefusal(const textfile::Lines& file, qsizetype printedBefore,
                                    const QByteArray& held) {
     // The form's rules said something as the file went in: what they did is not the file.
     if (messages.printed().size() > printedBefore)
         return QStringLiteral("the form does not take it as it is: ") +
                messages.printed().at(printedBefore).text;
-    const textfile::Lines file = textfile::readLines(path, ConfigFiles::lineCount());
     const QList<QByteArray> heldLines = held.split('\n');
     for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
         const QByteArray line =
@@ -195,9 +200,10 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     FileComparison result;
     const QByteArray readerText = configText();
     const qsizetype printedBefore = messages.printed().size();
-    const bool loaded = form.files.loadConfigData(path);
+    const textfile::Lines file = fileLines(path);
+    const bool loaded = form.files.loadConfigLines(path, file);
     const QByteArray loadedText = loaded ? configText() : QByteArray();
-    result.why = loaded ? formRefusal(path, printedBefore, loadedText)
+    result.why = loaded ? formRefusal(file, printedBefore, loadedText)
                         : messages.printed().value(messages.printed().size() - 1).text;
     if (!loaded || !result.why.isEmpty()) {
         result.outcome = FileComparison::Outcome::FileRefused;

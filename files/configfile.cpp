@@ -72,15 +72,16 @@ bool endsLinesWithCrAlone(const QList<QByteArray>& lines) {
                        [](const QByteArray& line) { return line.contains('\r'); });
 }
 
-FileLines readLines(const QString& path) {
-    const textfile::Lines file = textfile::readLines(path, kLineCount);
+// The lines of a file read with textfile::readLines as the load takes them.
+FileLines loadedLines(const QString& path, const textfile::Lines& file) {
     if (!file.problem.isEmpty())
         return {{},
                 QStringLiteral("Cannot read the configuration file %1: %2")
                     .arg(shownName(path), file.problem)};
     FileLines result;
-    for (const QByteArray& line : file.lines)
-        result.lines << QString::fromLatin1(line); // one byte a character
+    result.lines.reserve(std::min(file.lines.size(), kLineCount));
+    for (qsizetype i = 0; i < file.lines.size() && i < kLineCount; ++i)
+        result.lines << QString::fromLatin1(file.lines.at(i)); // one byte a character
     if (result.lines.size() >= kLineCount)
         return result;
     if (endsLinesWithCrAlone(file.lines))
@@ -227,7 +228,7 @@ QString ConfigFiles::lineRefusal(int index, const QByteArray& line) {
              shownText(line), whatTheLineTakes(parameter));
 }
 
-QString ConfigFiles::strictRefusal(const QString& path) {
+QString ConfigFiles::strictRefusal(const QString& path, textfile::Lines* taken) {
     const auto refused = [&](const QString& why) {
         return QStringLiteral("The configuration file %1 is refused: %2; nothing was loaded.")
             .arg(shownName(path), why);
@@ -240,7 +241,7 @@ QString ConfigFiles::strictRefusal(const QString& path) {
                            .arg(kStrictMaxSize));
     const textfile::Lines file = textfile::readLines(path, kLineCount + 1);
     if (!file.problem.isEmpty() || file.lines.size() < kLineCount)
-        return readLines(path).problem;
+        return loadedLines(path, file).problem;
     for (qsizetype i = 0; i < file.lines.size(); ++i)
         if (file.lines.at(i).size() > kMaxLineLength)
             return refused(QStringLiteral("line %1 is %2 bytes long, more than the %3 a line "
@@ -256,6 +257,8 @@ QString ConfigFiles::strictRefusal(const QString& path) {
     for (int i = 0; i < kLineCount; ++i)
         if (const QString why = lineRefusal(i, file.lines.at(i)); !why.isEmpty())
             return refused(why);
+    if (taken)
+        *taken = file;
     return {};
 }
 
@@ -309,7 +312,11 @@ void ConfigFiles::saveTo(const QString& path, const QByteArray& text) {
 }
 
 bool ConfigFiles::loadConfigData(const QString& path) {
-    const FileLines file = readLines(path);
+    return loadConfigLines(path, textfile::readLines(path, kLineCount));
+}
+
+bool ConfigFiles::loadConfigLines(const QString& path, const textfile::Lines& read) {
+    const FileLines file = loadedLines(path, read);
     if (!file.problem.isEmpty()) {
         messages_.notice(file.problem);
         return false;
