@@ -7,15 +7,41 @@
 #include "reader/readerparameters.h"
 #include "session/outgoingrecords.h"
 
+#include <QByteArrayView>
 #include <QSet>
+#include <QVarLengthArray>
 
 namespace {
 
 // A line of a configuration file as the field holds it: a text without its quotes.
-QString unquoted(const QByteArray& line) {
+QString unquoted(QByteArrayView line) {
     const bool quoted = line.size() > 1 && line.startsWith('"') && line.endsWith('"');
-    return QString::fromLatin1(quoted ? line.mid(1, line.size() - 2) : line);
+    return QString::fromLatin1(quoted ? line.sliced(1, line.size() - 2) : line);
 }
+
+// The lines of a text File > Save writes, without their line ends (CR LF): views into the
+// text, which is never split into copies. A line the text lacks is empty.
+class TextLines {
+public:
+    explicit TextLines(const QByteArray& text) {
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = text.indexOf('\n', start);
+            if (end < 0)
+                end = text.size();
+            QByteArrayView line(text.constData() + start, end - start);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            lines_.append(line);
+            start = end + 1;
+        }
+    }
+    QByteArrayView at(qsizetype index) const {
+        return index < lines_.size() ? lines_.at(index) : QByteArrayView();
+    }
+
+private:
+    QVarLengthArray<QByteArrayView, readerparameters::kLineCount + 1> lines_;
+};
 
 } // namespace
 
@@ -133,11 +159,11 @@ const QList<NamedLine>& namedLines() {
 
 // Each field of a configuration file's text, in the file's order.
 QList<FieldValue> fieldsOf(const QByteArray& configText) {
-    const QList<QByteArray> lines = configText.split('\n');
+    const TextLines lines(configText);
     QList<FieldValue> found;
     found.reserve(namedLines().size());
     for (const NamedLine& named : namedLines())
-        found.append({named.field, named.label, unquoted(lines.value(named.line).trimmed())});
+        found.append({named.field, named.label, unquoted(lines.at(named.line).trimmed())});
     return found;
 }
 
@@ -159,11 +185,10 @@ QString ReaderSession::formRefusal(const textfile::Lines& file, qsizetype printe
     if (messages.printed().size() > printedBefore)
         return QStringLiteral("the form does not take it as it is: ") +
                messages.printed().at(printedBefore).text;
-    const QList<QByteArray> heldLines = held.split('\n');
+    const TextLines heldLines(held);
     for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-        const QByteArray line =
-            heldLines.value(i).chopped(heldLines.value(i).endsWith('\r') ? 1 : 0);
-        if (line != file.lines.value(i))
+        const QByteArrayView line = heldLines.at(i);
+        if (line != QByteArrayView(file.lines.value(i)))
             return QStringLiteral("line %1, %2, holds %3, which the form holds as %4")
                 .arg(i + 1)
                 .arg(fieldcaptions::named(form.files.lineField(i)),
@@ -181,11 +206,12 @@ QString ReaderSession::formRefusal(const textfile::Lines& file, qsizetype printe
     // lists do not show).
     for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
         const readerparameters::Parameter& parameter = readerparameters::parameterOnLine(i);
-        const QByteArray line = file.lines.value(i);
+        const QByteArrayView line = i < file.lines.size() ? file.lines.at(i) : QByteArrayView();
         if (!line.startsWith('"'))
             continue; // a check box: sent as the rule for its state says
         bool whole = false;
-        const int number = line.mid(1, line.size() - 2).toInt(&whole);
+        const int number =
+            (line.size() > 1 ? line.sliced(1, line.size() - 2) : QByteArrayView()).toInt(&whole);
         const qint16 sentNumber = sent[parameter.record].at(parameter.offset);
         if (whole && number != sentNumber)
             return QStringLiteral("line %1, %2, holds %3, which the write would send as %4")
