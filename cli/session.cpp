@@ -8,16 +8,12 @@
 #include "session/outgoingrecords.h"
 
 #include <QByteArrayView>
-#include <QSet>
 #include <QVarLengthArray>
 
-namespace {
+#include <algorithm>
+#include <vector>
 
-// A line of a configuration file as the field holds it: a text without its quotes.
-QString unquoted(QByteArrayView line) {
-    const bool quoted = line.size() > 1 && line.startsWith('"') && line.endsWith('"');
-    return QString::fromLatin1(quoted ? line.sliced(1, line.size() - 2) : line);
-}
+namespace {
 
 // The lines of a text File > Save writes, without their line ends (CR LF): views into the
 // text, which is never split into copies. A line the text lacks is empty.
@@ -132,29 +128,35 @@ int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure, bool 
 
 namespace {
 
-// One field a configuration file holds: its name, caption and the first line that holds it.
+// One field a configuration file holds: its name and the first line that holds it.
 struct NamedLine {
     QString field;
-    QString label;
     int line = 0;
 };
 
-// The file's fields in its order, each named once, gathered once: a comparison names them
-// for every reader.
+// The file's fields in its order, each named once (a repeated line holds the parameter of an
+// earlier one), gathered once: a comparison names them for every reader.
 const QList<NamedLine>& namedLines() {
     static const QList<NamedLine> lines = [] {
         QList<NamedLine> found;
-        QSet<QString> named;
+        std::vector<const readerparameters::Parameter*> named;
         for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-            const QString field = ConfigFiles::lineField(i);
-            if (named.contains(field))
+            const readerparameters::Parameter* parameter = &readerparameters::parameterOnLine(i);
+            if (std::find(named.cbegin(), named.cend(), parameter) != named.cend())
                 continue;
-            named.insert(field);
-            found.append({field, fieldcaptions::caption(field), i});
+            named.push_back(parameter);
+            found.append({ConfigFiles::lineField(i), i});
         }
         return found;
     }();
     return lines;
+}
+
+// A field's value on its line: the line without its blanks and quotes.
+QByteArrayView lineValue(QByteArrayView line) {
+    line = line.trimmed();
+    const bool quoted = line.size() > 1 && line.startsWith('"') && line.endsWith('"');
+    return quoted ? line.sliced(1, line.size() - 2) : line;
 }
 
 // Each field of a configuration file's text, in the file's order.
@@ -163,7 +165,24 @@ QList<FieldValue> fieldsOf(const QByteArray& configText) {
     QList<FieldValue> found;
     found.reserve(namedLines().size());
     for (const NamedLine& named : namedLines())
-        found.append({named.field, named.label, unquoted(lines.at(named.line).trimmed())});
+        found.append({named.field, fieldcaptions::caption(named.field),
+                      QString::fromLatin1(lineValue(lines.at(named.line)))});
+    return found;
+}
+
+// The fields whose values differ between two configuration files' texts, in the file's order;
+// only those are named.
+QList<Difference> differences(const QByteArray& fileText, const QByteArray& readerText) {
+    const TextLines file(fileText);
+    const TextLines reader(readerText);
+    QList<Difference> found;
+    for (const NamedLine& named : namedLines()) {
+        const QByteArrayView inFile = lineValue(file.at(named.line));
+        const QByteArrayView inReader = lineValue(reader.at(named.line));
+        if (inFile != inReader)
+            found.append({named.field, fieldcaptions::caption(named.field),
+                          QString::fromLatin1(inFile), QString::fromLatin1(inReader)});
+    }
     return found;
 }
 
@@ -250,14 +269,6 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     if (model.ConfigChanged->state() != 1)
         return result; // what the texts still differ in, the reader stores alike
     result.outcome = FileComparison::Outcome::Differs;
-    // The fields are named only when the texts differ.
-    const QList<FieldValue> readerFields = fieldsOf(readerText);
-    const QList<FieldValue> fileFields = fieldsOf(fileText);
-    for (qsizetype i = 0; i < fileFields.size(); ++i) {
-        const FieldValue& file = fileFields.at(i);
-        if (file.value != readerFields.at(i).value)
-            result.differences.append(
-                {file.field, file.label, file.value, readerFields.at(i).value});
-    }
+    result.differences = differences(fileText, readerText);
     return result;
 }
