@@ -166,8 +166,9 @@ public:
     // A position the list does not have selects nothing (-1).
     void setCurrentIndex(int position);
 
-    // Replaces the items by a vocabulary, with nothing selected and no rule run; source
-    // names the vocabulary for the view (lists filled from one share its rows).
+    // Replaces the items by a vocabulary (each text names one item), with nothing selected
+    // and no rule run; source names the vocabulary for the view (lists filled from one share
+    // its rows) and for the rules. A list whose items are added one by one has no source.
     void fill(const QList<ListItem>& items, const void* source);
     const void* source() const { return source_; }
     const QList<ListItem>& items() const { return items_; }

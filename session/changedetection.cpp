@@ -66,7 +66,10 @@ void ChangeDetection::compare() {
     if (!model.LuidEntry->text().isEmpty() && value(model.LuidEntry) != lib_.GetLUID())
         matches = false;
     const bool rs232 = model.rs232Option->isChecked();
+    // One field that differs decides; the reader was asked everything above already.
     for (const FormModel::ParameterField& field : model.parameterFields()) {
+        if (!matches)
+            break;
         const readerparameters::Parameter& parameter = *field.parameter;
         if (compared(parameter, rs232) && reader[parameter.record].at(parameter.offset) !=
                                               sent[parameter.record].at(parameter.offset))
