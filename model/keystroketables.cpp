@@ -176,9 +176,16 @@ void codeLookup(ListControl* list, const QString& fieldText, qint16 lastCodeInde
         return;
     const int wanted = static_cast<int>(code);
     // By position: a selection's rules may refill the list.
-    for (int position = 0; position <= lastCodeIndex && position < list->count(); ++position)
-        if (list->items().at(position).data == wanted)
-            list->setCurrentIndex(position);
+    for (int position = 0; position <= lastCodeIndex && position < list->count(); ++position) {
+        if (list->items().at(position).data != wanted)
+            continue;
+        const void* shown = list->source();
+        list->setCurrentIndex(position);
+        // A vocabulary holds each code once: while the list still shows it, no item further on
+        // has the code.
+        if (shown && list->source() == shown)
+            return;
+    }
 }
 
 } // namespace keystrokes
