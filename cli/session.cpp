@@ -243,7 +243,8 @@ QString ReaderSession::formRefusal(const textfile::Lines& file, qsizetype printe
 
 FileComparison ReaderSession::compareWithFile(const QString& path) {
     FileComparison result;
-    const QByteArray readerText = configText();
+    result.readerText = configText();
+    const QByteArray& readerText = result.readerText;
     const qsizetype printedBefore = messages.printed().size();
     const textfile::Lines file = fileLines(path);
     const bool loaded = form.files.loadConfigLines(path, file);

@@ -95,6 +95,8 @@ struct FileComparison {
     QList<Difference> differences; // when it differs: the fields, each as file and reader hold it
     QString why;
     std::optional<LibraryFailure> failure; // the failed fetch
+    // What File > Save wrote before the file was loaded: the reader as read (its backup).
+    QByteArray readerText;
 };
 
 // The whole form without a window, driven as a technician drives the window: connect, pick a
