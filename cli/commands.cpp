@@ -153,9 +153,12 @@ QString whyNotSelected(const ReaderSelection& selection, const ReaderInfo& reade
 }
 
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report) {
-    const QString refusal = ConfigFiles::strictRefusal(path);
-    if (refusal.isEmpty())
+    textfile::Lines taken;
+    const QString refusal = ConfigFiles::strictRefusal(path, &taken);
+    if (refusal.isEmpty()) {
+        s.keepFile(path, taken);
         return true;
+    }
     refuse(s, report, Report::FileRefused, refusal);
     return false;
 }
@@ -265,7 +268,6 @@ bool applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report
     };
     if (const QString warning = otherFirmware(o.file, r.reader); !warning.isEmpty())
         r.warnings << warning;
-    const QByteArray readerConfiguration = s.configText();
     const FileComparison comparison = s.compareWithFile(o.file);
     if (comparison.outcome == Outcome::FileRefused) {
         refuseFile(s, report, o.file, comparison.why);
@@ -278,7 +280,7 @@ bool applyOne(ReaderSession& s, const CommandOptions& o, ReaderReport& r, Report
     if (!o.noBackup) {
         QString problem;
         r.backup = backUp(s, o.backupDir.isEmpty() ? defaultBackupDir() : o.backupDir, r.reader,
-                          readerConfiguration, problem);
+                          comparison.readerText, problem);
         if (r.backup.isEmpty())
             return failed(QStringLiteral("the backup could not be saved: ") + problem, {});
     }

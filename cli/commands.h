@@ -54,7 +54,8 @@ void recordDiagnosticSession(ReaderSession& s, Report& report);
 QString defaultBackupDir();
 
 // A file is taken only when every line holds what its rule takes as written; otherwise it is
-// refused before any reader is touched, saying why, with the status of a refused file.
+// refused before any reader is touched, saying why, with the status of a refused file. The
+// session keeps the lines taken: the command loads them for each reader.
 bool fileAccepted(ReaderSession& s, const QString& path, Report& report);
 
 // Saves the reader's configuration as it was read (File > Save's text then) into `folder`;

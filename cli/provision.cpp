@@ -228,7 +228,6 @@ private:
             s_.lib.GetDID() != attached[position].versionWord)
             return QStringLiteral("the reader was removed before it could be configured");
         out.oldAddress = out.address = info->address;
-        const QByteArray readerConfiguration = s_.configText();
         const FileComparison comparison = s_.compareWithFile(o_.file);
         if (comparison.outcome == FileComparison::Outcome::FileRefused) {
             fileRefusal_ = comparison.why;
@@ -242,7 +241,7 @@ private:
         if (!o_.noBackup) {
             QString problem;
             out.backup = backUp(s_, o_.backupDir.isEmpty() ? defaultBackupDir() : o_.backupDir,
-                                *info, readerConfiguration, problem);
+                                *info, comparison.readerText, problem);
             if (out.backup.isEmpty())
                 return problem;
         }
@@ -404,6 +403,8 @@ Report provisionCommand(ReaderSession& s, const CommandOptions& o) {
     report.silent = true;
     if (!fileAccepted(s, o.file, report))
         return report;
+    // Readers come for as long as it runs: each is compared with the file as it is then.
+    s.forgetFile();
     stopsignal::catchStopSignals();
     std::fputs("Waiting for readers; plug them in one after another. Ctrl+C ends.\n", stderr);
 

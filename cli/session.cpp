@@ -7,15 +7,37 @@
 #include "reader/readerparameters.h"
 #include "session/outgoingrecords.h"
 
-#include <QSet>
+#include <QByteArrayView>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-// A line of a configuration file as the field holds it: a text without its quotes.
-QString unquoted(const QByteArray& line) {
-    const bool quoted = line.size() > 1 && line.startsWith('"') && line.endsWith('"');
-    return QString::fromLatin1(quoted ? line.mid(1, line.size() - 2) : line);
-}
+// The lines of a text File > Save writes, without their line ends (CR LF): views into the
+// text, which is never split into copies. A line the text lacks is empty.
+class TextLines {
+public:
+    explicit TextLines(const QByteArray& text) {
+        for (qsizetype start = 0; start < text.size();) {
+            qsizetype end = text.indexOf('\n', start);
+            if (end < 0)
+                end = text.size();
+            QByteArrayView line(text.constData() + start, end - start);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            lines_.append(line);
+            start = end + 1;
+        }
+    }
+    QByteArrayView at(qsizetype index) const {
+        return index < lines_.size() ? lines_.at(index) : QByteArrayView();
+    }
+
+private:
+    QVarLengthArray<QByteArrayView, readerparameters::kLineCount + 1> lines_;
+};
 
 } // namespace
 
@@ -106,38 +128,61 @@ int askAddress(ReaderLibrary& lib, std::optional<LibraryFailure>& failure, bool 
 
 namespace {
 
-// One field a configuration file holds: its name, caption and the first line that holds it.
+// One field a configuration file holds: its name and the first line that holds it.
 struct NamedLine {
     QString field;
-    QString label;
     int line = 0;
 };
 
-// The file's fields in its order, each named once, gathered once: a comparison names them
-// for every reader.
+// The file's fields in its order, each named once (a repeated line holds the parameter of an
+// earlier one), gathered once: a comparison names them for every reader.
 const QList<NamedLine>& namedLines() {
     static const QList<NamedLine> lines = [] {
         QList<NamedLine> found;
-        QSet<QString> named;
+        std::vector<const readerparameters::Parameter*> named;
         for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-            const QString field = ConfigFiles::lineField(i);
-            if (named.contains(field))
+            const readerparameters::Parameter* parameter = &readerparameters::parameterOnLine(i);
+            if (std::find(named.cbegin(), named.cend(), parameter) != named.cend())
                 continue;
-            named.insert(field);
-            found.append({field, fieldcaptions::caption(field), i});
+            named.push_back(parameter);
+            found.append({ConfigFiles::lineField(i), i});
         }
         return found;
     }();
     return lines;
 }
 
+// A field's value on its line: the line without its blanks and quotes.
+QByteArrayView lineValue(QByteArrayView line) {
+    line = line.trimmed();
+    const bool quoted = line.size() > 1 && line.startsWith('"') && line.endsWith('"');
+    return quoted ? line.sliced(1, line.size() - 2) : line;
+}
+
 // Each field of a configuration file's text, in the file's order.
 QList<FieldValue> fieldsOf(const QByteArray& configText) {
-    const QList<QByteArray> lines = configText.split('\n');
+    const TextLines lines(configText);
     QList<FieldValue> found;
     found.reserve(namedLines().size());
     for (const NamedLine& named : namedLines())
-        found.append({named.field, named.label, unquoted(lines.value(named.line).trimmed())});
+        found.append({named.field, fieldcaptions::caption(named.field),
+                      QString::fromLatin1(lineValue(lines.at(named.line)))});
+    return found;
+}
+
+// The fields whose values differ between two configuration files' texts, in the file's order;
+// only those are named.
+QList<Difference> differences(const QByteArray& fileText, const QByteArray& readerText) {
+    const TextLines file(fileText);
+    const TextLines reader(readerText);
+    QList<Difference> found;
+    for (const NamedLine& named : namedLines()) {
+        const QByteArrayView inFile = lineValue(file.at(named.line));
+        const QByteArrayView inReader = lineValue(reader.at(named.line));
+        if (inFile != inReader)
+            found.append({named.field, fieldcaptions::caption(named.field),
+                          QString::fromLatin1(inFile), QString::fromLatin1(inReader)});
+    }
     return found;
 }
 
@@ -147,18 +192,22 @@ QList<FieldValue> ReaderSession::fields() {
     return fieldsOf(configText());
 }
 
-QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore,
+textfile::Lines ReaderSession::fileLines(const QString& path) const {
+    if (kept_ && kept_->first == path)
+        return kept_->second;
+    return textfile::readLines(path, ConfigFiles::lineCount());
+}
+
+QString ReaderSession::formRefusal(const textfile::Lines& file, qsizetype printedBefore,
                                    const QByteArray& held) {
     // The form's rules said something as the file went in: what they did is not the file.
     if (messages.printed().size() > printedBefore)
         return QStringLiteral("the form does not take it as it is: ") +
                messages.printed().at(printedBefore).text;
-    const textfile::Lines file = textfile::readLines(path, ConfigFiles::lineCount());
-    const QList<QByteArray> heldLines = held.split('\n');
+    const TextLines heldLines(held);
     for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
-        const QByteArray line =
-            heldLines.value(i).chopped(heldLines.value(i).endsWith('\r') ? 1 : 0);
-        if (line != file.lines.value(i))
+        const QByteArrayView line = heldLines.at(i);
+        if (line != QByteArrayView(file.lines.value(i)))
             return QStringLiteral("line %1, %2, holds %3, which the form holds as %4")
                 .arg(i + 1)
                 .arg(fieldcaptions::named(form.files.lineField(i)),
@@ -176,11 +225,12 @@ QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore,
     // lists do not show).
     for (int i = 0; i < ConfigFiles::lineCount(); ++i) {
         const readerparameters::Parameter& parameter = readerparameters::parameterOnLine(i);
-        const QByteArray line = file.lines.value(i);
+        const QByteArrayView line = i < file.lines.size() ? file.lines.at(i) : QByteArrayView();
         if (!line.startsWith('"'))
             continue; // a check box: sent as the rule for its state says
         bool whole = false;
-        const int number = line.mid(1, line.size() - 2).toInt(&whole);
+        const int number =
+            (line.size() > 1 ? line.sliced(1, line.size() - 2) : QByteArrayView()).toInt(&whole);
         const qint16 sentNumber = sent[parameter.record].at(parameter.offset);
         if (whole && number != sentNumber)
             return QStringLiteral("line %1, %2, holds %3, which the write would send as %4")
@@ -193,11 +243,13 @@ QString ReaderSession::formRefusal(const QString& path, qsizetype printedBefore,
 
 FileComparison ReaderSession::compareWithFile(const QString& path) {
     FileComparison result;
-    const QByteArray readerText = configText();
+    result.readerText = configText();
+    const QByteArray& readerText = result.readerText;
     const qsizetype printedBefore = messages.printed().size();
-    const bool loaded = form.files.loadConfigData(path);
+    const textfile::Lines file = fileLines(path);
+    const bool loaded = form.files.loadConfigLines(path, file);
     const QByteArray loadedText = loaded ? configText() : QByteArray();
-    result.why = loaded ? formRefusal(path, printedBefore, loadedText)
+    result.why = loaded ? formRefusal(file, printedBefore, loadedText)
                         : messages.printed().value(messages.printed().size() - 1).text;
     if (!loaded || !result.why.isEmpty()) {
         result.outcome = FileComparison::Outcome::FileRefused;
@@ -218,14 +270,6 @@ FileComparison ReaderSession::compareWithFile(const QString& path) {
     if (model.ConfigChanged->state() != 1)
         return result; // what the texts still differ in, the reader stores alike
     result.outcome = FileComparison::Outcome::Differs;
-    // The fields are named only when the texts differ.
-    const QList<FieldValue> readerFields = fieldsOf(readerText);
-    const QList<FieldValue> fileFields = fieldsOf(fileText);
-    for (qsizetype i = 0; i < fileFields.size(); ++i) {
-        const FieldValue& file = fileFields.at(i);
-        if (file.value != readerFields.at(i).value)
-            result.differences.append(
-                {file.field, file.label, file.value, readerFields.at(i).value});
-    }
+    result.differences = differences(fileText, readerText);
     return result;
 }

@@ -5,6 +5,7 @@
 #include "form/form.h"
 #include "model/formhost.h"
 #include "model/formmodel.h"
+#include "model/textfile.h"
 #include "reader/readerlibrary.h"
 #include "session/errorreport.h"
 
@@ -94,6 +95,8 @@ struct FileComparison {
     QList<Difference> differences; // when it differs: the fields, each as file and reader hold it
     QString why;
     std::optional<LibraryFailure> failure; // the failed fetch
+    // What File > Save wrote before the file was loaded: the reader as read (its backup).
+    QByteArray readerText;
 };
 
 // The whole form without a window, driven as a technician drives the window: connect, pick a
@@ -137,9 +140,20 @@ public:
     // anything but what it says: a message of the form's rules while it loads, a line the
     // form then holds otherwise, a value the write would refuse.
     FileComparison compareWithFile(const QString& path);
+    // The file the command took (ConfigFiles::strictRefusal's lines): its loads and
+    // comparisons use these lines, read once, rather than the file again for each reader.
+    void keepFile(const QString& path, const textfile::Lines& lines) { kept_ = {path, lines}; }
+    // Each load reads the file again (provision waits for readers as long as it runs: each
+    // gets the file as it is then).
+    void forgetFile() { kept_.reset(); }
 
 private:
+    // The file's first lines: the kept ones, or read now.
+    textfile::Lines fileLines(const QString& path) const;
     // Why the form, holding `held` (what File > Save writes), does not hold the file as its
     // lines say; empty when it does.
-    QString formRefusal(const QString& path, qsizetype printedBefore, const QByteArray& held);
+    QString formRefusal(const textfile::Lines& file, qsizetype printedBefore,
+                        const QByteArray& held);
+
+    std::optional<std::pair<QString, textfile::Lines>> kept_;
 };

@@ -59,12 +59,6 @@ QString shownName(const QString& path) {
     return QFileInfo(path).absoluteFilePath();
 }
 
-// The first kLineCount lines of a file, without their line ends; or why they cannot be had.
-struct FileLines {
-    QStringList lines;
-    QString problem;
-};
-
 // A CR that ends no line is what is left of line ends written as CR alone (as old Mac
 // editors do): the file then reads as far fewer lines than it holds.
 bool endsLinesWithCrAlone(const QList<QByteArray>& lines) {
@@ -72,58 +66,54 @@ bool endsLinesWithCrAlone(const QList<QByteArray>& lines) {
                        [](const QByteArray& line) { return line.contains('\r'); });
 }
 
-FileLines readLines(const QString& path) {
-    const textfile::Lines file = textfile::readLines(path, kLineCount);
+// Why the load does not take a file read with textfile::readLines; empty when it has its
+// kLineCount lines.
+QString loadProblem(const QString& path, const textfile::Lines& file) {
     if (!file.problem.isEmpty())
-        return {{},
-                QStringLiteral("Cannot read the configuration file %1: %2")
-                    .arg(shownName(path), file.problem)};
-    FileLines result;
-    for (const QByteArray& line : file.lines)
-        result.lines << QString::fromLatin1(line); // one byte a character
-    if (result.lines.size() >= kLineCount)
-        return result;
+        return QStringLiteral("Cannot read the configuration file %1: %2")
+            .arg(shownName(path), file.problem);
+    if (file.lines.size() >= kLineCount)
+        return {};
     if (endsLinesWithCrAlone(file.lines))
-        result.problem =
-            QStringLiteral("The configuration file %1 ends its lines with CR alone, not with CR LF "
-                           "or LF; nothing was loaded.")
-                .arg(shownName(path));
-    else
-        result.problem =
-            QStringLiteral("The configuration file %1 has only %2 of its %3 lines; nothing was "
-                           "loaded.")
-                .arg(shownName(path))
-                .arg(result.lines.size())
-                .arg(kLineCount);
-    return result;
+        return QStringLiteral("The configuration file %1 ends its lines with CR alone, not with "
+                              "CR LF or LF; nothing was loaded.")
+            .arg(shownName(path));
+    return QStringLiteral("The configuration file %1 has only %2 of its %3 lines; nothing was "
+                          "loaded.")
+        .arg(shownName(path))
+        .arg(file.lines.size())
+        .arg(kLineCount);
 }
 
+// A line is read one byte a character (Latin-1); only the part a field takes becomes a text.
+
 // The last character goes, then the first: the quotes around a written text.
-QString stripped(const QString& line) {
-    return line.size() <= 2 ? QString() : line.mid(1, line.size() - 2);
+QByteArrayView stripped(QByteArrayView line) {
+    return line.size() <= 2 ? QByteArrayView() : line.sliced(1, line.size() - 2);
 }
 
 // Quoted or bare: a line longer than one character loses its first and last.
-QString tolerant(const QString& line) {
+QByteArrayView tolerant(QByteArrayView line) {
     return line.size() > 1 ? stripped(line) : line;
 }
 
 // The whole text as a number, rounded; an empty text counts as 0.
-std::optional<int> wholeNumber(const QString& text) {
+std::optional<int> wholeNumber(QByteArrayView text) {
     if (text.isEmpty())
         return 0;
-    return numbertext::strictValue16(text);
+    return numbertext::strictValue16(QString::fromLatin1(text));
 }
 
 // The state a check-box line gives its box; nothing when the box keeps its state.
-std::optional<int> stateOf(LineRule rule, const QString& line) {
+std::optional<int> stateOf(LineRule rule, QByteArrayView line) {
     switch (rule) {
     case LineRule::Number:
         return wholeNumber(line);
     case LineRule::TolerantNumber:
         return wholeNumber(tolerant(line));
     case LineRule::LeadingNumber: {
-        const double number = numbertext::roundHalfEven(numbertext::leadingValue(tolerant(line)));
+        const double number = numbertext::roundHalfEven(
+            numbertext::leadingValue(QString::fromLatin1(tolerant(line))));
         if (number < 0 || number > 2)
             return std::nullopt;
         return static_cast<int>(number);
@@ -140,14 +130,15 @@ std::optional<int> stateOf(LineRule rule, const QString& line) {
 // Sets one line's field, running its handler, then shows a keystroke code in its list.
 // Only the keystroke groups' lists show a loaded code: the lists of the FAC/ID keystroke, the
 // appended keystroke and the card-removed characters are left as they were.
-void applyLine(const FormModel::ParameterField& field, const QString& text, qint16& lastCodeIndex) {
+void applyLine(const FormModel::ParameterField& field, QByteArrayView line, qint16& lastCodeIndex) {
     const LineRule rule = field.parameter->lineRule;
     if (field.box) {
-        if (const std::optional<int> state = stateOf(rule, text))
+        if (const std::optional<int> state = stateOf(rule, line))
             formfields::setState(field.box, *state);
         return;
     }
-    field.text->setText(rule == LineRule::TolerantText ? tolerant(text) : stripped(text));
+    field.text->setText(
+        QString::fromLatin1(rule == LineRule::TolerantText ? tolerant(line) : stripped(line)));
     if (rule == LineRule::QuotedCode)
         keystrokes::codeLookup(field.list, field.text->text(), lastCodeIndex);
 }
@@ -227,7 +218,7 @@ QString ConfigFiles::lineRefusal(int index, const QByteArray& line) {
              shownText(line), whatTheLineTakes(parameter));
 }
 
-QString ConfigFiles::strictRefusal(const QString& path) {
+QString ConfigFiles::strictRefusal(const QString& path, textfile::Lines* taken) {
     const auto refused = [&](const QString& why) {
         return QStringLiteral("The configuration file %1 is refused: %2; nothing was loaded.")
             .arg(shownName(path), why);
@@ -240,7 +231,7 @@ QString ConfigFiles::strictRefusal(const QString& path) {
                            .arg(kStrictMaxSize));
     const textfile::Lines file = textfile::readLines(path, kLineCount + 1);
     if (!file.problem.isEmpty() || file.lines.size() < kLineCount)
-        return readLines(path).problem;
+        return loadProblem(path, file);
     for (qsizetype i = 0; i < file.lines.size(); ++i)
         if (file.lines.at(i).size() > kMaxLineLength)
             return refused(QStringLiteral("line %1 is %2 bytes long, more than the %3 a line "
@@ -256,6 +247,8 @@ QString ConfigFiles::strictRefusal(const QString& path) {
     for (int i = 0; i < kLineCount; ++i)
         if (const QString why = lineRefusal(i, file.lines.at(i)); !why.isEmpty())
             return refused(why);
+    if (taken)
+        *taken = file;
     return {};
 }
 
@@ -309,9 +302,12 @@ void ConfigFiles::saveTo(const QString& path, const QByteArray& text) {
 }
 
 bool ConfigFiles::loadConfigData(const QString& path) {
-    const FileLines file = readLines(path);
-    if (!file.problem.isEmpty()) {
-        messages_.notice(file.problem);
+    return loadConfigLines(path, textfile::readLines(path, kLineCount));
+}
+
+bool ConfigFiles::loadConfigLines(const QString& path, const textfile::Lines& file) {
+    if (const QString problem = loadProblem(path, file); !problem.isEmpty()) {
+        messages_.notice(problem);
         return false;
     }
     // The file's leading keystrokes come before its trailing ones: trailing keystrokes

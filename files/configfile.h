@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/textfile.h"
+
 #include <QString>
 
 class FormModel;
@@ -28,6 +30,9 @@ public:
     // lines, changes nothing: a message names the file and the problem, and the result is
     // false.
     bool loadConfigData(const QString& path);
+    // The same with the file's first lines already read (textfile::readLines): a command that
+    // took the file strictly loads what it took, without reading the file again.
+    bool loadConfigLines(const QString& path, const textfile::Lines& file);
 
     static QString defaultFileName() { return QStringLiteral("Default.hwg"); }
     static QString fileFilter() { return QStringLiteral("All Files (*.hwg)"); }
@@ -35,8 +40,9 @@ public:
     // Whether tormelinctl takes the file: stricter than a load, which makes the most of what
     // a line holds, it takes a file only when every line holds exactly what its rule takes as
     // written, so that nothing reaches a reader that the file does not say. Gives why not (the
-    // line, its field, the text found and what the line takes), or the empty text.
-    static QString strictRefusal(const QString& path);
+    // line, its field, the text found and what the line takes), or the empty text. A file
+    // taken leaves its 47 lines in `taken` when given.
+    static QString strictRefusal(const QString& path, textfile::Lines* taken = nullptr);
     // Why line `index` (0 to 46) is not as its rule takes it; empty when it is.
     static QString lineRefusal(int index, const QByteArray& line);
     // A configuration file is far smaller than these: the strict reading refuses anything larger

@@ -15,6 +15,7 @@ void Control::setVisible(bool visible) {
 }
 
 void Control::notify(Change change) const {
+    ++revision_;
     for (const Observer& observer : observers_)
         observer(change);
 }

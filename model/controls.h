@@ -35,16 +35,30 @@ public:
 
     void addObserver(Observer observer) { observers_.push_back(std::move(observer)); }
 
+    // A number that changes with every change of any control (its value, items, enabled or
+    // shown state, start values included): what is worked out from the form may be kept
+    // while it stays the same.
+    static quint64 revision() { return revision_; }
+
     // Start values, set as the form is made: no view is told, no rule runs. A window takes
     // them from here when it binds its widgets; its layout holds none of them.
-    void initEnabled(bool enabled) { enabled_ = enabled; }
-    void initVisible(bool visible) { visible_ = visible; }
+    void initEnabled(bool enabled) {
+        enabled_ = enabled;
+        changedQuietly();
+    }
+    void initVisible(bool visible) {
+        visible_ = visible;
+        changedQuietly();
+    }
 
 protected:
+    // Every change passes here, told or not: start values are set without telling a view.
     void notify(Change change) const;
+    static void changedQuietly() { ++revision_; }
     static void run(const std::vector<std::function<void()>>& rules);
 
 private:
+    inline static quint64 revision_ = 0;
     QString name_;
     bool enabled_ = true;
     bool visible_ = true;
@@ -61,7 +75,10 @@ public:
     void setText(const QString& text);
     void clear() { setText(QString()); }
     void onChange(std::function<void()> rule) { rules_.push_back(std::move(rule)); }
-    void initText(const QString& text) { text_ = text; }
+    void initText(const QString& text) {
+        text_ = text;
+        changedQuietly();
+    }
 
 private:
     QString text_;
@@ -79,7 +96,10 @@ public:
     bool isChecked() const { return state_ == 1; }
 
     void onChange(std::function<void()> rule) { rules_.push_back(std::move(rule)); }
-    void initState(int state) { state_ = state; }
+    void initState(int state) {
+        state_ = state;
+        changedQuietly();
+    }
 
 private:
     int state_ = 0;
@@ -98,7 +118,10 @@ public:
     void setAutoExclusive(bool exclusive) { exclusive_ = exclusive; }
     // The buttons of the group, this one included.
     void setGroup(std::vector<OptionControl*> group) { group_ = std::move(group); }
-    void initChecked(bool checked) { checked_ = checked; }
+    void initChecked(bool checked) {
+        checked_ = checked;
+        changedQuietly();
+    }
 
 private:
     bool checked_ = false;
@@ -143,8 +166,9 @@ public:
     // A position the list does not have selects nothing (-1).
     void setCurrentIndex(int position);
 
-    // Replaces the items by a vocabulary, with nothing selected and no rule run; source
-    // names the vocabulary for the view (lists filled from one share its rows).
+    // Replaces the items by a vocabulary (each text names one item), with nothing selected
+    // and no rule run; source names the vocabulary for the view (lists filled from one share
+    // its rows) and for the rules. A list whose items are added one by one has no source.
     void fill(const QList<ListItem>& items, const void* source);
     const void* source() const { return source_; }
     const QList<ListItem>& items() const { return items_; }
@@ -158,7 +182,10 @@ public:
 
     void onIndexChanged(std::function<void()> rule) { indexRules_.push_back(std::move(rule)); }
     void onTextChanged(std::function<void()> rule) { textRules_.push_back(std::move(rule)); }
-    void initEditable(bool editable) { editable_ = editable; }
+    void initEditable(bool editable) {
+        editable_ = editable;
+        changedQuietly();
+    }
 
 private:
     void select(int position);

@@ -4,52 +4,69 @@
 
 #include "model/controls.h"
 
+#include <cmath>
+#include <limits>
+
 namespace keystrokes {
 namespace {
 
-void addRun(std::vector<Item>& items, QChar first, QChar last, int firstCode) {
-    for (char16_t c = first.unicode(); c <= last.unicode(); ++c)
-        items.push_back({QString(QChar(c)), firstCode + (c - first.unicode())});
+using namespace Qt::StringLiterals;
+
+// A run of keys named by one character each, from a text that names them in order: each
+// item's text refers to its character there (the vocabulary is built once, without copies).
+void addRun(std::vector<Item>& items, QStringView run, int firstCode) {
+    for (qsizetype i = 0; i < run.size(); ++i)
+        items.push_back(
+            {QString::fromRawData(run.constData() + i, 1), firstCode + static_cast<int>(i)});
 }
 
 std::vector<Item> buildUsb() {
-    std::vector<Item> items{{"NONE", 0}, {"special1", 129}, {"special2", 130}, {"special3", 131}};
-    addRun(items, u'a', u'z', 4);
+    std::vector<Item> items{
+        {u"NONE"_s, 0}, {u"special1"_s, 129}, {u"special2"_s, 130}, {u"special3"_s, 131}};
+    addRun(items, u"abcdefghijklmnopqrstuvwxyz", 4);
     // Shifted keys: 128 plus the usage of the key typed with Shift held (US layout).
-    addRun(items, u'A', u'Z', 132);
-    addRun(items, u'1', u'9', 30);
-    items.insert(items.end(),
-                 {{"0", 39},        {"!", 158},          {"@", 159},          {"#", 160},
-                  {"$", 161},       {"%", 162},          {"^", 163},          {"&", 164},
-                  {"*", 165},       {"(", 166},          {")", 167},          {"ENTER", 40},
-                  {"ESC", 41},      {"BKSPC", 42},       {"TAB", 43},         {"SPACE5", 44},
-                  {"- MINUS", 45},  {"=", 46},           {"[", 47},           {"]", 48},
-                  {"\\\\", 49},     {"; SEMICOLON", 51}, {"' SNGLQUOTE", 52}, {"`", 53},
-                  {", COMMA", 54},  {". PERIOD", 55},    {"/", 56},           {"_ UNDERSCORE", 173},
-                  {"+", 174},       {"{", 175},          {"}", 176},          {"|", 177},
-                  {": COLON", 179}, {" DBLQUOTE", 180},  {"~", 181},          {"<", 182},
-                  {">", 183},       {"?", 184}});
+    addRun(items, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 132);
+    addRun(items, u"123456789", 30);
+    items.insert(items.end(), {{u"0"_s, 39},           {u"!"_s, 158},
+                               {u"@"_s, 159},          {u"#"_s, 160},
+                               {u"$"_s, 161},          {u"%"_s, 162},
+                               {u"^"_s, 163},          {u"&"_s, 164},
+                               {u"*"_s, 165},          {u"("_s, 166},
+                               {u")"_s, 167},          {u"ENTER"_s, 40},
+                               {u"ESC"_s, 41},         {u"BKSPC"_s, 42},
+                               {u"TAB"_s, 43},         {u"SPACE5"_s, 44},
+                               {u"- MINUS"_s, 45},     {u"="_s, 46},
+                               {u"["_s, 47},           {u"]"_s, 48},
+                               {u"\\\\"_s, 49},        {u"; SEMICOLON"_s, 51},
+                               {u"' SNGLQUOTE"_s, 52}, {u"`"_s, 53},
+                               {u", COMMA"_s, 54},     {u". PERIOD"_s, 55},
+                               {u"/"_s, 56},           {u"_ UNDERSCORE"_s, 173},
+                               {u"+"_s, 174},          {u"{"_s, 175},
+                               {u"}"_s, 176},          {u"|"_s, 177},
+                               {u": COLON"_s, 179},    {u" DBLQUOTE"_s, 180},
+                               {u"~"_s, 181},          {u"<"_s, 182},
+                               {u">"_s, 183},          {u"?"_s, 184}});
     for (int n = 1; n <= 12; ++n)
         items.push_back({QStringLiteral("F%1").arg(n), 57 + n});
-    items.insert(items.end(), {{"PRNTSCRN", 70},
-                               {"SCRLLOCK", 71},
-                               {"INSERT", 73},
-                               {"HOME", 74},
-                               {"PGUP", 75},
-                               {"DELETE", 76},
-                               {"END", 77},
-                               {"PGDN", 78},
-                               {"RIGHT", 79},
-                               {"LEFT", 80},
-                               {"DOWN", 81},
-                               {"UP", 82},
-                               {"KP /", 84},
-                               {"KP *", 85},
-                               {"KP -", 86},
-                               {"KP +", 87},
-                               {"KP ENTER", 88},
+    items.insert(items.end(), {{u"PRNTSCRN"_s, 70},
+                               {u"SCRLLOCK"_s, 71},
+                               {u"INSERT"_s, 73},
+                               {u"HOME"_s, 74},
+                               {u"PGUP"_s, 75},
+                               {u"DELETE"_s, 76},
+                               {u"END"_s, 77},
+                               {u"PGDN"_s, 78},
+                               {u"RIGHT"_s, 79},
+                               {u"LEFT"_s, 80},
+                               {u"DOWN"_s, 81},
+                               {u"UP"_s, 82},
+                               {u"KP /"_s, 84},
+                               {u"KP *"_s, 85},
+                               {u"KP -"_s, 86},
+                               {u"KP +"_s, 87},
+                               {u"KP ENTER"_s, 88},
                                // Names no key; its effect is the reader's.
-                               {"NULL", 255}});
+                               {u"NULL"_s, 255}});
     return items;
 }
 
@@ -153,10 +170,22 @@ void codeLookup(ListControl* list, const QString& fieldText, qint16 lastCodeInde
     if (!numbertext::isNumber(fieldText))
         return;
     const double code = numbertext::leadingValue(fieldText);
+    // Items hold whole codes: a number with a fraction, or beyond them, matches none.
+    if (code != std::trunc(code) || code < std::numeric_limits<int>::min() ||
+        code > std::numeric_limits<int>::max())
+        return;
+    const int wanted = static_cast<int>(code);
     // By position: a selection's rules may refill the list.
-    for (int position = 0; position <= lastCodeIndex && position < list->count(); ++position)
-        if (list->items().at(position).data == code)
-            list->setCurrentIndex(position);
+    for (int position = 0; position <= lastCodeIndex && position < list->count(); ++position) {
+        if (list->items().at(position).data != wanted)
+            continue;
+        const void* shown = list->source();
+        list->setCurrentIndex(position);
+        // A vocabulary holds each code once: while the list still shows it, no item further on
+        // has the code.
+        if (shown && list->source() == shown)
+            return;
+    }
 }
 
 } // namespace keystrokes

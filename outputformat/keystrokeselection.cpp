@@ -67,6 +67,10 @@ void KeystrokeSelection::writeCode(ListControl* list, TextControl* field) {
 }
 
 void KeystrokeSelection::selectByText(ListControl* list, int lastPosition) {
+    // A list that cannot be edited shows its selected item's text. Filled with a vocabulary,
+    // which names each item once, it holds no other item of that text: nothing to select.
+    if (!list->isEditable() && list->source())
+        return;
     const QString text = list->currentText();
     if (text.isEmpty())
         return;

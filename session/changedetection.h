@@ -1,6 +1,10 @@
 #pragma once
 
+#include "session/outgoingrecords.h"
+
 #include <QString>
+
+#include <optional>
 
 class FormModel;
 class ReaderLibrary;
@@ -19,8 +23,14 @@ public:
     const QString& unfetched() const { return unfetched_; }
 
 private:
+    // The records the write would send, built again only when a control has changed since:
+    // a keystroke selection runs the comparison several times over the same form.
+    const OutgoingRecords& sentRecords();
+
     FormModel& model_;
     ReaderLibrary& lib_;
     FormState& state_;
     QString unfetched_;
+    std::optional<OutgoingRecords> sent_;
+    quint64 sentRevision_ = 0;
 };

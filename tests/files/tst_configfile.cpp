@@ -217,6 +217,7 @@ private slots:
     void cancelledDialogTouchesNothing();
     void strictReadingTakesWhatTheWindowSaves_data();
     void strictReadingTakesWhatTheWindowSaves();
+    void takenLinesLoadAsTheFileDoes();
 };
 
 void TestConfigFile::fixtureLoadsAndSavesByteForByte_data() {
@@ -979,7 +980,23 @@ void TestConfigFile::strictReadingTakesWhatTheWindowSaves() {
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(file);
     out.close();
-    QCOMPARE(ConfigFiles::strictRefusal(path), QString());
+    textfile::Lines taken;
+    QCOMPARE(ConfigFiles::strictRefusal(path, &taken), QString());
+    // The lines taken are the file's, which a command then loads without reading it again.
+    QCOMPARE(taken.lines.join("\r\n") + "\r\n", file);
+}
+
+void TestConfigFile::takenLinesLoadAsTheFileDoes() {
+    textfile::Lines taken;
+    QCOMPARE(ConfigFiles::strictRefusal(kFixture, &taken), QString());
+    ModelFixture t;
+    t.start();
+    QVERIFY(t.form->files.loadConfigLines(kFixture, taken));
+    const QByteArray fromTaken = t.form->files.savedText();
+    QVERIFY(t.form->files.loadConfigData(kFixture));
+    QCOMPARE(fromTaken, t.form->files.savedText());
+    QCOMPARE(fromTaken, readBytes(kFixture));
+    QCOMPARE(t.messages.texts(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestConfigFile)

@@ -18,6 +18,7 @@ private slots:
     void exclusiveOptionsClearEachOther();
     void disabledButtonRunsNothing();
     void viewSeesTheChangeBeforeTheRules();
+    void everyChangeMovesTheRevision();
 };
 
 void TestControls::textRunsItsRulesOnAChangeOnly() {
@@ -201,6 +202,49 @@ void TestControls::viewSeesTheChangeBeforeTheRules() {
     field.hide();
     field.hide();
     QCOMPARE(log, (QStringList{"view 26 bits", "rule 26 bits", "enabled 0", "shown 0"}));
+}
+
+// What is worked out from the form (the records a write would send) is kept while the
+// revision stays: every change of any control must move it, and setting a value a control
+// holds already need not.
+void TestControls::everyChangeMovesTheRevision() {
+    TextControl text(QStringLiteral("iIDHoldTO"));
+    CheckControl box(QStringLiteral("bBeepID"));
+    OptionControl rs232(QStringLiteral("Option1"));
+    OptionControl usb(QStringLiteral("Option2"));
+    rs232.setGroup({&rs232, &usb});
+    usb.setGroup({&rs232, &usb});
+    ListControl list(QStringLiteral("Combo3"));
+    ListControl editable(QStringLiteral("Combo5"));
+    const QList<ListItem> items{{QStringLiteral("NONE"), 0}, {QStringLiteral("a"), 4}};
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"initText", [&] { text.initText(QStringLiteral("900")); }},
+        {"setText", [&] { text.setText(QStringLiteral("901")); }},
+        {"initState", [&] { box.initState(2); }},
+        {"setState", [&] { box.setState(1); }},
+        {"initChecked", [&] { usb.initChecked(true); }},
+        {"setChecked (the other clears)", [&] { rs232.setChecked(true); }},
+        {"initEnabled", [&] { text.initEnabled(false); }},
+        {"setEnabled", [&] { text.setEnabled(true); }},
+        {"initVisible", [&] { box.initVisible(false); }},
+        {"setVisible", [&] { box.setVisible(true); }},
+        {"fill", [&] { list.fill(items, &items); }},
+        {"setCurrentIndex", [&] { list.setCurrentIndex(1); }},
+        {"clear", [&] { list.clear(); }},
+        {"addItem", [&] { list.addItem(QStringLiteral("b"), 5); }},
+        {"initEditable", [&] { editable.initEditable(true); }},
+        {"setEditText", [&] { editable.setEditText(QStringLiteral("typed")); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const quint64 before = Control::revision();
+        change();
+        QVERIFY2(Control::revision() != before, name);
+    }
+    const quint64 before = Control::revision();
+    text.setText(QStringLiteral("901"));
+    box.setState(1);
+    list.setCurrentIndex(0);
+    QCOMPARE(Control::revision(), before);
 }
 
 QTEST_GUILESS_MAIN(TestControls)

@@ -2,7 +2,10 @@
 // the three-keystroke limit with its two messages, the firmware check, and what a Read and
 // a file load show. Lists are chosen with the keyboard and written to the simulated reader.
 #include "formfixture.h"
+#include "modelfixture.h"
 #include "persondriver.h"
+
+#include "model/keystroketables.h"
 
 #include <QFile>
 #include <QtTest>
@@ -120,6 +123,7 @@ private slots:
     void fileWithinThreeLoadsOverThreeTrailingKeystrokes();
     void chosenCodeGoesToItsField_data();
     void chosenCodeGoesToItsField();
+    void shownTextSelectsItsLastItemAmongItemsAddedOneByOne();
 };
 
 void TestKeystrokeSelection::readShowsTheReadersKeystrokes_data() {
@@ -336,6 +340,25 @@ void TestKeystrokeSelection::chosenCodeGoesToItsField() {
     QVERIFY(t.person().chooseByKeys(t.find<QComboBox>(list), QStringLiteral("z")));
     QCOMPARE(t.find<QLineEdit>(field)->text(), QStringLiteral("29"));
     QCOMPARE(t.ui().ConfigChanged->state(), 1);
+}
+
+// A list shows a text its items may repeat when they were added one by one (no vocabulary):
+// the text selects the last item of that text, as in the window's list.
+void TestKeystrokeSelection::shownTextSelectsItsLastItemAmongItemsAddedOneByOne() {
+    ModelFixture t;
+    t.start();
+    ListControl* list = t.model->Combo3;
+    list->clear();
+    list->addItem(QStringLiteral("x"), 4);
+    list->addItem(QStringLiteral("y"), 5);
+    list->addItem(QStringLiteral("x"), 6);
+    list->setCurrentIndex(1);
+    list->setCurrentIndex(0);
+    QCOMPARE(list->currentIndex(), 2);
+    // A vocabulary names each item once: its item stays selected.
+    keystrokes::FillComboList(list);
+    list->setCurrentIndex(4);
+    QCOMPARE(list->currentText(), QStringLiteral("a"));
 }
 
 QTEST_MAIN(TestKeystrokeSelection)

@@ -20,6 +20,7 @@ private slots:
     void lookup_data();
     void lookup();
     void lookupStopsAtLastCodeIndex();
+    void lookupInItemsAddedOneByOneSelectsEachMatch();
 };
 
 void TestKeystrokeTables::vocabulariesHaveUniqueTextsAndCodes() {
@@ -156,6 +157,12 @@ void TestKeystrokeTables::lookup_data() {
                                            << "b";
     QTest::newRow("usb NULL, the last item") << true << "255"
                                              << "NULL";
+    QTest::newRow("usb 4.0 is the code 4") << true << "4.0"
+                                           << "a";
+    QTest::newRow("usb 4.5 is no code") << true << "4.5"
+                                        << "b";
+    QTest::newRow("usb beyond any whole code") << true << "1e12"
+                                               << "b";
     QTest::newRow("usb not a number") << true << "Text8"
                                       << "b";
     QTest::newRow("usb empty") << true << ""
@@ -196,6 +203,19 @@ void TestKeystrokeTables::lookupStopsAtLastCodeIndex() {
     // Before any reader was read the lookup examines position 0 only.
     keystrokes::codeLookup(&list, QStringLiteral("40"), 0);
     QCOMPARE(list.currentText(), QStringLiteral("KP ENTER"));
+}
+
+// Items added one by one may repeat a code: each match is selected in turn, the last stays.
+void TestKeystrokeTables::lookupInItemsAddedOneByOneSelectsEachMatch() {
+    ListControl list(QStringLiteral("LuidList"));
+    list.addItem(QStringLiteral("first"), 5);
+    list.addItem(QStringLiteral("other"), 7);
+    list.addItem(QStringLiteral("second"), 5);
+    QStringList selected;
+    list.onIndexChanged([&] { selected << list.currentText(); });
+    list.setCurrentIndex(1);
+    keystrokes::codeLookup(&list, QStringLiteral("5"), 2);
+    QCOMPARE(selected, (QStringList{"other", "first", "second"}));
 }
 
 QTEST_GUILESS_MAIN(TestKeystrokeTables)
