@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Counts the instructions (valgrind's callgrind) of the unattended run, of the start to the first
-# painted window and of the bare window (bench_floorwindow), and shows where the unattended run's
+# painted window and of the bare window (bench_floorwindow, also with one line of text), and shows where the unattended run's
 # instructions go. Counts do not depend on the machine's load.
 #   bash bench/unattended/callgrind.sh            this build
 #   BIN=FOLDER bash bench/unattended/callgrind.sh another build's bin folder
@@ -20,10 +20,12 @@ count() { # name, command...: runs it under callgrind, prints the instruction co
 unattended=$(count unattended "$bin/tormelin" "$work/reader.hwg")
 grep -q 'TimeParms 50 1234' reader.state || { echo "the unattended run did not write the reader" >&2; exit 1; }
 bare=$(count floor "$floor")
+labelled=$(count labelled "$floor" --label)
 paint=$(LD_PRELOAD="$probe" count paint "$bin/tormelin")
 barepaint=$(LD_PRELOAD="$probe" count floorpaint "$floor" --stay)
-awk -v u="$unattended" -v b="$bare" -v p="$paint" -v q="$barepaint" 'BEGIN {
+awk -v u="$unattended" -v b="$bare" -v l="$labelled" -v p="$paint" -v q="$barepaint" 'BEGIN {
     printf "unattended run: %.1f M instructions, bare window %.1f M, ratio %.2f\n", u/1e6, b/1e6, u/b
+    printf "  the bare window with one line of text: %.1f M, ratio %.2f\n", l/1e6, u/l
     printf "start to first paint: %.1f M instructions, bare window %.1f M, ratio %.2f\n", p/1e6, q/1e6, p/q
 }'
 
