@@ -167,7 +167,7 @@ void FormModel::bindParameters() {
                 parameter.list ? placeOf(controls_, parameter.list) : std::nullopt;
             if (!control || (parameter.list && !list))
                 qFatal("The reader parameter %s has no control on the form",
-                       qPrintable(QString::fromUtf16(parameter.control)));
+                       qPrintable(readerparameters::literalText(parameter.control)));
             found.push_back({*control, list});
         }
         return found;
